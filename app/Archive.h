@@ -1,0 +1,76 @@
+// Every data file is read by name through the archive: first as a loose file (the working
+// folder, then seventeen sub-folders), then from the index of "qarn.dat" and
+// "qarn001.dat".."qarn010.dat" (working folder first, then the program's folder).
+// Names are CP932.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+// One entry of an archive's index as it is stored (272 bytes). In the game's index the
+// name field is replaced by the path of the archive the entry came from.
+struct ArchiveEntry {
+  static constexpr std::size_t kSize = 272;
+  static constexpr std::size_t kNameSize = 256;
+  std::string name;             // CP932; in the index: the archive's native path
+  std::uint32_t field256 = 0;   // not read by the game
+  std::uint32_t offset = 0;     // absolute offset of the block header
+  std::uint32_t field264 = 0;   // not read by the game
+  std::uint32_t field268 = 0;   // not read by the game
+};
+
+// The 36-byte header in front of each stored file.
+struct ArchiveBlockHeader {
+  static constexpr std::size_t kSize = 36;
+  static constexpr std::uint32_t kRawFlag = 1;
+  std::uint32_t decodedSize = 0;
+  std::uint32_t storedSize = 0;
+  std::uint32_t flags = 0;
+};
+
+class Archive {
+ public:
+  static constexpr std::size_t kHeaderSize = 32;
+  static constexpr std::size_t kPadding = 16;
+
+  static Archive* Instance();
+  static void DestroyInstance();
+
+  // Archive::Load on a copy of the name.
+  char* ReadFile(std::string name, unsigned* size);
+  // The whole file followed by 16 zero bytes, as a new[] buffer the caller frees with
+  // delete[]. Null for an empty name (*size = 0) or a file not found (*size unchanged).
+  char* Load(std::string name, unsigned* size);
+  // The loose file for name, or a closed file when none is found.
+  platform::ReadFile OpenLooseFile(const std::string& name) const;
+
+  const std::map<std::string, ArchiveEntry>& Index() const { return index_; }
+  const std::deque<std::string>& Folders() const { return folders_; }
+
+  // Reads the entries of one archive file (native path). Empty optional when the file does
+  // not open or its header or entry table does not fit inside it; entries whose block lies
+  // outside the file are left out. Names are CP932 as stored.
+  static std::optional<std::vector<ArchiveEntry>> ReadIndex(const std::string& path);
+  // Reads one stored file of an opened archive into a new[] buffer of its size + 16 zero
+  // bytes. Null when the block or its sizes do not fit inside the archive.
+  static char* ReadBlock(const platform::ReadFile& file, std::uint32_t offset, unsigned* size);
+
+ private:
+  Archive();
+  void AddArchive(const std::string& path);
+
+  std::deque<std::string> folders_;
+  std::list<std::string> archiveNames_;
+  std::map<std::string, ArchiveEntry> index_;
+};
+
+// ANSI (CP932) text -> new[] UTF-8 buffer of *length + 2 bytes (the text and two zeros).
+// Returns 1; on text that does not convert, returns 0 with *out = null and *length = 0.
+int AnsiToUtf8(unsigned* length, const char* text, char** out);

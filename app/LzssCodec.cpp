@@ -1,0 +1,298 @@
+#include "app/LzssCodec.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/Debug.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr int N = LzssCodec::kRingSize;
+constexpr int F = LzssCodec::kMaxMatch;
+constexpr int kNil = N;
+
+// Identification text the codec object carries in its header block; writers clear it.
+constexpr char kCodecId[] = "6F3A9C1E-0B52-4D7A-8E14-C2F05B9D7A31";
+static_assert(sizeof kCodecId - 1 == LzssCodec::kNameOffset);
+
+void PutU32(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+std::uint32_t GetU32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+LzssCodec::LzssCodec() {
+  std::memset(ring_, 0, sizeof ring_);
+  std::memset(header_, 0, sizeof header_);
+  std::memcpy(header_, kCodecId, kNameOffset);
+}
+
+void LzssCodec::InitTree() {
+  for (int i = N + 1; i <= N + 256; ++i) right_[i] = kNil;
+  for (int i = 0; i < N; ++i) parent_[i] = kNil;
+}
+
+void LzssCodec::InsertNode(int r) {
+  int cmp = 1;
+  const unsigned char* key = &ring_[r];
+  int p = N + 1 + key[0];
+  right_[r] = left_[r] = kNil;
+  matchLength_ = 0;
+  for (;;) {
+    if (cmp >= 0) {
+      if (right_[p] != kNil) {
+        p = right_[p];
+      } else {
+        right_[p] = r;
+        parent_[r] = p;
+        return;
+      }
+    } else {
+      if (left_[p] != kNil) {
+        p = left_[p];
+      } else {
+        left_[p] = r;
+        parent_[r] = p;
+        return;
+      }
+    }
+    int i = 1;
+    for (; i < F; ++i) {
+      cmp = key[i] - ring_[p + i];
+      if (cmp != 0) break;
+    }
+    if (i > matchLength_) {
+      matchPosition_ = p;
+      matchLength_ = i;
+      if (matchLength_ >= F) break;
+    }
+  }
+  // A full match: the new position takes the old node's place.
+  parent_[r] = parent_[p];
+  left_[r] = left_[p];
+  right_[r] = right_[p];
+  parent_[left_[p]] = r;
+  parent_[right_[p]] = r;
+  if (right_[parent_[p]] == p)
+    right_[parent_[p]] = r;
+  else
+    left_[parent_[p]] = r;
+  parent_[p] = kNil;
+}
+
+void LzssCodec::DeleteNode(int p) {
+  if (parent_[p] == kNil) return;
+  int q;
+  if (right_[p] == kNil) {
+    q = left_[p];
+  } else if (left_[p] == kNil) {
+    q = right_[p];
+  } else {
+    q = left_[p];
+    if (right_[q] != kNil) {
+      do {
+        q = right_[q];
+      } while (right_[q] != kNil);
+      right_[parent_[q]] = left_[q];
+      parent_[left_[q]] = parent_[q];
+      left_[q] = left_[p];
+      parent_[left_[p]] = q;
+    }
+    right_[q] = right_[p];
+    parent_[right_[p]] = q;
+  }
+  parent_[q] = parent_[p];
+  if (right_[parent_[p]] == p)
+    right_[parent_[p]] = q;
+  else
+    left_[parent_[p]] = q;
+  parent_[p] = kNil;
+}
+
+std::vector<unsigned char> LzssCodec::Encode(const void* data, std::size_t size) {
+  const unsigned char* in = static_cast<const unsigned char*>(data);
+  std::size_t inPos = 0;
+  std::vector<unsigned char> out;
+  out.reserve(size + size / 8 + 2);
+
+  InitTree();
+  std::memset(ring_, 0, sizeof ring_);
+  unsigned char group[17];
+  group[0] = 0;
+  int groupLen = 1;
+  unsigned mask = 1;
+  int s = 0;
+  int r = N - F;
+  int len = 0;
+  for (; len < F && inPos < size; ++len) ring_[r + len] = in[inPos++];
+  if (len == 0) return out;
+  for (int i = 1; i <= F; ++i) InsertNode(r - i);
+  InsertNode(r);
+  do {
+    if (matchLength_ > len) matchLength_ = len;
+    if (matchLength_ <= kThreshold) {
+      matchLength_ = 1;
+      group[0] |= static_cast<unsigned char>(mask);
+      group[groupLen++] = ring_[r];
+    } else {
+      group[groupLen++] = static_cast<unsigned char>(matchPosition_);
+      group[groupLen++] =
+          static_cast<unsigned char>(((matchPosition_ >> 4) & 0xF0) | (matchLength_ - (kThreshold + 1)));
+    }
+    mask <<= 1;
+    if (mask == 0x100) {
+      out.insert(out.end(), group, group + groupLen);
+      group[0] = 0;
+      groupLen = 1;
+      mask = 1;
+    }
+    int lastMatchLength = matchLength_;
+    int i = 0;
+    for (; i < lastMatchLength && inPos < size; ++i) {
+      unsigned char c = in[inPos++];
+      DeleteNode(s);
+      ring_[s] = c;
+      if (s < F - 1) ring_[s + N] = c;  // mirror so matches can run past the ring's end
+      s = (s + 1) & (N - 1);
+      r = (r + 1) & (N - 1);
+      InsertNode(r);
+    }
+    while (i++ < lastMatchLength) {
+      DeleteNode(s);
+      s = (s + 1) & (N - 1);
+      r = (r + 1) & (N - 1);
+      if (--len) InsertNode(r);
+    }
+  } while (len > 0);
+  if (groupLen > 1) out.insert(out.end(), group, group + groupLen);
+  return out;
+}
+
+std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst,
+                              std::size_t dstSize) {
+  unsigned char ring[N];
+  std::memset(ring, 0, sizeof ring);
+  int r = N - F;
+  unsigned flags = 0;
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (out < dstSize) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (in >= srcSize) break;
+      flags = src[in++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (in >= srcSize) break;
+      unsigned char c = src[in++];
+      dst[out++] = c;
+      ring[r] = c;
+      r = (r + 1) & (N - 1);
+    } else {
+      if (in + 1 >= srcSize) break;
+      int i = src[in];
+      int j = src[in + 1];
+      in += 2;
+      int position = i | ((j & 0xF0) << 4);
+      int length = (j & 0x0F) + kThreshold + 1;
+      for (int k = 0; k < length && out < dstSize; ++k) {
+        unsigned char c = ring[(position + k) & (N - 1)];
+        dst[out++] = c;
+        ring[r] = c;
+        r = (r + 1) & (N - 1);
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<char> LzssCodec::BuildFileImage(const char* fileName, const char* data, std::size_t size) {
+  std::vector<unsigned char> coded = Encode(data, size);
+  std::memset(header_, 0, sizeof header_);
+  if (fileName) {
+    std::size_t n = strnlen(fileName, kNameSize - 1);
+    std::memcpy(header_ + kNameOffset, fileName, n);
+  }
+  PutU32(header_ + kDecodedSizeOffset, static_cast<std::uint32_t>(size));
+  PutU32(header_ + kCodedSizeOffset, static_cast<std::uint32_t>(coded.size()));
+  std::vector<char> image(kHeaderSize + coded.size());
+  std::memcpy(image.data(), header_, kHeaderSize);
+  if (!coded.empty()) std::memcpy(image.data() + kHeaderSize, coded.data(), coded.size());
+  return image;
+}
+
+char* LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize, unsigned* size) {
+  if (!image || imageSize < kHeaderSize) {
+    platform::DebugOutput("compressed file: shorter than its header");
+    return nullptr;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(image);
+  std::uint32_t decoded = GetU32(bytes + kDecodedSizeOffset);
+  std::uint32_t coded = GetU32(bytes + kCodedSizeOffset);
+  if (coded > imageSize - kHeaderSize) {
+    platform::DebugPrintf("compressed file: coded size %u exceeds the file (%zu bytes)", coded, imageSize);
+    return nullptr;
+  }
+  if (decoded > static_cast<std::uint64_t>(coded) * kMaxExpansion) {
+    platform::DebugPrintf("compressed file: decoded size %u cannot come from %u coded bytes", decoded, coded);
+    return nullptr;
+  }
+  char* out = new char[decoded]();
+  Decode(bytes + kHeaderSize, coded, reinterpret_cast<unsigned char*>(out), decoded);
+  if (size) *size = decoded;
+  return out;
+}
+
+std::string LzssCodec::AppDataPath(const std::deque<std::string>& folders, const std::string& fileName,
+                                   bool create) {
+  std::string path = platform::AppDataFolder();
+  for (const std::string& folder : folders) {
+    auto native = platform::NativePath(folder);
+    if (!native) return {};
+    path += "/" + *native;
+    if (create) platform::CreateFolder(path);
+  }
+  auto name = platform::NativePath(fileName);
+  if (!name) return {};
+  return path + "/" + *name;
+}
+
+bool LzssCodec::WriteFile(std::deque<std::string>* folders, const char* fileName, const char* data, int size) {
+  std::deque<std::string> none;
+  std::deque<std::string>& list = folders ? *folders : none;
+  std::string path = AppDataPath(list, fileName ? fileName : "", true);
+  list.clear();
+  if (path.empty() || size < 0) return false;
+  std::vector<char> image = BuildFileImage(fileName, data, static_cast<std::size_t>(size));
+  if (!platform::WriteFileAtomic(path, image.data(), image.size())) {
+    platform::DebugPrintf("could not write %s", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+char* LzssCodec::ReadFile(const char* path, unsigned* size) {
+  if (!path || !*path) {
+    PutU32(header_ + kDecodedSizeOffset, 0);
+    PutU32(header_ + kCodedSizeOffset, 0);
+    return nullptr;
+  }
+  auto image = platform::ReadWholeFile(path);
+  if (!image) return nullptr;
+  if (image->size() >= kHeaderSize) std::memcpy(header_, image->data(), kHeaderSize);
+  return DecodeFileImage(image->data(), image->size(), size);
+}
+
+char* LzssDecodeBuffer(unsigned decodedSize, unsigned codedSize, const unsigned char* src) {
+  char* out = new char[decodedSize]();
+  if (src) LzssCodec::Decode(src, codedSize, reinterpret_cast<unsigned char*>(out), decodedSize);
+  return out;
+}

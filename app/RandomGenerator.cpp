@@ -1,0 +1,58 @@
+#include "app/RandomGenerator.h"
+
+#include <cstdlib>
+
+#include "platform/Clock.h"
+
+namespace {
+
+// The range helpers use 32-bit wrapping arithmetic, as the game's own code does; raw draws
+// are never negative, so the signed remainder stays in 0..|divisor|-1.
+std::int32_t WrappingSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) {
+  std::srand(platform::TimeGetTime());
+}
+
+RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) {}
+
+std::int32_t RandomGenerator::NextRaw() {
+  if (fixedValue >= 0) return fixedValue;
+  std::uint32_t t = x ^ (x << 11);
+  x = y;
+  y = z;
+  z = w;
+  w = w ^ (w >> 19) ^ t ^ (t >> 8);
+  std::int32_t s = static_cast<std::int32_t>(w);
+  // 0x80000000 has no positive 32-bit magnitude; the largest value stands for it.
+  if (s == INT32_MIN) return INT32_MAX;
+  return s < 0 ? -s : s;
+}
+
+std::int32_t RandomGenerator::Next(std::int32_t n) {
+  if (n < 1) return n;
+  return NextRaw() % n;
+}
+
+std::int32_t RandomGenerator::Roll(std::int32_t n) {
+  if (n < 1) return n;
+  return NextRaw() % n + 1;
+}
+
+std::int32_t RandomGenerator::RangeHalfOpen(std::int32_t lo, std::int32_t hi) {
+  if (lo == hi) return hi;
+  return WrappingAdd(lo, NextRaw() % WrappingSub(hi, lo));
+}
+
+std::int32_t RandomGenerator::RangeOpenLow(std::int32_t lo, std::int32_t hi) {
+  if (lo == hi) return hi;
+  return WrappingAdd(WrappingAdd(lo, 1), NextRaw() % WrappingSub(hi, lo));
+}

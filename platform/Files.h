@@ -1,0 +1,61 @@
+// Files and folders. Paths handed to these functions are native (UTF-8) Linux paths;
+// NativePath() turns the game's CP932 names, which may use "\" separators, into one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// CP932 name -> UTF-8 path with every single-byte "\" turned into "/".
+// Empty optional when the name is not valid CP932.
+std::optional<std::string> NativePath(std::string_view cp932Name);
+
+// Folder of the running program, with a trailing "/". Tests may point it elsewhere.
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
+
+// The working folder (data files are looked up relative to it), without trailing "/".
+std::string WorkingFolder();
+bool SetWorkingFolder(const std::string& folder);
+
+// The per-user application-data folder: a folder set by the program (--save-dir),
+// else $XDG_DATA_HOME, else ~/.local/share. No trailing "/"; not created.
+std::string AppDataFolder();
+void SetAppDataFolder(const std::string& folder);  // empty: back to the default
+
+// Creates one folder; an existing folder is fine.
+bool CreateFolder(const std::string& path);
+
+// A regular file opened for reading. Directories and other special files do not open.
+class ReadFile {
+ public:
+  ReadFile() = default;
+  explicit ReadFile(const std::string& path);
+  ~ReadFile();
+  ReadFile(ReadFile&& other) noexcept;
+  ReadFile& operator=(ReadFile&& other) noexcept;
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  std::uint64_t Size() const { return size_; }
+  // Reads up to n bytes at offset; returns the number of bytes read (short at the end).
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const;
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// Whole file into memory; empty optional when it cannot be opened or read.
+std::optional<std::vector<char>> ReadWholeFile(const std::string& path);
+
+// Writes the file so that the old one is never lost: a temporary file in the same folder,
+// flushed to disk, then renamed over the target. False (old file untouched) on any failure.
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/Text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// One converter per direction, opened on first use. iconv descriptors keep shift state,
+// so each call resets it; a mutex keeps the audio thread's diagnostics safe too.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  std::optional<std::string> Run(const char* in, std::size_t inLen) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    std::vector<char> buf(inLen * 4 + 16);
+    char* src = const_cast<char*>(in);
+    std::size_t srcLeft = inLen;
+    while (true) {
+      char* dst = buf.data();
+      std::size_t dstLeft = buf.size();
+      std::size_t r = iconv(cd_, srcLeft ? &src : nullptr, &srcLeft, &dst, &dstLeft);
+      out.append(buf.data(), buf.size() - dstLeft);
+      if (r == static_cast<std::size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        return std::nullopt;  // EILSEQ or EINVAL: not convertible
+      }
+      if (srcLeft == 0) {
+        // flush any pending state
+        dst = buf.data();
+        dstLeft = buf.size();
+        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        out.append(buf.data(), buf.size() - dstLeft);
+        return out;
+      }
+    }
+  }
+
+ private:
+  iconv_t cd_;
+  std::mutex mutex_;
+};
+
+Converter& Cp932ToUtf8Conv() {
+  static Converter c("UTF-8", "CP932");
+  return c;
+}
+Converter& Utf8ToCp932Conv() {
+  static Converter c("CP932", "UTF-8");
+  return c;
+}
+Converter& Cp932ToUtf16Conv() {
+  static Converter c("UTF-16LE", "CP932");
+  return c;
+}
+Converter& Utf16ToCp932Conv() {
+  static Converter c("CP932", "UTF-16LE");
+  return c;
+}
+
+}  // namespace
+
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+  return Cp932ToUtf8Conv().Run(cp932.data(), cp932.size());
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  return Utf8ToCp932Conv().Run(utf8.data(), utf8.size());
+}
+
+std::optional<std::u16string> Cp932ToUtf16(std::string_view cp932) {
+  auto bytes = Cp932ToUtf16Conv().Run(cp932.data(), cp932.size());
+  if (!bytes) return std::nullopt;
+  std::u16string out(bytes->size() / 2, u'\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>((*bytes)[2 * i]) |
+                                   (static_cast<unsigned char>((*bytes)[2 * i + 1]) << 8));
+  }
+  return out;
+}
+
+std::optional<std::string> Utf16ToCp932(std::u16string_view utf16) {
+  std::string bytes(utf16.size() * 2, '\0');
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
+  }
+  return Utf16ToCp932Conv().Run(bytes.data(), bytes.size());
+}
+
+std::string Cp932ForDisplay(std::string_view cp932) {
+  std::string out;
+  for (std::size_t i = 0; i < cp932.size();) {
+    std::size_t n = Cp932CharLength(cp932, i);
+    auto u = Cp932ToUtf8(cp932.substr(i, n));
+    if (u) {
+      out += *u;
+    } else {
+      for (std::size_t k = 0; k < n; ++k) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(cp932[i + k]));
+        out += hex;
+      }
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
+  if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); i += Cp932CharLength(text, i)) {
+    if (i >= from && text.compare(i, needle.size(), needle) == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b, std::size_t n) {
+  auto lower = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  };
+  bool trail = false;  // the previous byte of a was a lead byte
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    if (!trail) {
+      ca = lower(ca);
+      cb = lower(cb);
+    }
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+    trail = !trail && IsCp932LeadByte(static_cast<unsigned char>(a[i]));
+  }
+  return 0;
+}
+
+}  // namespace platform

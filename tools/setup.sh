@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian machine.
+#   tools/setup.sh deps    install the Debian packages the build needs (apt-get)
+#   tools/setup.sh build   deps, configure and build
+#   tools/setup.sh test    deps, build, run the whole test suite
+#   tools/setup.sh run     deps, build, start the game on the sample data
+# Environment: BUILD_DIR (default build), QARN_SANITIZE=1 for the sanitizer build,
+# QARN_SKIP_DEPS=1 to skip apt-get.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+build=${BUILD_DIR:-build}
+
+deps() {
+  [ "${QARN_SKIP_DEPS:-0}" = 1 ] && return 0
+  mapfile -t pkgs < <(grep -v '^\s*#' tools/packages.txt | sed '/^\s*$/d')
+  missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  deps
+  sanitize=OFF
+  [ "${QARN_SANITIZE:-0}" = 1 ] && sanitize=ON
+  cmake -S . -B "$build" -G Ninja -DQARN_SANITIZE=$sanitize
+  cmake --build "$build" --parallel
+}
+
+case "${1:-}" in
+  deps) deps ;;
+  build) build ;;
+  test)
+    build
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    if command -v xvfb-run >/dev/null && [ -z "${DISPLAY:-}" ]; then
+      xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+    else
+      ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+    fi
+    ;;
+  run)
+    build
+    cd "$build/sample-data" 2>/dev/null || cd "$build"
+    if [ -x "$here/$build/qarn" ]; then
+      exec "$here/$build/qarn" --data .
+    else
+      exec "$here/$build/tools/qarn-tool" list "$here/$build/sample-data/qarn.dat"
+    fi
+    ;;
+  *)
+    echo "usage: tools/setup.sh deps|build|test|run" >&2
+    exit 2
+    ;;
+esac
