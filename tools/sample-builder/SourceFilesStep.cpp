@@ -1,0 +1,71 @@
+// Copies the hand-written sources of sample/ into the archive. Text sources (XML, Lua,
+// plain text) are written in UTF-8 for people and stored as CP932 as the game reads them;
+// XML comments are dropped and the declaration names Shift_JIS. Files under sample/event/
+// are also written loose into event/, because the event-script list reads that folder.
+#include <filesystem>
+#include <regex>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "tools/sample-builder/SampleBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsText(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".xml" || ext == ".lua" || ext == ".txt";
+}
+
+std::string PrepareXml(std::string text) {
+  text = std::regex_replace(text, std::regex("<!--[\\s\\S]*?-->"), "");
+  return std::regex_replace(text, std::regex("encoding=\"UTF-8\"", std::regex::icase), "encoding=\"Shift_JIS\"");
+}
+
+bool CopySources(SampleBuild& build, std::string* error) {
+  std::vector<ArchiveWriterFile> files;
+  std::error_code ec;
+  const fs::path root(build.sourceDir);
+  std::vector<fs::path> paths;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().filename().string()[0] != '.') paths.push_back(it->path());
+  }
+  if (ec) {
+    *error = "cannot read " + build.sourceDir + ": " + ec.message();
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& p : paths) {
+    const std::string rel = fs::relative(p, root).generic_string();
+    if (rel.rfind("generated/", 0) == 0) continue;  // inputs of generator steps, not files
+    auto data = platform::ReadWholeFile(p.string());
+    if (!data) {
+      *error = "cannot read " + p.string();
+      return false;
+    }
+    if (IsText(p)) {
+      std::string text(data->begin(), data->end());
+      if (p.extension() == ".xml") text = PrepareXml(text);
+      auto cp932 = platform::Utf8ToCp932(text);
+      if (!cp932) {
+        *error = p.string() + " holds a character that CP932 lacks";
+        return false;
+      }
+      data->assign(cp932->begin(), cp932->end());
+    }
+    auto name = platform::Utf8ToCp932(p.filename().string());
+    if (!name) {
+      *error = "file name has no CP932 form: " + p.string();
+      return false;
+    }
+    if (rel.rfind("event/", 0) == 0) build.looseFiles["event/" + p.filename().string()] = *data;
+    build.Add(*name, std::move(*data));
+  }
+  return true;
+}
+
+const bool registered = RegisterSampleStep("00-sources", CopySources);
+
+}  // namespace
