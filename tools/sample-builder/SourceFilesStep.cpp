@@ -40,6 +40,7 @@ bool CopySources(SampleBuild& build, std::string* error) {
   for (const fs::path& p : paths) {
     const std::string rel = fs::relative(p, root).generic_string();
     if (rel.rfind("generated/", 0) == 0) continue;  // inputs of generator steps, not files
+    if (rel == "README.txt") continue;
     auto data = platform::ReadWholeFile(p.string());
     if (!data) {
       *error = "cannot read " + p.string();
