@@ -40,26 +40,25 @@ std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::
     std::memcpy(out->data(), pcm, bytes);
     return out;
   }
-  SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
-                                               kAudioChannels, kAudioRate);
-  if (!stream) {
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kAudioChannels,
+                        kAudioRate) < 0) {
     DebugPrintf("audio: cannot convert %d Hz, %d channels: %s\n", rate, channels, SDL_GetError());
     return nullptr;
   }
-  bool ok = bytes == 0 || SDL_AudioStreamPut(stream, pcm, static_cast<int>(bytes)) == 0;
-  ok = ok && SDL_AudioStreamFlush(stream) == 0;
-  if (ok) {
-    const int available = SDL_AudioStreamAvailable(stream);
-    out->resize(static_cast<std::size_t>(available) / 2);
-    const int got = available > 0 ? SDL_AudioStreamGet(stream, out->data(), available) : 0;
-    if (got < 0) {
-      ok = false;
-    } else {
-      out->resize(static_cast<std::size_t>(got) / 2);
-    }
+  if (static_cast<std::uint64_t>(bytes) * static_cast<unsigned>(cvt.len_mult) > static_cast<std::uint64_t>(INT32_MAX)) {
+    return nullptr;
   }
-  SDL_FreeAudioStream(stream);
-  if (!ok) return nullptr;
+  std::vector<std::uint8_t> work(bytes * static_cast<unsigned>(cvt.len_mult));
+  if (bytes) std::memcpy(work.data(), pcm, bytes);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(bytes);
+  if (bytes && SDL_ConvertAudio(&cvt) != 0) {
+    DebugPrintf("audio: conversion failed: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  out->resize(bytes ? static_cast<std::size_t>(cvt.len_cvt) / 2 : 0);
+  if (!out->empty()) std::memcpy(out->data(), work.data(), out->size() * 2);
   return out;
 }
 
@@ -200,17 +199,21 @@ void AudioOutput::Pull(std::uint8_t* out, std::size_t bytes) {
 }
 
 void AudioOutput::MixVoices(std::int16_t* out, std::size_t count) {
+  bool any = false;
+  for (const auto& [id, voice] : voices_) any = any || voice.playing;
+  if (!any) return;
+  // Voices are summed over the music at full width and clamped once.
+  mixBuffer_.assign(out, out + count);
   for (auto& [id, voice] : voices_) {
     if (!voice.playing) continue;
     const AudioSamples& s = *voice.samples;
     const std::size_t n = std::min(count, s.size() - std::min(voice.position, s.size()));
-    for (std::size_t i = 0; i < n; ++i) {
-      const int sum = out[i] + s[voice.position + i];
-      out[i] = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
-    }
+    const std::int16_t* from = s.data() + voice.position;
+    for (std::size_t i = 0; i < n; ++i) mixBuffer_[i] += from[i];
     voice.position += n;
     if (voice.position >= s.size()) voice.playing = false;
   }
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(std::clamp(mixBuffer_[i], -32768, 32767));
 }
 
 }  // namespace platform

@@ -82,6 +82,7 @@ class AudioOutput {
   std::size_t blockPosition_ = 0;  // in samples within the current block
   RefillFunction refill_;
   std::map<int, Voice> voices_;
+  std::vector<int> mixBuffer_;
   int nextVoice_ = 1;
 };
 
