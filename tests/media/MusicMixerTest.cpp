@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
+#include <thread>
 
 #include "media/OggMemoryStream.h"
 #include "media/SoundNames.h"
@@ -330,6 +331,32 @@ TEST_F(MusicMixerTest, TheDeviceStreamsBuffersWithEffectsOnTop) {
   EXPECT_EQ(out[0], 1000);
   SoundManager::Instance()->Play("beep.wav");
   EXPECT_EQ(Pull(1)[0], 1050);
+}
+
+}  // namespace
+
+namespace {
+
+// The device's own thread refills the buffers: sources are taken in and removed without
+// anybody pulling by hand.
+class DeviceThreadTest : public soundtest::AudioTest {};
+
+TEST_F(DeviceThreadTest, RefillsBuffersByItself) {
+  platform::AudioOutput::DestroyInstance();
+  platform::AudioOutput::SetManualPull(false);
+  Write("loop.wav", soundtest::Wav(2, 44100, soundtest::Constant(2 * 3000, 100)));
+  MusicMixer mixer;
+  ASSERT_TRUE(mixer.IsOpen());
+  mixer.PlayFile("loop.wav", 1000);
+  auto waitFor = [&](auto done) {
+    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  EXPECT_TRUE(waitFor([&] { return mixer.PlayingCount() == 1; }));
+  EXPECT_EQ(mixer.IsPlaying("loop.wav"), 1);
+  mixer.Stop("");
+  EXPECT_TRUE(waitFor([&] { return mixer.PlayingCount() == 0; }));
+  EXPECT_EQ(mixer.IsPlaying("loop.wav"), 0);
 }
 
 }  // namespace
