@@ -1,0 +1,127 @@
+#include "data/AttributeRecord.h"
+
+#include <cstdlib>
+
+#include "platform/Text.h"
+
+std::int32_t TextToInt(std::string_view text) {
+  // atoi on a copy: the view need not be terminated.
+  const std::string s(text);
+  return static_cast<std::int32_t>(std::atoi(s.c_str()));
+}
+
+float TextToFloat(std::string_view text) {
+  const std::string s(text);
+  return static_cast<float>(std::atof(s.c_str()));
+}
+
+std::string IntToText(std::int32_t n) { return std::to_string(n); }
+
+std::string AttributeRecord::GetString(std::string key) { return attributes.try_emplace(std::move(key)).first->second; }
+
+std::string& AttributeRecord::GetStringRef(std::string key) { return attributes.try_emplace(std::move(key)).first->second; }
+
+const std::string* AttributeRecord::FindString(std::string key) const {
+  auto it = attributes.find(key);
+  return it == attributes.end() ? nullptr : &it->second;
+}
+
+std::string* AttributeRecord::FindString(std::string key) {
+  auto it = attributes.find(key);
+  return it == attributes.end() ? nullptr : &it->second;
+}
+
+bool AttributeRecord::Has(std::string key) const { return attributes.count(key) != 0; }
+
+int AttributeRecord::IsEmptyValue(std::string key) const {
+  auto it = attributes.find(key);
+  return it != attributes.end() && it->second.empty() ? 1 : 0;
+}
+
+std::int32_t AttributeRecord::GetInt(std::string key) {
+  return TextToInt(attributes.try_emplace(std::move(key), "0").first->second);
+}
+
+std::int32_t AttributeRecord::PeekInt(std::string key) const {
+  auto it = attributes.find(key);
+  return it == attributes.end() ? 0 : TextToInt(it->second);
+}
+
+float AttributeRecord::GetFloat(std::string key) {
+  return TextToFloat(attributes.try_emplace(std::move(key), "0").first->second);
+}
+
+void AttributeRecord::SetString(std::string key, std::string value) {
+  attributes.insert_or_assign(std::move(key), std::move(value));
+}
+
+std::int32_t AttributeRecord::SetInt(std::string key, std::int32_t n) {
+  attributes.insert_or_assign(std::move(key), IntToText(n));
+  return n;
+}
+
+void AttributeRecord::StoreInt(std::string key, std::int32_t n) { attributes.insert_or_assign(std::move(key), IntToText(n)); }
+
+void AttributeRecord::ClearValue(std::string key) { attributes.insert_or_assign(std::move(key), std::string()); }
+
+namespace {
+
+// Wrapping arithmetic: the stored text of an overflowing sum is the two's-complement
+// result, as the 32-bit game computed it.
+std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+}  // namespace
+
+std::int32_t AttributeRecord::AddInt(std::string key, std::int32_t d) {
+  std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
+  const std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) + d);
+  v = IntToText(n);
+  return n;
+}
+
+std::int32_t AttributeRecord::AccumulateInt(std::string key, std::int32_t d) {
+  auto [it, inserted] = attributes.try_emplace(std::move(key));
+  const std::int32_t n = inserted ? d : Wrap(static_cast<std::int64_t>(TextToInt(it->second)) + d);
+  it->second = IntToText(n);
+  return n;
+}
+
+std::int32_t AttributeRecord::SubtractInt(std::string key, std::int32_t d) {
+  std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
+  const std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) - d);
+  v = IntToText(n);
+  return n;
+}
+
+std::int32_t AttributeRecord::AddIntCapped(std::string key, std::int32_t d, std::int32_t max) {
+  std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
+  std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) + d);
+  if (n > max) n = max;
+  v = IntToText(n);
+  return n;
+}
+
+std::int32_t AttributeRecord::SubtractIntFloored(std::string key, std::int32_t d, std::int32_t min) {
+  std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
+  std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) - d);
+  if (n < min) n = min;
+  v = IntToText(n);
+  return n;
+}
+
+void AttributeRecord::CopyFrom(const AttributeRecord& other) {
+  if (&other == this) return;
+  name = other.name;
+  for (const auto& [key, value] : other.attributes) attributes.insert_or_assign(key, value);
+}
+
+std::string AttributeRecord::GetLetterValue(std::uint32_t n) const {
+  if (attributes.empty()) return std::string();
+  const char letter = static_cast<char>(65 + n % attributes.size());
+  auto it = attributes.find(std::string(1, letter));
+  return it != attributes.end() ? it->second : attributes.begin()->second;
+}
+
+int ContainsCurseMark(std::string_view text) { return platform::ContainsText(text, "呪") ? 1 : 0; }
+
+int ContainsCurseMark(const char* text) { return text ? ContainsCurseMark(std::string_view(text)) : 0; }

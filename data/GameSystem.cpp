@@ -1,0 +1,162 @@
+#include "data/GameSystem.h"
+
+#include <memory>
+
+#include "app/Archive.h"
+#include "app/RandomGenerator.h"
+#include "data/DropTable.h"
+#include "data/DungeonTable.h"
+#include "data/GameData.h"
+#include "data/ItemTable.h"
+#include "data/LevelUpTable.h"
+#include "data/MonsterTable.h"
+#include "data/RecordTable.h"
+#include "data/SkillTable.h"
+#include "data/StageNumberTable.h"
+#include "data/TownTable.h"
+#include "data/TreasureTable.h"
+#include "platform/Debug.h"
+
+namespace {
+
+GameSystem* g_instance = nullptr;
+
+template <typename Table>
+Table* LoadTable(Table* table, const std::string& fileName) {
+  table->Load(fileName);
+  return table;
+}
+
+template <typename T>
+void Delete(T*& p) {
+  delete p;
+  p = nullptr;
+}
+
+}  // namespace
+
+GameSystem* GameSystem::Instance() {
+  if (!g_instance) g_instance = new GameSystem();
+  return g_instance;
+}
+
+void GameSystem::DestroyInstance() {
+  if (!g_instance) return;
+  g_instance->Shutdown();
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+GameSystem::GameSystem() {
+  env.Load("env.xml");
+  soundNames.Load(env.GetString("効果音"));
+  musicNames.Load(env.GetString("bgm"));
+  systemMessages.Load(env.GetString("システムメッセージ"));
+  gameMessages.Load(env.GetString("ゲームメッセージ"));
+  skillDescriptions.Load(env.GetString("特技説明"));
+}
+
+GameSystem::~GameSystem() { Shutdown(); }
+
+int GameSystem::Initialize(platform::Window* window) {
+  (void)window;
+  // Graphics manager: initialise with the window and create the device in the desktop mode.
+  // Sound manager: initialise with the window, normal cooperation.
+  // Input manager: initialise with the window.
+  // Script host: created here, before the random generator.
+  delete random;
+  random = new RandomGenerator();
+  delete gameData;
+  gameData = new GameData();
+  // Texture atlas set: created here, empty.
+  // A second Initialize starts from empty tables rather than adding to the loaded ones.
+  Delete(skills);
+  skills = LoadTable(new SkillTable(), env.GetString("特技"));
+  Delete(mmp);
+  mmp = new KeyedList();
+  {
+    const std::string name = env.GetString("MMP");
+    unsigned size = 0;
+    std::unique_ptr<char[]> text(name.empty() ? nullptr : Archive::Instance()->ReadFile(name, &size));
+    if (text) {
+      LoadNumberedLines(*mmp, std::string_view(text.get(), size));
+      if (XmlDataFile::Verbose()) platform::DebugPrintf("data file %s: %zu entries", name.c_str(), mmp->attributes.size());
+    } else if (!name.empty()) {
+      platform::DebugPrintf("data file %s: not found", name.c_str());
+    }
+  }
+  Delete(stageNumbers);
+  stageNumbers = new StageNumberTable();
+  stageNumbers->LoadFromFile(env.GetString("ステージ番号"));
+  Delete(demonKingDrops);
+  demonKingDrops = LoadTable(new DropTable("魔王", "アイテム"), env.GetString("魔王の落とすアイテム"));
+  Delete(completeBonus);
+  completeBonus = LoadTable(new DropTable("コンプリートボーナス", "アイテム"), env.GetString("コンプリートボーナス"));
+  Delete(dungeons);
+  dungeons = LoadTable(new DungeonTable(), env.GetString("ダンジョンデータ"));
+  Delete(treasure);
+  treasure = LoadTable(new TreasureTable(), env.GetString("宝箱データ"));
+  Delete(characterImages);
+  characterImages = LoadTable(new RecordTable(), env.GetString("キャラクター画像データ"));
+  Delete(levelUp);
+  levelUp = LoadTable(new LevelUpTable(), env.GetString("レベルアップ"));
+  Delete(jobBonus);
+  jobBonus = LoadTable(new RecordTable(), env.GetString("職業ボーナスデータ"));
+  Delete(settings);
+  settings = LoadTable(new RecordTable(), env.GetString("設定"));
+  Delete(stoneItems);
+  stoneItems = LoadTable(new StoneItemTable(), env.GetString("継承石アイテム化"));
+  Delete(towns);
+  towns = LoadTable(new TownTable(), env.GetString("町データ"));
+  Delete(monsters);
+  monsters = LoadTable(new MonsterTable(), env.GetString("モンスターデータ"));
+  // Party manager: created here, empty.
+  // Window stack: created here, empty.
+  Delete(items);
+  items = LoadTable(new ItemTable(), env.GetString("アイテム"));
+  // Save file "qarn.sav": read here, after the item table and the party manager exist.
+  // Initial NPC document: read here from the file named under "npc".
+  // Music mixer: created here (opens the music output).
+  // Shared text renderer: created here, 512 x 512 pages of 32 bits, page texture cleared.
+  return 0;
+}
+
+void GameSystem::Shutdown() {
+  Delete(gameData);
+  Delete(random);
+  // Texture atlas set: deleted here.
+  Delete(skills);
+  Delete(mmp);
+  Delete(stageNumbers);
+  Delete(demonKingDrops);
+  Delete(completeBonus);
+  Delete(dungeons);
+  Delete(treasure);
+  Delete(monsters);
+  Delete(towns);
+  // Party manager: deleted here.
+  // Window stack: deleted here, its open windows first (top first).
+  Delete(items);
+  // Music mixer: deleted here (stops the effects, fades the music out, closes the output).
+  Delete(characterImages);
+  Delete(levelUp);
+  Delete(jobBonus);
+  Delete(stoneItems);
+  Delete(settings);
+  // Shared text renderer: deleted here.
+  // Script host: deleted here, its script state closed first.
+  // Input manager, sound data cache, sound manager, graphics manager: released here.
+  Archive::DestroyInstance();
+}
+
+void GameSystem::ReloadSettings() {
+  if (!settings) settings = new RecordTable();
+  settings->Reload(env.GetString("設定"));
+}
+
+void GameSystem::SetValue(const std::string& key, const std::string& value) { values.insert_or_assign(key, value); }
+
+const std::string* GameSystem::GetValue(const std::string& key) const {
+  auto it = values.find(key);
+  return it == values.end() ? nullptr : &it->second;
+}

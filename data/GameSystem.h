@@ -1,0 +1,90 @@
+// The one game object: every data table of the archive, the random generator, the flag
+// words and the value map through which scenes signal each other across scene changes,
+// and the services the game's parts reach through GameSystem::Instance().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "data/NameLists.h"
+
+namespace platform {
+class Window;
+}
+
+class RandomGenerator;
+class SkillTable;
+class TownTable;
+class MonsterTable;
+class DungeonTable;
+class TreasureTable;
+class StageNumberTable;
+class DropTable;
+class GameData;
+class ItemTable;
+class RecordTable;
+class StoneItemTable;
+class LevelUpTable;
+
+class GameSystem {
+ public:
+  // The first call builds the object: it loads "env.xml" and the five name and message lists.
+  static GameSystem* Instance();
+  // Shutdown, then the object is freed; nothing happens when there is none.
+  static void DestroyInstance();
+
+  // Creates the services and loads every table env.xml names, in start-up order. The
+  // window may be null (tests): the data still loads. Returns 0.
+  int Initialize(platform::Window* window);
+  // Frees what Initialize made, in teardown order; a second call does nothing.
+  void Shutdown();
+  // The F6 key: loads the settings table again from its file. The table object stays the
+  // same; records found before the reload keep their old values (see RecordTable::Reload).
+  void ReloadSettings();
+
+  void SetValue(const std::string& key, const std::string& value);
+  // Null when the key was never set; nothing is inserted.
+  const std::string* GetValue(const std::string& key) const;
+
+  // Signal words by index (0 escape to town, 2 transition picture waiting, 3 battle-entry
+  // picture waiting, 12 how the party returns to town, 42 town music stays off, 51 inn
+  // event has run, 101 arrival from a game over, 102 arrival from the floor-boss ending).
+  std::int32_t flags[256] = {};
+  std::map<std::string, std::string> values;
+
+  EnvTable env;
+  KeyedList soundNames{"効果音", "ファイル名"};
+  KeyedList musicNames{"bgm", "ファイル名"};
+  KeyedList systemMessages{"メッセージ", "メッセージ"};
+  MessageTable skillDescriptions;
+  AttributeKeyedList gameMessages{"メッセージ"};
+
+  SkillTable* skills = nullptr;
+  TownTable* towns = nullptr;
+  MonsterTable* monsters = nullptr;
+  DungeonTable* dungeons = nullptr;
+  TreasureTable* treasure = nullptr;
+  KeyedList* mmp = nullptr;
+  StageNumberTable* stageNumbers = nullptr;
+  DropTable* demonKingDrops = nullptr;
+  DropTable* completeBonus = nullptr;
+  GameData* gameData = nullptr;
+  RandomGenerator* random = nullptr;
+  // texture atlas set: joins here
+  // party manager: joins here
+  ItemTable* items = nullptr;
+  // script host, music mixer: join here
+  RecordTable* jobBonus = nullptr;
+  StoneItemTable* stoneItems = nullptr;
+  RecordTable* settings = nullptr;
+  RecordTable* characterImages = nullptr;
+  LevelUpTable* levelUp = nullptr;
+  // window stack, input state (InputState input), shared text renderer: join here
+
+ private:
+  GameSystem();
+  ~GameSystem();
+  GameSystem(const GameSystem&) = delete;
+  GameSystem& operator=(const GameSystem&) = delete;
+};
