@@ -34,7 +34,12 @@ struct Match {
 // The font file fontconfig chooses for a family, accepted only when the chosen font really
 // carries that family name: fontconfig answers every request with some default face.
 bool MatchFamily(const std::string& utf8Family, Match* out) {
-  if (!FcInit()) return false;
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);  // gives back the configuration fontconfig keeps for the process
+    return true;
+  }();
+  if (!ready) return false;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Family.c_str()));
