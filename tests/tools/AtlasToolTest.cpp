@@ -1,7 +1,6 @@
 // qarn-tool atlas: pictures from a folder or a list into an atlas the game reads.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "media/AtlasFile.h"
 #include "platform/Files.h"
@@ -9,12 +8,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// The tool beside the test's build folder (tests run in build/tests/tools); QARN_BINARY_DIR
-// does not reach discovered tests with this CMake, so do not depend on it.
-std::string QarnTool() {
-  return std::getenv("QARN_BINARY_DIR") ? testsupport::ToolPath("qarn-tool") : "../../tools/qarn-tool";
-}
 
 std::string Png(int w, int h) {
   platform::RgbaImage img(w, h);
@@ -28,7 +21,7 @@ TEST(AtlasTool, PacksAFolderOfPictures) {
   for (auto [name, w] : {std::pair{"one.png", 10}, std::pair{"二.png", 33}})
     folder.Write(std::string("in/sub/") + name, Png(w, 12));
   const std::string out = folder.Path() + "/x.utx";
-  ASSERT_EQ(testsupport::Run(QarnTool() + " atlas " + out + " " + folder.Path() + "/in"), 0);
+  ASSERT_EQ(testsupport::Run(testsupport::ToolPath("qarn-tool") + " atlas " + out + " " + folder.Path() + "/in"), 0);
   auto bytes = platform::ReadWholeFile(out);
   ASSERT_TRUE(bytes);
   AtlasFile atlas;
@@ -42,7 +35,7 @@ TEST(AtlasTool, PacksAListAndFailsOnABrokenPicture) {
   folder.Write("a.png", Png(4, 4));
   folder.Write("b.png", "not a picture");
   folder.Write("list.txt", "# pictures\na.png\n\n");
-  const std::string tool = QarnTool() + " atlas " + folder.Path() + "/x.utx ";
+  const std::string tool = testsupport::ToolPath("qarn-tool") + " atlas " + folder.Path() + "/x.utx ";
   ASSERT_EQ(testsupport::Run(tool + folder.Path() + "/list.txt"), 0);
   auto bytes = platform::ReadWholeFile(folder.Path() + "/x.utx");
   ASSERT_TRUE(bytes);
