@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "tools/common/ArchiveWriter.h"
+#include "tools/common/AtlasWriter.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr char kUsage[] =
     "  lzss-encode IN OUT        code IN as a bare LZSS stream\n"
     "  lzss-decode IN OUT        decode a bare LZSS stream\n"
     "  save-decode FILE OUT      decode a compressed file with its 332-byte header\n"
-    "  save-encode IN OUT NAME   write IN as a compressed file, NAME in its header\n";
+    "  save-encode IN OUT NAME   write IN as a compressed file, NAME in its header\n"
+    "  atlas OUT.utx DIR-or-LIST pack PNG pictures (a folder, or a list of paths) into an atlas\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -129,6 +131,18 @@ int SaveEncode(const std::vector<std::string>& a) {
   return WriteOutput(a[1], image.data(), image.size()) ? 0 : Fail("cannot write " + a[1]);
 }
 
+int Atlas(const std::vector<std::string>& a) {
+  std::vector<AtlasPicture> pictures;
+  std::string error;
+  if (!CollectPictures(a[1], &pictures, &error)) return Fail(error);
+  if (pictures.empty()) return Fail("no PNG pictures in " + a[1]);
+  // Page textures share one name space with every other texture: name them after the atlas.
+  auto prefix = platform::Utf8ToCp932(std::filesystem::path(a[0]).stem().string() + "_page");
+  if (!prefix) return Fail("unusable atlas name: " + a[0]);
+  if (!WriteAtlas(a[0], pictures, *prefix, &error)) return Fail(error);
+  return 0;
+}
+
 struct Command {
   std::size_t args;
   std::function<int(const std::vector<std::string>&)> run;
@@ -145,6 +159,7 @@ int main(int argc, char** argv) {
       {"lzss-decode", {2, LzssDecode}},
       {"save-decode", {2, SaveDecode}},
       {"save-encode", {3, SaveEncode}},
+      {"atlas", {2, Atlas}},
   };
   if (argc < 2) return Usage();
   auto it = commands.find(argv[1]);

@@ -1,0 +1,170 @@
+#include "media/AtlasFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/Archive.h"
+#include "app/LzssCodec.h"
+#include "platform/Debug.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace {
+
+std::uint32_t U32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+float F32(const char* p) {
+  const std::uint32_t bits = U32(p);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+// Text of a fixed-size, zero-terminated name field; a field without its zero ends at the
+// field's end rather than running into the next one.
+std::string FieldText(const char* p, std::size_t fieldSize) { return std::string(p, strnlen(p, fieldSize)); }
+
+std::string Notice() {
+  using namespace atlasformat;
+  if (const char* value = std::getenv(kNoticeVariable); value && *value) {
+    auto cp932 = platform::Utf8ToCp932(value);
+    if (cp932 && cp932->size() == kNoticeSize) return *cp932;
+    static bool warned = false;
+    if (!warned) {
+      warned = true;
+      platform::DebugPrintf("atlas: %s must be %zu characters; using the default notice\n", kNoticeVariable,
+                            kNoticeSize);
+    }
+  }
+  return kDefaultNotice;
+}
+
+}  // namespace
+
+std::string AtlasIdentification() { return std::string("UNIONTEXTURE 1.0.0.0 ") + Notice(); }
+
+bool AtlasFile::Load(const std::string& name) {
+  embedded_.clear();
+  const auto native = platform::NativePath(name);
+  if (native) {
+    platform::ReadFile loose(platform::WorkingFolder() + "/" + *native);
+    if (loose.IsOpen()) {
+      std::vector<char> bytes(loose.Size());
+      if (loose.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) {
+        platform::DebugPrintf("atlas: cannot read %s\n", name.c_str());
+        return false;
+      }
+      if (Parse(std::move(bytes), name)) return true;
+    }
+  }
+  Archive* archive = Archive::Instance();
+  unsigned size = 0;
+  std::unique_ptr<char[]> data(archive->Load(name, &size));
+  if (data && Parse(std::vector<char>(data.get(), data.get() + size), name)) return true;
+  // The archive answers a name with a loose file first; when that was the rejected loose
+  // copy, the packed copy of the same name must still get its turn.
+  auto it = archive->Index().find(name);
+  if (it != archive->Index().end()) {
+    platform::ReadFile packed(it->second.name);
+    if (packed.IsOpen()) {
+      data.reset(Archive::ReadBlock(packed, it->second.offset, &size));
+      if (data && Parse(std::vector<char>(data.get(), data.get() + size), name)) return true;
+    }
+  }
+  platform::DebugPrintf("atlas: %s is missing or not a valid atlas\n", name.c_str());
+  return false;
+}
+
+bool AtlasFile::Parse(std::vector<char> bytes, const std::string& name) {
+  using namespace atlasformat;
+  auto reject = [&](const char* why) {
+    platform::DebugPrintf("atlas: %s rejected: %s\n", name.c_str(), why);
+    return false;
+  };
+  if (bytes.size() < kPayloadOffset) return reject("shorter than its header");
+  if (U32(bytes.data()) != kHeaderSize) return reject("header size is not 264");
+  if (std::memcmp(bytes.data() + kIdentOffset, AtlasIdentification().data(), kIdentCompared) != 0)
+    return reject("identification text differs");
+  const std::uint32_t decodedSize = U32(bytes.data() + kHeaderSize);
+  const std::uint32_t codedSize = U32(bytes.data() + kHeaderSize + 4);
+  if (codedSize > bytes.size() - kPayloadOffset) return reject("compressed size runs past the file");
+  // No coded byte yields more than kMaxExpansion bytes; a larger claim is damage, and
+  // believing it would allocate without bound.
+  if (decodedSize > static_cast<std::uint64_t>(codedSize) * LzssCodec::kMaxExpansion)
+    return reject("payload size does not fit the compressed size");
+  if (decodedSize < 16) return reject("payload too short");
+
+  std::unique_ptr<char[]> payload(
+      LzssDecodeBuffer(decodedSize, codedSize, reinterpret_cast<const unsigned char*>(bytes.data() + kPayloadOffset)));
+  const std::uint64_t end = decodedSize;
+
+  std::map<std::string, AtlasSprite> sprites;
+  const std::uint64_t n = U32(payload.get());
+  if (8 + n * AtlasSprite::kSize + 8 > end) return reject("sprite count runs past the payload");
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const char* r = payload.get() + 8 + i * AtlasSprite::kSize;
+    AtlasSprite s;
+    s.name = FieldText(r, AtlasSprite::kNameSize);
+    s.textureFile = FieldText(r + 256, AtlasSprite::kNameSize);
+    s.uLeft = F32(r + 528);
+    s.uRight = F32(r + 532);
+    s.vTop = F32(r + 536);
+    s.vBottom = F32(r + 540);
+    s.left = static_cast<std::int32_t>(U32(r + 544));
+    s.top = static_cast<std::int32_t>(U32(r + 548));
+    s.right = static_cast<std::int32_t>(U32(r + 552));
+    s.bottom = static_cast<std::int32_t>(U32(r + 556));
+    sprites[s.name] = s;  // a repeated name keeps the later record
+  }
+
+  std::map<std::string, Embedded> embedded;
+  std::uint64_t at = 8 + n * AtlasSprite::kSize;
+  const std::uint64_t m = U32(payload.get() + at);
+  at += 8;
+  for (std::uint64_t i = 0; i < m; ++i) {
+    if (at + kFileHeaderSize > end) return reject("embedded file header runs past the payload");
+    const char* f = payload.get() + at;
+    const std::uint64_t size = U32(f);
+    if (at + kFileHeaderSize + size > end) return reject("embedded file runs past the payload");
+    embedded[FieldText(f + 4, kFileNameSize)] = {static_cast<unsigned>(size), f + kFileHeaderSize};
+    at += kFileHeaderSize + size;
+  }
+
+  raw_ = std::move(bytes);
+  payload_ = std::move(payload);
+  fileName_ = name;
+  sprites_ = std::move(sprites);
+  embedded_ = std::move(embedded);
+  texturesMade_.clear();
+  return true;
+}
+
+const AtlasSprite& AtlasFile::FindSprite(const std::string& spriteName) {
+  auto it = sprites_.find(spriteName);
+  if (it == sprites_.end()) it = sprites_.emplace(spriteName, AtlasSprite{}).first;
+  return it->second;
+}
+
+void AtlasFile::EnsureTexture(const std::string& textureFile, const TextureMaker& make) {
+  if (!texturesMade_.insert(textureFile).second) return;
+  const Embedded* file = FindEmbedded(textureFile);
+  if (!file || !make) return;
+  char* copy = new char[file->size ? file->size : 1];
+  std::memcpy(copy, file->data, file->size);
+  make(textureFile, copy, file->size);
+}
+
+void AtlasFile::GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height) {
+  const AtlasSprite& s = FindSprite(spriteName);
+  EnsureTexture(s.textureFile, make);
+  *width = s.Width();
+  *height = s.Height();
+}
+
+const AtlasFile::Embedded* AtlasFile::FindEmbedded(const std::string& fileName) const {
+  auto it = embedded_.find(fileName);
+  return it == embedded_.end() ? nullptr : &it->second;
+}

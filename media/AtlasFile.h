@@ -1,0 +1,90 @@
+// Texture atlas files (".utx"): named sprites, each a pixel rectangle with texture
+// coordinates inside an image; the images may be stored inside the atlas. The payload is
+// LZSS-coded. Loaded from a loose file in the working folder first, then through the archive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// One sprite record as stored (568 bytes).
+struct AtlasSprite {
+  static constexpr std::size_t kSize = 568;
+  static constexpr std::size_t kNameSize = 256;
+  std::string name;         // CP932, the key the game asks for ("剣.png")
+  std::string textureFile;  // the image holding the sprite; empty for a missing sprite
+  float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // pixels, right and bottom exclusive
+
+  float Width() const { return static_cast<float>(right - left); }
+  float Height() const { return static_cast<float>(bottom - top); }
+};
+
+namespace atlasformat {
+constexpr std::uint32_t kHeaderSize = 264;
+constexpr std::size_t kIdentOffset = 4;
+constexpr std::size_t kIdentFieldSize = 260;
+constexpr std::size_t kIdentCompared = 53;   // "UNIONTEXTURE 1.0.0.0", a blank, the notice
+constexpr std::size_t kNoticeSize = 32;
+constexpr std::size_t kPayloadOffset = 272;
+constexpr std::size_t kFileHeaderSize = 264;  // size word + 260-byte name of an embedded file
+constexpr std::size_t kFileNameSize = 260;
+constexpr char kDefaultNotice[] = "(C) Qarn sample data set authors";
+// Environment variable that replaces the rights notice (32 characters).
+constexpr char kNoticeVariable[] = "QARN_ATLAS_NOTICE";
+}  // namespace atlasformat
+
+// The 53 identification characters every atlas must begin with: the fixed version text,
+// a blank and the rights notice (the setting, or the project's default).
+std::string AtlasIdentification();
+
+class AtlasFile {
+ public:
+  // Hands an embedded image to whoever makes textures: texture name, a new[] buffer it
+  // takes over, and its size.
+  using TextureMaker = std::function<void(const std::string& name, char* data, unsigned size)>;
+
+  struct Embedded {
+    unsigned size = 0;
+    const char* data = nullptr;  // inside the payload
+  };
+
+  AtlasFile() = default;
+  AtlasFile(const AtlasFile&) = delete;
+  AtlasFile& operator=(const AtlasFile&) = delete;
+
+  // The loose file (relative to the working folder) first; when it is missing or not a valid
+  // atlas, the archive's copy. A loose file that exists but cannot be read fails at once.
+  bool Load(const std::string& name);
+  // Parses the bytes of a whole atlas file. False, with a diagnostic, for anything that does
+  // not fit the format: the atlas keeps nothing then.
+  bool Parse(std::vector<char> bytes, const std::string& name);
+
+  // The record of a sprite. A name the atlas lacks gets an all-zero record (no texture,
+  // 0 x 0), which is remembered.
+  const AtlasSprite& FindSprite(const std::string& spriteName);
+  bool HasSprite(const std::string& spriteName) const { return sprites_.count(spriteName) != 0; }
+  // Runs once per texture file name: an embedded image of that name is handed to make.
+  void EnsureTexture(const std::string& textureFile, const TextureMaker& make);
+  // Size of a sprite after its first-use texture step.
+  void GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height);
+
+  const Embedded* FindEmbedded(const std::string& fileName) const;
+  const std::string& FileName() const { return fileName_; }
+  const std::map<std::string, AtlasSprite>& Sprites() const { return sprites_; }
+  const std::map<std::string, Embedded>& EmbeddedFiles() const { return embedded_; }
+  bool TextureMade(const std::string& textureFile) const { return texturesMade_.count(textureFile) != 0; }
+
+ private:
+  std::vector<char> raw_;
+  std::unique_ptr<char[]> payload_;
+  std::string fileName_;
+  std::map<std::string, AtlasSprite> sprites_;
+  std::set<std::string> texturesMade_;
+  std::map<std::string, Embedded> embedded_;
+};

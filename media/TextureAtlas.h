@@ -1,0 +1,66 @@
+// The set of loaded atlases and the sprite drawers on top of it. An atlas is loaded on its
+// first request; a name that failed to load stays failed, and its sprites are then drawn
+// from plain textures of the same name. Textures and the draw queue are reached through a
+// SpriteTextureService, so this file knows neither.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "media/AtlasFile.h"
+#include "media/SpriteGeometry.h"
+
+class SpriteTextureService {
+ public:
+  virtual ~SpriteTextureService() = default;
+  // A texture from image bytes in memory; takes data (a new[] buffer) in every case.
+  virtual void CreateFromMemory(const std::string& name, char* data, unsigned size) = 0;
+  // Binds the plain texture of that name, loading it on first use; false when there is none.
+  // Gives the image's size and the (padded) texture's size.
+  virtual bool BindPlain(const std::string& name, float* imageWidth, float* imageHeight, float* textureWidth,
+                         float* textureHeight) = 0;
+  virtual void QueueQuad(const SpriteQuad& quad) = 0;
+};
+
+class TextureAtlas {
+ public:
+  explicit TextureAtlas(SpriteTextureService* service) : service_(service) {}
+  TextureAtlas(const TextureAtlas&) = delete;
+  TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+  // The loaded atlas, loading it on the first request; null for one that failed (not retried).
+  AtlasFile* GetAtlas(const std::string& atlasName);
+  // The sprite's pixel size from the atlas, else the plain texture's image size; when neither
+  // exists the outputs stay as they were.
+  void GetSpriteSize(const std::string& atlasName, const std::string& spriteName, float* width, float* height);
+
+  // The drawers; each returns the depth it drew at (also when nothing could be drawn).
+  float DrawSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, const SpriteDraw& draw);
+  float DrawWholeSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, float z,
+                               const float* point, const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                               std::uint32_t blend);
+  float DrawSpriteCentreOrCorner(const std::string& atlasName, const std::string& spriteName, float z,
+                                 const float* centre, const float* topLeft, const float* scale, float rotation,
+                                 float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawCroppedSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
+                                 float z, const float* sourceRect, const float* destRect, const float* scale,
+                                 float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawScrollingBackground(const std::string& atlasName, const std::string& spriteName, float depth,
+                                const float* offset, float alpha);
+  float DrawWaveSprite(const std::string& atlasName, const std::string& spriteName, float z, const float* point,
+                       const float* rgba, float stripHeight, float phase, float phaseStep, float amplitude);
+
+ private:
+  // The drawing source of a sprite: from the atlas (texture made on first use) or the plain
+  // texture; false when the plain texture is missing too.
+  bool Source(const std::string& atlasName, const std::string& spriteName, SpriteSource* out);
+  AtlasFile::TextureMaker Maker();
+
+  SpriteTextureService* service_;
+  struct Entry {
+    std::unique_ptr<AtlasFile> atlas;
+    bool loaded = false;
+  };
+  std::map<std::string, Entry> atlases_;
+};

@@ -1,0 +1,120 @@
+// The atlas set: loading once, remembering failures, textures made on first use, and the
+// fallback to plain textures when an atlas is missing.
+#include <gtest/gtest.h>
+
+#include "app/Archive.h"
+#include "media/TextureAtlas.h"
+#include "platform/Debug.h"
+#include "tests/support/TestSupport.h"
+#include "tools/common/AtlasWriter.h"
+
+namespace {
+
+class FakeService : public SpriteTextureService {
+ public:
+  std::vector<std::string> made, bound;
+  std::vector<SpriteQuad> quads;
+  std::map<std::string, std::pair<float, float>> plain;  // name -> image size (texture 64 x 64)
+  void CreateFromMemory(const std::string& name, char* data, unsigned) override {
+    made.push_back(name);
+    delete[] data;
+  }
+  bool BindPlain(const std::string& name, float* w, float* h, float* tw, float* th) override {
+    bound.push_back(name);
+    auto it = plain.find(name);
+    if (it == plain.end()) return false;
+    *w = it->second.first;
+    *h = it->second.second;
+    *tw = 64;
+    *th = 64;
+    return true;
+  }
+  void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
+};
+
+class TextureAtlasTest : public ::testing::Test {
+ protected:
+  testsupport::ScratchFolder folder_{true};
+  FakeService service_;
+  TextureAtlas atlases_{&service_};
+  void SetUp() override {
+    platform::SetDebugOutputEnabled(false);
+    Archive::DestroyInstance();
+    const AtlasSprite a{"a.png", "p00.png", 0, 0.5f, 0, 0.25f, 0, 0, 20, 10};
+    const AtlasSprite b{"b.png", "p00.png", 0.5f, 1, 0, 0.25f, 20, 0, 40, 10};
+    const auto bytes = EncodeAtlas({a, b}, {{"p00.png", {'x', 'y'}}});
+    folder_.Write("qarn.utx", std::string(bytes.begin(), bytes.end()));
+  }
+  void TearDown() override {
+    Archive::DestroyInstance();
+    platform::SetDebugOutputEnabled(true);
+  }
+};
+
+TEST_F(TextureAtlasTest, LoadsOnceAndRemembersFailures) {
+  AtlasFile* a = atlases_.GetAtlas("qarn.utx");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(atlases_.GetAtlas("qarn.utx"), a);
+  EXPECT_EQ(atlases_.GetAtlas("mapdata.utx"), nullptr);
+  folder_.Write("mapdata.utx", testsupport::ReadAll(folder_.Native("qarn.utx")));
+  EXPECT_EQ(atlases_.GetAtlas("mapdata.utx"), nullptr);  // not retried
+}
+
+TEST_F(TextureAtlasTest, AtlasSpritesMakeTheirPageOnceAndDraw) {
+  const float p[2] = {100, 100};
+  EXPECT_EQ(atlases_.DrawWholeSpriteAtDepth("qarn.utx", "a.png", 5, 0.4f, p, nullptr, 0, 1, 0xFFFFFF, 0), 0.4f);
+  atlases_.DrawWholeSpriteAtDepth("qarn.utx", "b.png", 0, 0.4f, p, nullptr, 0, 1, 0xFFFFFF, 0);
+  EXPECT_EQ(service_.made, std::vector<std::string>{"p00.png"});
+  ASSERT_EQ(service_.quads.size(), 2u);
+  EXPECT_EQ(service_.quads[0].texture, "p00.png");
+  EXPECT_EQ(service_.quads[0].corners[0].x, 100);
+  EXPECT_EQ(service_.quads[0].corners[3].x, 120);
+  EXPECT_FLOAT_EQ(service_.quads[1].corners[0].u, 0.5f);
+  EXPECT_TRUE(service_.bound.empty());
+  float w = -1, h = -1;
+  atlases_.GetSpriteSize("qarn.utx", "b.png", &w, &h);
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 10);
+}
+
+TEST_F(TextureAtlasTest, MissingSpriteDrawsAnEmptyQuad) {
+  const float p[2] = {100, 100};
+  atlases_.DrawWholeSpriteAtDepth("qarn.utx", "none.png", 0, 0.4f, p, nullptr, 0, 1, 0xFFFFFF, 0);
+  ASSERT_EQ(service_.quads.size(), 1u);
+  EXPECT_EQ(service_.quads[0].texture, "");
+  EXPECT_EQ(service_.quads[0].corners[0].x, service_.quads[0].corners[3].x);
+  float w = 7, h = 7;
+  atlases_.GetSpriteSize("qarn.utx", "none.png", &w, &h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+}
+
+TEST_F(TextureAtlasTest, MissingAtlasFallsBackToPlainTextures) {
+  service_.plain["plain.png"] = {30, 20};
+  const float p[2] = {50, 50};
+  EXPECT_EQ(atlases_.DrawWholeSpriteAtDepth("gone.utx", "plain.png", 5, 0.7f, p, nullptr, 0, 1, 0xFFFFFF, 0), 0.7f);
+  ASSERT_EQ(service_.quads.size(), 1u);
+  EXPECT_EQ(service_.quads[0].texture, "plain.png");
+  EXPECT_EQ(service_.quads[0].corners[3].x, 80);
+  EXPECT_FLOAT_EQ(service_.quads[0].corners[3].u, 30.0f / 64);
+  // Neither atlas nor picture: nothing drawn, the depth still answered, sizes untouched.
+  EXPECT_EQ(atlases_.DrawSpriteCentreOrCorner("gone.utx", "absent.png", 0.3f, p, nullptr, nullptr, 0, 1, 0, 0), 0.3f);
+  EXPECT_EQ(service_.quads.size(), 1u);
+  float w = 7, h = 8;
+  atlases_.GetSpriteSize("gone.utx", "absent.png", &w, &h);
+  EXPECT_EQ(w, 7);
+  EXPECT_EQ(h, 8);
+  atlases_.GetSpriteSize("gone.utx", "plain.png", &w, &h);
+  EXPECT_EQ(w, 30);
+  EXPECT_EQ(h, 20);
+}
+
+TEST_F(TextureAtlasTest, ScrollingBackgroundAlwaysUsesThePlainPicture) {
+  service_.plain["a.png"] = {64, 48};
+  const float offset = 0;
+  atlases_.DrawScrollingBackground("qarn.utx", "a.png", 0.9f, &offset, 1);
+  ASSERT_EQ(service_.quads.size(), 2u);
+  EXPECT_EQ(service_.quads[0].texture, "a.png");
+}
+
+}  // namespace

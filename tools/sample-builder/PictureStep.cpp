@@ -1,0 +1,196 @@
+// Generates the pictures of the sample data set from sample/generated/pictures.txt and packs
+// them into the atlases "qarn.utx" and "mapdata.utx", written beside the archive.
+//
+// A line of the list: ATLAS NAME WIDTHxHEIGHT KIND COLOUR [LABEL]
+//   NAME may hold one numeric range "{01..80}" (the width of the first bound pads);
+//   KIND is fill, panel, frame, text, disc, tile, gradient or sheet (a 72 x 128 walking sheet
+//   of 3 frames x 4 facings); COLOUR is RRGGBB or RRGGBBAA; LABEL is the text printed on the
+//   picture: the rest of the line, "-" for none, the name without ".png" when absent.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/Text.h"
+#include "tools/common/AtlasWriter.h"
+#include "tools/common/PictureMaker.h"
+#include "tools/sample-builder/SampleBuilder.h"
+
+namespace {
+
+using picturemaker::Colour;
+
+struct Entry {
+  std::string atlas, name, kind, label;
+  int width = 0, height = 0;
+  Colour colour;
+  int index = -1;  // position within a range, for varied colours
+};
+
+Colour HueColour(int index) {
+  const float h = static_cast<float>((index * 47) % 360) / 60.0f;
+  const float x = 1 - std::fabs(std::fmod(h, 2.0f) - 1);
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(h)) {
+    case 0: r = 1, g = x; break;
+    case 1: r = x, g = 1; break;
+    case 2: g = 1, b = x; break;
+    case 3: g = x, b = 1; break;
+    case 4: r = x, b = 1; break;
+    default: r = 1, b = x; break;
+  }
+  auto c = [](float v) { return static_cast<std::uint8_t>(60 + v * 170); };
+  return {c(r), c(g), c(b), 255};
+}
+
+void DrawSheet(platform::RgbaImage& img, Colour clothes) {
+  const Colour skin{240, 200, 160, 255}, hair = picturemaker::Darker(clothes, 60), eye{20, 20, 20, 255};
+  for (int facing = 0; facing < 4; ++facing)
+    for (int frame = 0; frame < 3; ++frame) {
+      const int x0 = frame * 24, y0 = facing * 32;
+      const int step = frame == 1 ? 0 : (frame == 0 ? -2 : 2);
+      picturemaker::FillRect(img, x0 + 8 + step, y0 + 24, x0 + 11 + step, y0 + 31, picturemaker::Darker(clothes, 40));
+      picturemaker::FillRect(img, x0 + 13 - step, y0 + 24, x0 + 16 - step, y0 + 31, picturemaker::Darker(clothes, 40));
+      picturemaker::FillRect(img, x0 + 6, y0 + 14, x0 + 18, y0 + 25, clothes);
+      picturemaker::FillDisc(img, x0 + 12, y0 + 9, 6.5f, facing == 0 ? hair : skin);
+      picturemaker::FillRect(img, x0 + 6, y0 + 2, x0 + 18, y0 + 5, hair);
+      // Eyes show the facing: none from behind, one to the side, two from the front.
+      if (facing == 1) picturemaker::FillRect(img, x0 + 15, y0 + 8, x0 + 17, y0 + 10, eye);
+      if (facing == 3) picturemaker::FillRect(img, x0 + 7, y0 + 8, x0 + 9, y0 + 10, eye);
+      if (facing == 2) {
+        picturemaker::FillRect(img, x0 + 9, y0 + 8, x0 + 11, y0 + 10, eye);
+        picturemaker::FillRect(img, x0 + 13, y0 + 8, x0 + 15, y0 + 10, eye);
+      }
+    }
+}
+
+bool Draw(const Entry& e, platform::RgbaImage* out, std::string* error) {
+  platform::RgbaImage img(e.width, e.height);
+  const Colour c = e.index >= 0 && e.kind == "sheet" ? HueColour(e.index) : e.colour;
+  const Colour white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  const Colour ink = (c.r * 3 + c.g * 6 + c.b) / 10 > 150 ? black : white;
+  const int w = e.width, h = e.height;
+  const int inset = std::max(2, std::min(w, h) / 16);
+  const int labelHeight = std::max(8, std::min(h - 2 * inset, 48));
+  bool label = !e.label.empty();
+  if (e.kind == "fill") {
+    picturemaker::FillRect(img, 0, 0, w, h, c);
+  } else if (e.kind == "panel") {
+    picturemaker::FillRect(img, 0, 0, w, h, c);
+    picturemaker::FrameRect(img, 0, 0, w, h, inset, picturemaker::Darker(c, 45));
+  } else if (e.kind == "frame") {
+    picturemaker::FrameRect(img, 0, 0, w, h, inset, c);
+  } else if (e.kind == "text") {
+    if (!picturemaker::DrawLabel(img, e.label, 0, 0, w, h, h, c, {0, 0, 0, 255})) {
+      *error = "no font for labels";
+      return false;
+    }
+    label = false;
+  } else if (e.kind == "disc") {
+    picturemaker::FillDisc(img, w / 2.0f, h / 2.0f, std::min(w, h) / 2.0f - 0.5f, c);
+  } else if (e.kind == "tile") {
+    picturemaker::FillRect(img, 0, 0, w, h, c);
+    for (int y = 0; y < h; y += 8)
+      for (int x = (y / 8) % 2 * 8; x < w; x += 16) picturemaker::FillRect(img, x, y, x + 8, y + 8, picturemaker::Darker(c, 12));
+    label = false;
+  } else if (e.kind == "gradient") {
+    picturemaker::Gradient(img, c, picturemaker::Darker(c, 70));
+  } else if (e.kind == "sheet") {
+    DrawSheet(img, c);
+    label = false;
+  } else {
+    *error = "unknown kind " + e.kind;
+    return false;
+  }
+  if (label && !picturemaker::DrawLabel(img, e.label, inset, inset, w - inset, h - inset, labelHeight, ink,
+                                        ink.r ? Colour{0, 0, 0, 160} : Colour{255, 255, 255, 160})) {
+    *error = "no font for labels";
+    return false;
+  }
+  *out = std::move(img);
+  return true;
+}
+
+// Splits "pre{01..80}post" into its names; a name without braces is itself.
+bool Expand(const std::string& name, std::vector<std::pair<std::string, int>>* out) {
+  const auto open = name.find('{'), dots = name.find(".."), close = name.find('}');
+  if (open == std::string::npos) {
+    out->push_back({name, -1});
+    return true;
+  }
+  if (dots == std::string::npos || close == std::string::npos || !(open < dots && dots < close)) return false;
+  const std::string a = name.substr(open + 1, dots - open - 1), b = name.substr(dots + 2, close - dots - 2);
+  const int from = std::atoi(a.c_str()), to = std::atoi(b.c_str());
+  if (a.empty() || b.empty() || to < from || to - from > 1000) return false;
+  for (int i = from; i <= to; ++i) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(a.size()), i);
+    out->push_back({name.substr(0, open) + digits + name.substr(close + 1), i - from});
+  }
+  return true;
+}
+
+bool MakePictures(SampleBuild& build, std::string* error) {
+  const std::string listPath = build.sourceDir + "/generated/pictures.txt";
+  std::ifstream list(listPath);
+  if (!list) return true;  // nothing to generate
+  std::map<std::string, std::vector<AtlasPicture>> atlases;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(list, line)) {
+    ++lineNo;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    Entry e;
+    std::string size, colour;
+    in >> e.atlas >> e.name >> size >> e.kind >> colour;
+    std::string label;
+    std::getline(in >> std::ws, label);
+    const auto where = [&] { return listPath + ":" + std::to_string(lineNo) + ": "; };
+    if (std::sscanf(size.c_str(), "%dx%d", &e.width, &e.height) != 2 || e.width <= 0 || e.height <= 0 ||
+        e.width > 4096 || e.height > 4096) {
+      *error = where() + "bad size " + size;
+      return false;
+    }
+    if (!picturemaker::ParseColour(colour, &e.colour)) {
+      *error = where() + "bad colour " + colour;
+      return false;
+    }
+    std::vector<std::pair<std::string, int>> names;
+    if (!Expand(e.name, &names)) {
+      *error = where() + "bad name range " + e.name;
+      return false;
+    }
+    for (const auto& [name, index] : names) {
+      Entry one = e;
+      one.name = name;
+      one.index = index;
+      one.label = label == "-" ? std::string() : label.empty() ? name.substr(0, name.rfind(".png")) : label;
+      platform::RgbaImage img;
+      if (!Draw(one, &img, error)) {
+        *error = where() + *error;
+        return false;
+      }
+      auto cp932 = platform::Utf8ToCp932(name);
+      if (!cp932) {
+        *error = where() + "name has no CP932 form: " + name;
+        return false;
+      }
+      atlases[one.atlas].push_back({*cp932, std::move(img)});
+    }
+  }
+  for (auto& [atlasName, pictures] : atlases) {
+    AtlasLayout layout;
+    const std::string stem = atlasName.substr(0, atlasName.rfind('.'));
+    if (!PackAtlas(pictures, stem + "_page", 1024, &layout, error)) return false;
+    const std::vector<char> bytes = EncodeAtlas(layout.sprites, layout.pages);
+    build.looseFiles[atlasName] = bytes;
+  }
+  return true;
+}
+
+const bool registered = RegisterSampleStep("20-pictures", MakePictures);
+
+}  // namespace
