@@ -21,7 +21,7 @@ TEST(AtlasTool, PacksAFolderOfPictures) {
   for (auto [name, w] : {std::pair{"one.png", 10}, std::pair{"二.png", 33}})
     folder.Write(std::string("in/sub/") + name, Png(w, 12));
   const std::string out = folder.Path() + "/x.utx";
-  ASSERT_EQ(testsupport::Run(testsupport::ToolPath("qarn-tool") + " atlas " + out + " " + folder.Path() + "/in"), 0);
+  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " atlas " + out + " " + folder.Path() + "/in"), 0);
   auto bytes = platform::ReadWholeFile(out);
   ASSERT_TRUE(bytes);
   AtlasFile atlas;
@@ -36,14 +36,14 @@ TEST(AtlasTool, PacksAListAndFailsOnABrokenPicture) {
   folder.Write("b.png", "not a picture");
   folder.Write("list.txt", "# pictures\na.png\n\n");
   const std::string tool = testsupport::ToolPath("qarn-tool") + " atlas " + folder.Path() + "/x.utx ";
-  ASSERT_EQ(testsupport::Run(tool + folder.Path() + "/list.txt"), 0);
+  ASSERT_EQ(testsupport::RunCommand(tool + folder.Path() + "/list.txt"), 0);
   auto bytes = platform::ReadWholeFile(folder.Path() + "/x.utx");
   ASSERT_TRUE(bytes);
   AtlasFile atlas;
   ASSERT_TRUE(atlas.Parse(*bytes, "x.utx"));
   EXPECT_EQ(atlas.Sprites().size(), 1u);
   folder.Write("list.txt", "a.png\nb.png\n");
-  EXPECT_NE(testsupport::Run(tool + folder.Path() + "/list.txt 2>/dev/null"), 0);
+  EXPECT_NE(testsupport::RunCommand(tool + folder.Path() + "/list.txt 2>/dev/null"), 0);
 }
 
 }  // namespace

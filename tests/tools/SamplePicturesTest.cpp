@@ -74,7 +74,7 @@ TEST_F(SamplePictures, DigitsArePrintedAndTheRestIsClear) {
 
 TEST_F(SamplePictures, BuilderIsDeterministic) {
   testsupport::ScratchFolder out;
-  ASSERT_EQ(testsupport::Run(BuildDir() + "/tools/qarn-sample-builder " + SourceDir() + "/sample " + out.Path()), 0);
+  ASSERT_EQ(testsupport::RunCommand(BuildDir() + "/tools/qarn-sample-builder " + SourceDir() + "/sample " + out.Path()), 0);
   for (const char* name : {"qarn.utx", "mapdata.utx"}) {
     EXPECT_EQ(testsupport::ReadAll(out.Path() + "/" + name), testsupport::ReadAll(BuildDir() + "/sample-data/" + name))
         << name;
