@@ -39,6 +39,7 @@ case "${1:-}" in
   test)
     build
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     if command -v xvfb-run >/dev/null && [ -z "${DISPLAY:-}" ]; then
