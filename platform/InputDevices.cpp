@@ -85,6 +85,8 @@ int ScancodeOfKeyNumber(int keyNumber) {
   return 0;
 }
 
+int ScancodeOfName(const std::string& name) { return SDL_GetScancodeFromName(name.c_str()); }
+
 void ReadKeyboard(std::uint8_t out[256]) {
   std::memset(out, 0, 256);
   const std::uint8_t* held = Window::KeyStates();

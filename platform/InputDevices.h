@@ -12,6 +12,8 @@ namespace platform {
 int KeyNumberOfScancode(int sdlScancode);
 // The SDL scancode of a game key number, 0 when none.
 int ScancodeOfKeyNumber(int keyNumber);
+// The SDL scancode of an SDL key name ("Z", "Up", "Return"), 0 when unknown.
+int ScancodeOfName(const std::string& name);
 // 256 bytes, 0x80 for each key held (from the events the game window has seen).
 void ReadKeyboard(std::uint8_t out[256]);
 
