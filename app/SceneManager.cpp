@@ -29,6 +29,16 @@ SceneManager::SceneManager() {
   nextStepTime_ = platform::TimeGetTime();
 }
 
+void SceneManager::Restart() {
+  stack_.clear();
+  ScreenDoor::Reset();
+  ScreenFlash::Stop();
+  ScreenFade::Stop();
+  nextStepTime_ = platform::TimeGetTime();
+  stepsRun_ = stepsDrawn_ = 0;
+  lastStepped_ = false;
+}
+
 SceneManager::~SceneManager() { DeleteAllScenes(); }
 
 void SceneManager::Register(std::string name, Scene* scene) {

@@ -33,8 +33,10 @@ class SceneManager {
   void DeleteAllScenes();
 
   const std::deque<std::string>& Stack() const { return stack_; }
-  // Empties the stack without calling the scenes (a fresh start of the shell).
+  // Empties the stack without calling the scenes.
   void ClearStack() { stack_.clear(); }
+  // A fresh start of the shell in the same process: empty stack, effects reset, counters 0.
+  void Restart();
   std::uint32_t NextStepTime() const { return nextStepTime_; }
   void SetNextStepTime(std::uint32_t t) { nextStepTime_ = t; }
   // Steps run and steps drawn since construction; whether the last Update ran a step.

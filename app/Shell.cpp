@@ -161,7 +161,7 @@ void Shell::FrameTick() {
       platform::DebugPrintf("screenshot %s: could not be written\n", file.c_str());
     }
   }
-  if (options_.onFrame) options_.onFrame(frame);
+  if (options_.onFrame) options_.onFrame(frame, window_);
   if (options_.frames >= 0 && frame >= static_cast<std::uint64_t>(options_.frames)) {
     window_.Hide();
     destroyPosted_ = true;
@@ -198,7 +198,7 @@ int Shell::Run() {
   platform::Window::ShowCursor(false);
 
   SceneManager* sm = SceneManager::Instance();
-  sm->ClearStack();
+  sm->Restart();
   placeholder::Trace().clear();
   sm->Register("TITLE", new TitleScene());
   sm->Register("TOWN", new TownScene());

@@ -27,7 +27,7 @@ struct ShellOptions {
   std::vector<KeyEvent> keys;
   std::vector<std::pair<std::uint64_t, std::string>> screenshots;
   // Called after every frame step with its number (tests look at the scene stack here).
-  std::function<void(std::uint64_t)> onFrame;
+  std::function<void(std::uint64_t, const platform::Window&)> onFrame;
 };
 
 // Reads the command line. 0 when fine; otherwise 2 with the message in *error.

@@ -21,7 +21,8 @@ void GameOverScene::Enter(std::string previousName, std::intptr_t) { placeholder
 void GameOverScene::Leave(std::string name) { placeholder::Log(Name() + ".Leave(" + name + ")"); }
 
 int GameOverScene::Draw(float depth, const float*) {
-  placeholder::DrawQuad(Name(), depth, 120);
+  // In front of the battle's layers below it, which reach down to 0.9 x their depth.
+  placeholder::DrawQuad(Name(), depth * 0.5f, 120);
   return 1;
 }
 
