@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,14 +116,13 @@ TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {
 // The program itself: options, exit codes and screenshots.
 class ProgramTest : public ::testing::Test {
  protected:
-  std::string Qarn() const {
-    const char* bin = std::getenv("QARN_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/qarn";
+  // The build folder: three levels above this test program (build/tests/play/...).
+  static std::string BuildFolder() {
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    return std::filesystem::path(exe).parent_path().parent_path().parent_path().string();
   }
-  std::string SampleData() const {
-    const char* bin = std::getenv("QARN_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/sample-data";
-  }
+  std::string Qarn() const { return BuildFolder() + "/qarn"; }
+  std::string SampleData() const { return BuildFolder() + "/sample-data"; }
 };
 
 TEST_F(ProgramTest, BadOptionsEndWithExitCodeTwo) {
