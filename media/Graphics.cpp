@@ -109,7 +109,8 @@ void Graphics::RenderFrame(int present) {
   if (present) Present();
 }
 
-void Graphics::DrawBatch(const DrawRecord& key, int count) {
+void Graphics::DrawBatch(const Batch& batch) {
+  const DrawRecord& key = *batch.key;
   std::uint32_t type = key.type & 0xFF;
   platform::GpuBlend blend;
   switch (type) {
@@ -125,38 +126,36 @@ void Graphics::DrawBatch(const DrawRecord& key, int count) {
   if (blend == platform::GpuBlend::kMasked) {
     if (TextureEntry* e = tm->SetTexture(key.secondaryTexture, 0)) secondary = e->texture;
   }
-  device_.DrawBatch(blend, secondary, primary, key.alpha, scratch_.data(), count);
+  device_.DrawBatch(blend, secondary, primary, key.alpha, batch.first, batch.count);
 }
 
 void Graphics::RenderQueue() {
   device_.ResetDrawCalls();
-  if (layers_.empty() || layers_.front().empty()) {
-    lastDrawCalls_ = 0;
-    return;
-  }
-  if (scratch_.size() < primitiveLimit_ + 6) scratch_.resize(primitiveLimit_ + 6);
+  lastDrawCalls_ = 0;
+  if (layers_.empty() || layers_.front().empty()) return;
   const auto& layer = layers_.front();
-  DrawRecord key;
-  bool haveKey = false;
-  std::uint32_t n = 0;
+  scratch_.resize(layer.size() * 6);
+  batches_.clear();
   static const int kCorner[6] = {0, 1, 2, 1, 3, 2};
+  const DrawRecord* key = nullptr;
+  std::uint32_t n = 0;  // vertices in the open batch
+  std::size_t total = 0;
+  auto close = [&] {
+    if (n > 0) batches_.push_back(Batch{key, static_cast<int>(total - n), static_cast<int>(n)});
+    n = 0;
+  };
   // Back to front; equal depths in reverse queueing order, so the first queued ends on top.
   for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
     const DrawRecord& r = it->second;
-    if (!haveKey || !SameBatch(r, key)) {
-      if (n > 0) DrawBatch(key, static_cast<int>(n));
-      key.secondaryTexture = r.secondaryTexture;
-      key.texture = r.texture;
-      key.alpha = r.alpha;
-      key.type = r.type;
-      haveKey = true;
-      n = 0;
+    if (!key || !SameBatch(r, *key)) {
+      close();
+      key = &r;
     }
-    const bool grey = (key.type & 1) != 0;
-    const bool masked = !key.secondaryTexture.empty();
+    const bool grey = (key->type & 1) != 0;
+    const bool masked = !key->secondaryTexture.empty();
     for (int i = 0; i < 6; ++i) {
       const DrawVertex& s = r.vertices[kCorner[i]];
-      platform::GpuVertex& d = scratch_[n + i];
+      platform::GpuVertex& d = scratch_[total + i];
       d.x = s.x;
       d.y = s.y;
       d.z = s.z;
@@ -175,13 +174,13 @@ void Graphics::RenderQueue() {
         d.u2 = s.u, d.v2 = s.v;
       }
     }
+    total += 6;
     n += 6;
-    if (n >= primitiveLimit_) {
-      DrawBatch(key, static_cast<int>(n));
-      n = 0;
-    }
+    if (n >= primitiveLimit_) close();
   }
-  if (n > 0) DrawBatch(key, static_cast<int>(n));
+  close();
+  device_.UploadVertices(scratch_.data(), static_cast<int>(total));
+  for (const Batch& b : batches_) DrawBatch(b);
   lastDrawCalls_ = device_.DrawCalls();
 }
 

@@ -60,7 +60,11 @@ class Graphics {
   Graphics();
   ~Graphics();
   void RenderQueue();
-  void DrawBatch(const DrawRecord& key, int count);
+  struct Batch {
+    const DrawRecord* key;
+    int first, count;
+  };
+  void DrawBatch(const Batch& batch);
 
   platform::Window* window_ = nullptr;
   platform::GpuDevice device_;
@@ -70,7 +74,8 @@ class Graphics {
   std::deque<DisplayMode> modes_;
   DisplayMode currentMode_;
   std::uint32_t primitiveLimit_ = 0xFFFF;
-  std::vector<platform::GpuVertex> scratch_;
+  std::vector<platform::GpuVertex> scratch_;  // the frame's vertices, batch after batch
+  std::vector<Batch> batches_;
   // Layers of the queue; only the front one is used. Equal depths keep queueing order.
   std::deque<std::multimap<float, DrawRecord>> layers_;
   int lastDrawCalls_ = 0;

@@ -334,26 +334,45 @@ void GpuDevice::Clear(std::uint32_t argb) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha,
-                          const GpuVertex* vertices, int count) {
+void GpuDevice::UploadVertices(const GpuVertex* vertices, int count) {
   if (!ready_ || count <= 0) return;
-  int index = static_cast<int>(blend);
-  glUseProgram(programs_[index]);
-  glUniform2f(screenLoc_[index], static_cast<float>(currentWidth_), static_cast<float>(currentHeight_));
-  glUniform4f(factorLoc_[index], 1.0f, 1.0f, 1.0f, factorAlpha / 255.0f);
-  // The whole state of the batch, so that the picture never depends on the previous batch.
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(GpuVertex), vertices, GL_STREAM_DRAW);
+  // State every batch shares; the per-batch state is set by each batch (below), remembered
+  // only to skip GL calls that would set what is already set.
   glEnable(GL_BLEND);
-  if (blend == GpuBlend::kInvert) {
-    glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
-  } else {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);  // the quads' corner order is clockwise on screen; mirrored ones are culled
   glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
+  for (int u = 0; u < 3; ++u) glBindSampler(u, sampler_);
+  batchProgram_ = -1;
+  batchBlend_ = -1;
+  for (TextureId& t : batchTextures_) t = 0xFFFFFFFFu;
+}
+
+void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha,
+                          int first, int count) {
+  if (!ready_ || count <= 0) return;
+  int index = static_cast<int>(blend);
+  if (batchProgram_ != index) {
+    glUseProgram(programs_[index]);
+    glUniform2f(screenLoc_[index], static_cast<float>(currentWidth_), static_cast<float>(currentHeight_));
+    batchProgram_ = index;
+  }
+  if (blend == GpuBlend::kMasked) glUniform4f(factorLoc_[index], 1.0f, 1.0f, 1.0f, factorAlpha / 255.0f);
+  int blendFunc = blend == GpuBlend::kInvert ? 1 : 0;
+  if (batchBlend_ != blendFunc) {
+    if (blendFunc) {
+      glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+    } else {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    batchBlend_ = blendFunc;
+  }
   TextureId t0 = primary, t1 = 0, t2 = 0;
   if (blend == GpuBlend::kMasked) {
     t0 = secondary, t1 = secondary, t2 = primary;
@@ -362,16 +381,18 @@ void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary
   }
   const TextureId units[3] = {t0 ? t0 : white_, t1 ? t1 : white_, t2 ? t2 : white_};
   for (int u = 0; u < 3; ++u) {
+    if (batchTextures_[u] == units[u]) continue;
     glActiveTexture(GL_TEXTURE0 + u);
     glBindTexture(GL_TEXTURE_2D, units[u]);
-    glBindSampler(u, sampler_);
+    batchTextures_[u] = units[u];
   }
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(GpuVertex), vertices, GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  glDrawArrays(GL_TRIANGLES, first, count);
   ++drawCalls_;
+}
+
+void GpuDevice::Finish() {
+  if (ready_) glFinish();
 }
 
 void GpuDevice::Present() {

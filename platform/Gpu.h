@@ -61,13 +61,18 @@ class GpuDevice {
 
   // Clears the current target's colour (ARGB) and depth (1.0).
   void Clear(std::uint32_t argb);
-  // Draws count vertices (a triangle list) in logical screen pixels of the current target.
-  // Every call sets the whole state it needs. factorAlpha: the record alpha 0..255.
-  void DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha,
-                 const GpuVertex* vertices, int count);
+  // The vertices of the frame's batches, uploaded once per frame.
+  void UploadVertices(const GpuVertex* vertices, int count);
+  // Draws count uploaded vertices from first on (a triangle list) in logical screen pixels
+  // of the current target. Every call sets the whole state it needs, so the picture never
+  // depends on the batch before. factorAlpha: the record alpha 0..255.
+  void DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha, int first,
+                 int count);
   int DrawCalls() const { return drawCalls_; }
   void ResetDrawCalls() { drawCalls_ = 0; }
 
+  // Waits until the GPU has carried out everything issued so far.
+  void Finish();
   // Stretches the back buffer over the window's drawable area and swaps.
   void Present();
   // The back buffer (rows top first, RGBA).
@@ -89,6 +94,8 @@ class GpuDevice {
   TextureId white_ = 0;
   std::vector<Target*> targets_;  // index + 1 = id; [0] is the back buffer
   int drawCalls_ = 0;
+  int batchProgram_ = -1, batchBlend_ = -1;
+  TextureId batchTextures_[3] = {};
 };
 
 }  // namespace platform
