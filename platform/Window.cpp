@@ -16,20 +16,22 @@ bool g_boxesSuppressed = false;
 int g_sdlUsers = 0;
 
 bool AcquireSdl() {
-  if (g_sdlUsers == 0) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
-      DebugPrintf("SDL_Init: %s\n", SDL_GetError());
-      return false;
-    }
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    DebugPrintf("SDL_Init: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    DebugPrintf("SDL joysticks: %s\n", SDL_GetError());  // the game runs on without them
   }
   ++g_sdlUsers;
   return true;
 }
 
+// The video part of SDL stays initialised until the process ends: quitting it unloads the
+// GL driver, whose allocations would then count as leaks in the sanitizer build. The
+// joysticks, with their device-watching thread, go with the last window.
 void ReleaseSdl() {
-  if (g_sdlUsers > 0 && --g_sdlUsers == 0) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
-  }
+  if (g_sdlUsers > 0 && --g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 std::string ToUtf8(const std::string& cp932) {
@@ -226,3 +228,8 @@ void ShowMessageBox(const std::string& cp932Text, const std::string& cp932Captio
 }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system's D-Bus library, which SDL's video layer opens, keeps a buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

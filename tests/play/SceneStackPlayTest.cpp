@@ -144,10 +144,13 @@ TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
   }
   dir.Write("run.keys", keys);
   std::string first = dir.Native("title.png"), last = dir.Native("gameover.png");
-  int rc = testsupport::Run(Qarn() + " --data " + SampleData() + " --save-dir " + dir.Path() +
+  // The leak checker of the sanitizer build now and then crashes while it stops the GL
+  // driver's threads in this child; the in-process runs above check the same code for leaks.
+  int rc = testsupport::Run("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " + dir.Path() +
                             " --fixed-step --frames 20 --seed 1 --keys " + dir.Native("run.keys") +
-                            " --screenshot 1:" + first + " --screenshot 20:" + last + " 2>/dev/null");
-  ASSERT_EQ(rc, 0);
+                            " --screenshot 1:" + first + " --screenshot 20:" + last + " 2>" +
+                            dir.Native("stderr.txt"));
+  ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
   auto pixel = [](const std::string& file, int x, int y) {
     auto bytes = platform::ReadWholeFile(file);
     int w = 0, h = 0;
