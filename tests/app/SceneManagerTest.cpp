@@ -160,6 +160,28 @@ TEST_F(SceneManagerTest, StallsAreCaughtUpUnderOneSecondAndDroppedBeyond) {
   EXPECT_FALSE(manager->LastUpdateStepped());
 }
 
+TEST(SceneManagerClockTest, StepsGoOnAcrossTheTimerWrap) {
+  platform::SetFixedClock(true, 0xFFFFFF00u);  // 256 ms before the millisecond timer wraps
+  {
+    SceneManager manager;
+    FakeScene* scene = new FakeScene();
+    manager.Register("A", scene);
+    manager.ChangeScene("A", 0);
+    FrameClock::DestroyInstance();
+    for (int i = 0; i < 40; ++i) {
+      platform::AdvanceFixedClock(25);
+      manager.Update();
+      EXPECT_TRUE(manager.LastUpdateStepped()) << i;
+    }
+    EXPECT_EQ(scene->updates, 40);
+    EXPECT_EQ(manager.StepsDrawn(), 40u);
+    // The clock starts at its first use (the first step); it never jumps at the wrap.
+    EXPECT_EQ(FrameClock::Instance()->gameTime, 39u * 25u);
+  }
+  FrameClock::DestroyInstance();
+  platform::SetFixedClock(false);
+}
+
 TEST_F(SceneManagerTest, EarlyCallsSleepAndRunNoStep) {
   Stack({"A"});
   platform::AdvanceFixedClock(25);
