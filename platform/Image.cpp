@@ -29,8 +29,8 @@ bool DecodeBmp(const std::uint8_t* d, std::size_t size, int* width, int* height,
   const std::uint8_t* palette = d + 14 + headerSize;
   std::uint32_t colours = Le32(d + 46);
   if (bpp == 8) {
-    if (colours == 0) colours = 256;
-    if (14 + headerSize + colours * 4 > offset) return false;
+    if (colours == 0 || colours > 256) colours = 256;
+    if (14 + static_cast<std::size_t>(headerSize) + colours * 4 > offset) return false;
   }
   rgba->assign(static_cast<std::size_t>(w) * rows * 4, 0);
   for (int y = 0; y < rows; ++y) {
