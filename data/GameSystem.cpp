@@ -15,11 +15,19 @@
 #include "data/StageNumberTable.h"
 #include "data/TownTable.h"
 #include "data/TreasureTable.h"
+#include "media/Graphics.h"
+#include "media/InputManager.h"
+#include "media/MusicMixer.h"
+#include "media/SoundDataCache.h"
+#include "media/SoundManager.h"
+#include "media/TextRenderer.h"
+#include "media/TextureAtlas.h"
 #include "platform/Debug.h"
 
 namespace {
 
 GameSystem* g_instance = nullptr;
+std::int64_t g_seed = -1;
 
 template <typename Table>
 Table* LoadTable(Table* table, const std::string& fileName) {
@@ -47,6 +55,8 @@ void GameSystem::DestroyInstance() {
   g_instance = nullptr;
 }
 
+void GameSystem::SetRandomSeed(std::int64_t seed) { g_seed = seed; }
+
 GameSystem::GameSystem() {
   env.Load("env.xml");
   soundNames.Load(env.GetString("効果音"));
@@ -59,16 +69,21 @@ GameSystem::GameSystem() {
 GameSystem::~GameSystem() { Shutdown(); }
 
 int GameSystem::Initialize(platform::Window* window) {
-  (void)window;
-  // Graphics manager: initialise with the window and create the device in the desktop mode.
-  // Sound manager: initialise with the window, normal cooperation.
-  // Input manager: initialise with the window.
+  if (window) {
+    Graphics* graphics = Graphics::Instance();
+    graphics->Initialize(window);
+    graphics->EnumerateDisplayModes(0);
+    graphics->CreateDevice(nullptr, 0);
+    SoundManager::Instance()->Initialize(window, 1);
+    InputManager::Instance()->Initialize(window);
+  }
   // Script host: created here, before the random generator.
   delete random;
-  random = new RandomGenerator();
+  random = g_seed >= 0 ? new RandomGenerator(static_cast<std::uint32_t>(g_seed)) : new RandomGenerator();
   delete gameData;
   gameData = new GameData();
-  // Texture atlas set: created here, empty.
+  delete atlases;
+  atlases = new TextureAtlas(DefaultSpriteTextureService());
   // A second Initialize starts from empty tables rather than adding to the loaded ones.
   Delete(skills);
   skills = LoadTable(new SkillTable(), env.GetString("特技"));
@@ -116,15 +131,18 @@ int GameSystem::Initialize(platform::Window* window) {
   items = LoadTable(new ItemTable(), env.GetString("アイテム"));
   // Save file "qarn.sav": read here, after the item table and the party manager exist.
   // Initial NPC document: read here from the file named under "npc".
-  // Music mixer: created here (opens the music output).
-  // Shared text renderer: created here, 512 x 512 pages of 32 bits, page texture cleared.
+  if (window && !music) music = new MusicMixer();
+  delete textRenderer;
+  textRenderer = new TextRenderer();
+  textRenderer->SetPageFormat(512, 512, 32);
+  textRenderer->ClearPage();
   return 0;
 }
 
 void GameSystem::Shutdown() {
   Delete(gameData);
   Delete(random);
-  // Texture atlas set: deleted here.
+  Delete(atlases);
   Delete(skills);
   Delete(mmp);
   Delete(stageNumbers);
@@ -137,15 +155,18 @@ void GameSystem::Shutdown() {
   // Party manager: deleted here.
   // Window stack: deleted here, its open windows first (top first).
   Delete(items);
-  // Music mixer: deleted here (stops the effects, fades the music out, closes the output).
+  Delete(music);  // stops the effects, fades the music out, closes the output
   Delete(characterImages);
   Delete(levelUp);
   Delete(jobBonus);
   Delete(stoneItems);
   Delete(settings);
-  // Shared text renderer: deleted here.
+  Delete(textRenderer);
   // Script host: deleted here, its script state closed first.
-  // Input manager, sound data cache, sound manager, graphics manager: released here.
+  InputManager::DestroyInstance();
+  SoundDataCache::DestroyInstance();
+  SoundManager::DestroyInstance();
+  Graphics::DestroyInstance();
   Archive::DestroyInstance();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/NameLists.h"
+#include "media/InputState.h"
 
 namespace platform {
 class Window;
@@ -26,6 +27,9 @@ class ItemTable;
 class RecordTable;
 class StoneItemTable;
 class LevelUpTable;
+class TextureAtlas;
+class MusicMixer;
+class TextRenderer;
 
 class GameSystem {
  public:
@@ -34,8 +38,9 @@ class GameSystem {
   // Shutdown, then the object is freed; nothing happens when there is none.
   static void DestroyInstance();
 
-  // Creates the services and loads every table env.xml names, in start-up order. The
-  // window may be null (tests): the data still loads. Returns 0.
+  // Sets up the devices, creates the services and loads every table env.xml names, in
+  // start-up order. The window may be null (tests): then no devices are set up, and the
+  // data still loads. Returns 0.
   int Initialize(platform::Window* window);
   // Frees what Initialize made, in teardown order; a second call does nothing.
   void Shutdown();
@@ -71,16 +76,23 @@ class GameSystem {
   DropTable* completeBonus = nullptr;
   GameData* gameData = nullptr;
   RandomGenerator* random = nullptr;
-  // texture atlas set: joins here
+  TextureAtlas* atlases = nullptr;
   // party manager: joins here
   ItemTable* items = nullptr;
-  // script host, music mixer: join here
+  // script host: joins here
+  MusicMixer* music = nullptr;
   RecordTable* jobBonus = nullptr;
   StoneItemTable* stoneItems = nullptr;
   RecordTable* settings = nullptr;
   RecordTable* characterImages = nullptr;
   LevelUpTable* levelUp = nullptr;
-  // window stack, input state (InputState input), shared text renderer: join here
+  // window stack: joins here
+  InputState input;
+  // Shared by enemy figures and map set-ups; the battle scenes reset it when they start.
+  TextRenderer* textRenderer = nullptr;
+
+  // The seed the random generator is created with; -1: from the system timer.
+  static void SetRandomSeed(std::int64_t seed);
 
  private:
   GameSystem();

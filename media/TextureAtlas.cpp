@@ -112,3 +112,10 @@ float TextureAtlas::DrawWaveSprite(const std::string& atlasName, const std::stri
   }
   return z;
 }
+
+namespace {
+SpriteTextureService* g_defaultSpriteService = nullptr;
+}
+
+void SetDefaultSpriteTextureService(SpriteTextureService* service) { g_defaultSpriteService = service; }
+SpriteTextureService* DefaultSpriteTextureService() { return g_defaultSpriteService; }

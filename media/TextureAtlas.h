@@ -23,6 +23,11 @@ class SpriteTextureService {
   virtual void QueueQuad(const SpriteQuad& quad) = 0;
 };
 
+// The service atlases use when the game builds its atlas set; null (draws nothing) until the
+// game sets one.
+void SetDefaultSpriteTextureService(SpriteTextureService* service);
+SpriteTextureService* DefaultSpriteTextureService();
+
 class TextureAtlas {
  public:
   explicit TextureAtlas(SpriteTextureService* service) : service_(service) {}

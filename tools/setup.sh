@@ -50,12 +50,7 @@ case "${1:-}" in
     ;;
   run)
     build
-    cd "$build/sample-data" 2>/dev/null || cd "$build"
-    if [ -x "$here/$build/qarn" ]; then
-      exec "$here/$build/qarn" --data .
-    else
-      exec "$here/$build/tools/qarn-tool" list "$here/$build/sample-data/qarn.dat"
-    fi
+    exec "$here/$build/qarn" --data "$here/$build/sample-data"
     ;;
   *)
     echo "usage: tools/setup.sh deps|build|test|run" >&2

@@ -1,0 +1,54 @@
+// Eight queues of actions with their start rules. A scene updates its manager once per step
+// and waits for 1 before going on; timelines are built by scheduling actions at numbered
+// steps, each step starting when the blocking actions of the one before have finished.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+class Action;
+class TextRenderer;
+
+class ActionManager {
+ public:
+  using Queue = std::deque<Action*>;
+
+  ActionManager();
+  ~ActionManager();
+  ActionManager(const ActionManager&) = delete;
+  ActionManager& operator=(const ActionManager&) = delete;
+
+  // One step; 1 when the main, ordered, idle and second timed queues are empty.
+  int Update();
+  // 1 when the main, ordered, timed, second timed, parallel and condition queues are empty.
+  int IsFinished() const;
+  void Draw(float depth, const float* offset);
+  // Deletes every action but the idle queue's.
+  void Clear();
+  void DeleteAll(Queue& queue);
+  void RunQueue(Queue& queue);
+  // With an action: deletes its occurrences in the queue; with null: every action whose keep
+  // count is 0 or less.
+  void RemoveParallel(Action* action);
+  void RemovePersistent(Action* action);
+  void PushOrdered(int step, Action* action);
+  void PushMainDelayed(int delay, Action* action);
+
+  // The renderer the managers and the caption actions share; it lives while any manager does.
+  static TextRenderer* SharedTextRenderer();
+
+  Queue idle;          // 1: runs only on steps with an empty main queue and all conditions held
+  Queue main;          // 2: runs every step; holds up the next step
+  Queue timed;         // 3: absolute start times, started into the main queue
+  Queue ordered;       // 4: start keys, one group per step
+  Queue ordered2;      // 5: used while the ordered queue is empty
+  Queue parallel;      // 6: runs every step before the main queue
+  Queue conditions;    // 7: results ANDed into the start condition; never removed by Update
+  Queue timed2;        // 8: absolute start times, into main or parallel by blocking flag
+
+ private:
+  void RemoveFrom(Queue& queue, Action* action);
+};
+
+// Schedules an action at game time + step in the manager's ordered queue.
+void PushOrdered(ActionManager* manager, int step, Action* action);

@@ -1,0 +1,47 @@
+#include "app/Scene.h"
+
+#include "data/GameSystem.h"
+#include "media/TextRenderer.h"
+
+void SceneRequest::SetPush(std::string t, int e, std::intptr_t p) {
+  kind = kPush, target = std::move(t), extra = e, param = p;
+}
+void SceneRequest::SetChange(std::string t, int e, std::intptr_t p) {
+  kind = kChange, target = std::move(t), extra = e, param = p;
+}
+void SceneRequest::SetChangeAndPush(std::string t, int e, std::intptr_t p) {
+  kind = kChangeAndPush, target = std::move(t), extra = e, param = p;
+}
+void SceneRequest::SetPop(std::string t, int e) { kind = kPop, target = std::move(t), extra = e; }
+void SceneRequest::SetPopAll(std::string t, int e) { kind = kPopAll, target = std::move(t), extra = e; }
+void SceneRequest::SetPopTo(std::string t, int e) { kind = kPopTo, target = std::move(t), extra = e; }
+void SceneRequest::SetReenter(int e, std::intptr_t p) { kind = kReenter, extra = e, param = p; }
+
+void SceneRequest::Reset() {
+  kind = kPop;
+  target.clear();
+  extra = 0;
+  param = 0;
+}
+
+int Scene::Tick() { return Update(&GameSystem::Instance()->input.frame); }
+
+LayeredScene::LayeredScene() {
+  textRenderer = new TextRenderer();
+  textRenderer->SetPageFormat(512, 512, 32);
+}
+
+LayeredScene::~LayeredScene() { delete textRenderer; }
+
+void LayeredScene::DrawParty(float, const float*) {}
+
+void LayeredScene::ResetPartyPositions() {}
+
+int LayeredScene::Draw(float depth, const float* offset) {
+  DrawBackground(depth * 0.9f, offset);
+  DrawField(depth * 0.8f, offset);
+  DrawParty(depth * 0.7f, offset);
+  // The game system's window stack draws at depth * 0.5 once windows exist.
+  DrawWindows(depth * 0.25f, offset);
+  return 1;
+}

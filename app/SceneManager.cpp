@@ -1,0 +1,202 @@
+#include "app/SceneManager.h"
+
+#include <vector>
+
+#include "app/FrameClock.h"
+#include "app/Scene.h"
+#include "data/GameSystem.h"
+#include "media/Graphics.h"
+#include "media/InputManager.h"
+#include "platform/Clock.h"
+#include "platform/Debug.h"
+
+namespace {
+
+// t1 later than t2, across a wrap of the millisecond timer.
+bool Later(std::uint32_t t1, std::uint32_t t2) { return static_cast<std::int32_t>(t1 - t2) > 0; }
+
+}  // namespace
+
+SceneManager* SceneManager::Instance() {
+  static SceneManager manager;
+  return &manager;
+}
+
+SceneManager::SceneManager() {
+  ScreenDoor::Reset();
+  ScreenFlash::Stop();
+  ScreenFade::Stop();
+  nextStepTime_ = platform::TimeGetTime();
+}
+
+void SceneManager::Restart() {
+  stack_.clear();
+  ScreenDoor::Reset();
+  ScreenFlash::Stop();
+  ScreenFade::Stop();
+  nextStepTime_ = platform::TimeGetTime();
+  stepsRun_ = stepsDrawn_ = 0;
+  lastStepped_ = false;
+}
+
+SceneManager::~SceneManager() { DeleteAllScenes(); }
+
+void SceneManager::Register(std::string name, Scene* scene) {
+  if (registry_.count(name)) return;
+  registry_[name] = scene;
+  if (scene) scene->SetName(name);
+}
+
+Scene* SceneManager::Find(std::string name) const {
+  auto it = registry_.find(name);
+  return it == registry_.end() ? nullptr : it->second;
+}
+
+void SceneManager::ChangeScene(std::string name, std::intptr_t param) {
+  Scene* scene = Find(name);
+  if (!scene) return;
+  scene->Enter(stack_.empty() ? std::string() : stack_.front(), param);
+  stack_.push_front(name);
+  nextStepTime_ = platform::TimeGetTime() + 1;
+}
+
+int SceneManager::Update() {
+  lastStepped_ = false;
+  FrameClock::Instance()->Advance();
+  std::uint32_t t = platform::TimeGetTime();
+  if (Later(nextStepTime_, t)) {
+    platform::SleepMilliseconds(1);
+    return 0;
+  }
+  if (stack_.empty()) return 1;
+  lastStepped_ = true;
+  ++stepsRun_;
+  ScreenFlash::Update();
+  if (ScreenDoor::Update() && ScreenFade::Update()) {
+    Scene* top = Find(stack_.front());
+    if (top && top->Tick()) ProcessRequest();
+  }
+  nextStepTime_ += kStepMs;
+  if (Later(nextStepTime_, t)) {
+    Graphics::Instance()->ClearDrawQueue();
+    Draw();
+    ++stepsDrawn_;
+  } else {
+    // Late: skip drawing; a backlog of more than a second is dropped.
+    if (Later(nextStepTime_ - kResyncMs, t)) nextStepTime_ = t;
+    if (Later(t, nextStepTime_ + kResyncMs)) nextStepTime_ = t;
+  }
+  InputManager::Instance()->Poll();
+  GameSystem::Instance()->input.Update(t);
+  return 0;
+}
+
+int SceneManager::ProcessRequest() {
+  if (stack_.empty()) return 0;
+  const std::string topName = stack_.front();
+  Scene* top = Find(topName);
+  if (!top) return 0;
+  SceneRequest* req = top->GetRequest();
+  const std::string target = req->target;
+  const std::intptr_t param = req->param;
+  switch (req->kind) {
+    case SceneRequest::kPush:
+      top->Pause(target, param);
+      if (Scene* s = Find(target)) {
+        s->Enter(topName, param);
+        stack_.push_front(target);
+      }
+      break;
+    case SceneRequest::kChange:
+    case SceneRequest::kChangeAndPush: {
+      while (!stack_.empty()) {
+        if (Scene* s = Find(stack_.front())) s->Leave(std::string());
+        stack_.pop_front();
+      }
+      if (Scene* s = Find(target)) {
+        s->Enter(topName, param);
+        stack_.push_front(target);
+        if (req->kind == SceneRequest::kChangeAndPush) {
+          s->Pause(topName, 0);
+          SceneRequest* next = req->next;
+          if (next) {
+            if (Scene* n = Find(next->target)) {
+              n->Enter(topName, next->param);
+              stack_.push_front(next->target);
+            }
+          }
+        }
+      }
+      break;
+    }
+    case SceneRequest::kPop:
+      top->Leave(target);
+      stack_.pop_front();
+      if (!stack_.empty()) {
+        if (Scene* s = Find(stack_.front())) s->Resume(target, param);
+      }
+      break;
+    case SceneRequest::kPopAll:
+      while (!stack_.empty()) {
+        if (Scene* s = Find(stack_.front())) s->Leave(target);
+        stack_.pop_front();
+      }
+      break;
+    case SceneRequest::kReenter:
+      top->Enter(topName, param);
+      break;
+    case SceneRequest::kPopTo: {
+      // Only a name below the top can be popped to; otherwise popping would empty the stack
+      // and end the game, so the request is refused and the stack stays as it is.
+      bool found = false;
+      for (std::size_t i = 1; i < stack_.size(); ++i) {
+        if (stack_[i] == target) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) {
+        platform::DebugPrintf("scene \"%s\": pop to \"%s\", which is not on the scene stack; ignored\n",
+                              topName.c_str(), target.c_str());
+        break;
+      }
+      top->Leave(topName);
+      stack_.pop_front();
+      while (!stack_.empty() && stack_.front() != target) stack_.pop_front();
+      if (Scene* s = Find(stack_.front())) s->Resume(target, param);
+      break;
+    }
+    default:
+      break;
+  }
+  req->Reset();
+  return 0;
+}
+
+void SceneManager::Draw() {
+  std::vector<Scene*> shown;
+  bool noRender = false;
+  for (const std::string& name : stack_) {
+    Scene* s = Find(name);
+    if (!s) break;
+    shown.push_back(s);
+    if (s->noRender) noRender = true;
+    if (!s->seeThrough) break;
+  }
+  float depth = 1.0f;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    (*it)->Draw(depth, nullptr);
+    depth *= 0.9f;
+  }
+  ScreenDoor::Draw();
+  ScreenFlash::Draw();
+  ScreenFade::Draw();
+  Graphics* g = Graphics::Instance();
+  if (!noRender) g->RenderFrame(0);
+  g->Present();
+}
+
+void SceneManager::DeleteAllScenes() {
+  for (auto& [name, scene] : registry_) delete scene;
+  registry_.clear();
+}

@@ -1,0 +1,56 @@
+// Owns every scene, keeps the stack of active scene names, runs the fixed 25 ms step and
+// applies the transition requests scenes post.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "media/ScreenEffects.h"
+
+class Scene;
+
+class SceneManager {
+ public:
+  static constexpr std::uint32_t kStepMs = 25;
+  static constexpr std::uint32_t kResyncMs = 1000;
+
+  static SceneManager* Instance();
+
+  SceneManager();
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  void Register(std::string name, Scene* scene);
+  Scene* Find(std::string name) const;
+  void ChangeScene(std::string name, std::intptr_t param);
+  // One pass of the main loop; 1 when the stack is empty.
+  int Update();
+  int ProcessRequest();
+  void Draw();
+  void DeleteAllScenes();
+
+  const std::deque<std::string>& Stack() const { return stack_; }
+  // Empties the stack without calling the scenes.
+  void ClearStack() { stack_.clear(); }
+  // A fresh start of the shell in the same process: empty stack, effects reset, counters 0.
+  void Restart();
+  std::uint32_t NextStepTime() const { return nextStepTime_; }
+  void SetNextStepTime(std::uint32_t t) { nextStepTime_ = t; }
+  // Steps run and steps drawn since construction; whether the last Update ran a step.
+  std::uint64_t StepsRun() const { return stepsRun_; }
+  std::uint64_t StepsDrawn() const { return stepsDrawn_; }
+  bool LastUpdateStepped() const { return lastStepped_; }
+
+ private:
+  std::deque<std::string> stack_;  // front = top
+  std::map<std::string, Scene*> registry_;
+  ScreenDoor door_;
+  ScreenFlash flash_;
+  ScreenFade fade_;
+  std::uint32_t nextStepTime_ = 0;
+  std::uint64_t stepsRun_ = 0, stepsDrawn_ = 0;
+  bool lastStepped_ = false;
+};

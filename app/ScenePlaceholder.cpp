@@ -1,0 +1,83 @@
+#include "app/ScenePlaceholder.h"
+
+#include <map>
+
+#include "app/Scene.h"
+#include "data/GameSystem.h"
+#include "media/Graphics.h"
+#include "platform/Debug.h"
+
+namespace placeholder {
+
+namespace {
+
+// Game key numbers of the letter keys used here.
+constexpr int kKeyQ = 16, kKeyR = 19, kKeyT = 20, kKeyP = 25, kKeyC = 46, kKeyV = 47;
+
+bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
+
+}  // namespace
+
+std::uint32_t ColourOf(const std::string& name) {
+  static const std::map<std::string, std::uint32_t> kColours = {
+      {"TITLE", 0xFF2040C0u},      {"TOWN", 0xFF20A040u},       {"DUNGEON", 0xFF604020u},
+      {"TREASURE", 0xFFC0A020u},   {"FIGHT", 0xFFC02020u},      {"FIGHTSTAR", 0xFFC06020u},
+      {"FIGHTSTAR2", 0xFFC08060u}, {"FIGHTBOSS", 0xFF800000u},  {"FIGHTFIXBOSS", 0xFF804040u},
+      {"STARRUSH", 0xFF20C0C0u},   {"STARRUSHUNIT", 0xFF208080u}, {"MACHMODE", 0xFF8020C0u},
+      {"GAMEOVER", 0xFF404040u},   {"BOSSINTRO", 0xFFC020C0u},  {"EVENTSCRIPT", 0xFF2080C0u},
+      {"ENDING", 0xFFE0E0E0u},
+  };
+  auto it = kColours.find(name);
+  return it == kColours.end() ? 0xFF808080u : it->second;
+}
+
+void DrawQuad(const std::string& name, float depth, float inset) {
+  DrawRecord r;
+  const float xs[4] = {inset, 640 - inset, inset, 640 - inset};
+  const float ys[4] = {inset, inset, 480 - inset, 480 - inset};
+  for (int i = 0; i < 4; ++i) {
+    r.vertices[i].x = xs[i];
+    r.vertices[i].y = ys[i];
+    r.vertices[i].z = depth;
+    r.vertices[i].colour = ColourOf(name);
+  }
+  Graphics::Instance()->QueueSprite(r);
+}
+
+int HandleKeys(Scene* scene, const InputFrame* input, const std::string& next) {
+  SceneRequest& req = scene->request;
+  if (input && input->buttons[0]) {
+    req.SetPush(next, 0, 0);
+  } else if (input && input->buttons[1]) {
+    req.SetPop(std::string(), 0);
+  } else if (Pressed(kKeyC)) {
+    req.SetChange(next, 0, 0);
+  } else if (Pressed(kKeyV)) {
+    req.SetChangeAndPush(next, 0, 0);
+    scene->secondRequest.SetPush("EVENTSCRIPT", 0, 0);
+    req.next = &scene->secondRequest;
+  } else if (Pressed(kKeyR)) {
+    req.SetReenter(0, 0);
+  } else if (Pressed(kKeyT)) {
+    req.SetPopTo("TITLE", 0);
+  } else if (Pressed(kKeyQ)) {
+    req.SetPopAll(std::string(), 0);
+  } else if (Pressed(kKeyP)) {
+    req.SetPopTo("ENDING", 0);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+void Log(const std::string& line) {
+  Trace().push_back(line);
+  platform::DebugPrintf("scene: %s\n", line.c_str());
+}
+
+std::vector<std::string>& Trace() {
+  static std::vector<std::string> trace;
+  return trace;
+}
+
+}  // namespace placeholder

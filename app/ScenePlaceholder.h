@@ -1,0 +1,30 @@
+// Stand-in behaviour shared by scenes whose real bodies are not built yet: each shows a
+// quad in its own colour, records its Enter/Leave/Pause/Resume calls, and turns keys into
+// transition requests so the scene stack can be driven from the keyboard.
+//   decide (Z): push the scene's next scene      cancel (X): pop
+//   C: change to the next scene                 V: change to the next scene and push "EVENTSCRIPT"
+//   R: re-enter                                 T: pop to "TITLE"
+//   Q: pop all (ends the game)                  P: pop to "ENDING"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Scene;
+struct InputFrame;
+
+namespace placeholder {
+
+// The scene's colour (ARGB) by registered name.
+std::uint32_t ColourOf(const std::string& name);
+// A quad in the scene's colour over the screen at the depth; inset > 0 leaves a border.
+void DrawQuad(const std::string& name, float depth, float inset);
+// Fills the scene's request from this step's keys; 1 when a request was posted.
+int HandleKeys(Scene* scene, const InputFrame* input, const std::string& next);
+
+// "NAME.Enter(prev)", "NAME.Leave(name)", "NAME.Pause(name)", "NAME.Resume(name)".
+void Log(const std::string& line);
+std::vector<std::string>& Trace();
+
+}  // namespace placeholder

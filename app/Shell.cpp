@@ -1,0 +1,328 @@
+#include "app/Shell.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#include "app/FrameClock.h"
+#include "app/SceneManager.h"
+#include "app/ScenePlaceholder.h"
+#include "battle/FightScene.h"
+#include "data/GameSystem.h"
+#include "field/DungeonScene.h"
+#include "field/GameOverScene.h"
+#include "field/TitleScene.h"
+#include "field/TownScene.h"
+#include "field/TreasureScene.h"
+#include "media/Graphics.h"
+#include "media/InputManager.h"
+#include "media/TextureManager.h"
+#include "platform/Clock.h"
+#include "platform/Debug.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/Window.h"
+#include "script/EventScriptScene.h"
+#include "staging/BossIntroScene.h"
+#include "staging/FightBossScene.h"
+#include "staging/FightFixBossScene.h"
+#include "staging/FightStar2Scene.h"
+#include "staging/FightStarScene.h"
+#include "staging/MachModeScene.h"
+#include "staging/StarRushScene.h"
+#include "staging/StarRushUnitScene.h"
+
+namespace {
+
+constexpr int kSizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+
+bool ParseNumber(const std::string& text, std::int64_t* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0') return false;
+  *out = v;
+  return true;
+}
+
+// The running program: the globals of the shell in one place.
+class Shell {
+ public:
+  explicit Shell(const ShellOptions& options) : options_(options) {}
+  int Run();
+
+ private:
+  bool InitInstance();
+  void SetWindowSize(int size);
+  void FrameTick();
+  void Destroy();
+  void OnCommand(platform::WindowCommand command);
+
+  const ShellOptions& options_;
+  platform::Window window_;
+  int active_ = 0;
+  bool destroyPosted_ = false;
+  bool quit_ = false;
+  std::size_t nextKey_ = 0;
+  std::uint64_t injectedFor_ = 0;
+  std::string townText_ = "町";
+};
+
+bool Shell::InitInstance() {
+  if (!window_.Create("qarn")) return false;
+  window_.Hide();
+  GameSystem::Instance()->Initialize(&window_);
+  Graphics* g = Graphics::Instance();
+  g->CreateDevice(g->FindDisplayMode(0, 640, 480), 0);
+  InputManager::Instance()->Poll();
+  GameSystem::Instance()->input.Update(platform::TimeGetTime());
+  int sw = 0, sh = 0;
+  window_.GetScreenSize(&sw, &sh);
+  TextureManager::Instance()->CreateTexture("EFFECTTEXTUREIN", 1024, 1024, 0);
+  TextureManager::Instance()->CreateTexture("EFFECTTEXTUREOUT", 1024, 1024, 0);
+  int bw = 0, bh = 0;
+  window_.GetBorderSize(&bw, &bh);
+  for (int i = 1; i <= 2; ++i) {
+    window_.Menu().greyed[i] = sw < kSizes[i][0] + bw || sh < kSizes[i][1] + bh;
+  }
+  SetWindowSize(0);
+  active_ = 1;
+  window_.Show();
+  return true;
+}
+
+void Shell::SetWindowSize(int size) {
+  int sw = 0, sh = 0;
+  window_.GetScreenSize(&sw, &sh);
+  int chosen = ChooseWindowSize(size, sw, sh);
+  window_.SetClientSize(kSizes[chosen][0], kSizes[chosen][1]);
+  for (int i = 0; i < 3; ++i) window_.Menu().checked[i] = i == chosen;
+}
+
+void Shell::OnCommand(platform::WindowCommand command) {
+  switch (command) {
+    case platform::WindowCommand::kSize640: SetWindowSize(0); break;
+    case platform::WindowCommand::kSize800: SetWindowSize(1); break;
+    case platform::WindowCommand::kSize1024: SetWindowSize(2); break;
+    case platform::WindowCommand::kFilterPoint: Graphics::Instance()->SetTextureFilter(Graphics::kFilterPoint); break;
+    case platform::WindowCommand::kFilterLinear: Graphics::Instance()->SetTextureFilter(Graphics::kFilterLinear); break;
+    case platform::WindowCommand::kAbout:
+      platform::ShowMessageBox("qarn Version 1.0\nCopyright (C) the qarn developers", "バージョン情報", false);
+      break;
+    case platform::WindowCommand::kExit: Destroy(); break;
+  }
+}
+
+// The window's destruction: clock, scenes and game system go, then the loop ends. Once.
+void Shell::Destroy() {
+  if (quit_) return;
+  quit_ = true;
+  FrameClock::DestroyInstance();
+  SceneManager::Instance()->DeleteAllScenes();
+  GameSystem::DestroyInstance();
+  window_.Destroy();
+}
+
+void Shell::FrameTick() {
+  SceneManager* sm = SceneManager::Instance();
+  // Key presses of the coming frame go into the event queue first, as real events would.
+  std::uint64_t coming = sm->StepsRun() + 1;
+  if (injectedFor_ != coming) {
+    injectedFor_ = coming;
+    bool any = false;
+    while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].frame <= coming) {
+      const KeyEvent& k = options_.keys[nextKey_++];
+      platform::Window::InjectKey(k.key, k.down);
+      any = true;
+    }
+    if (any) return;
+  }
+  if (options_.fixedStep) platform::AdvanceFixedClock(SceneManager::kStepMs);
+  int ended = 0;
+  try {
+    ended = sm->Update();
+  } catch (const std::exception& e) {
+    platform::ShowMessageBox(e.what(), "", false);
+  }
+  if (ended) {
+    window_.Hide();
+    destroyPosted_ = true;
+    return;
+  }
+  if (!sm->LastUpdateStepped()) return;
+  std::uint64_t frame = sm->StepsRun();
+  for (const auto& [at, file] : options_.screenshots) {
+    if (at != frame) continue;
+    std::vector<std::uint8_t> rgba;
+    if (!Graphics::Instance()->ReadBackBuffer(&rgba) ||
+        !platform::WritePng(file, Graphics::kBackWidth, Graphics::kBackHeight, rgba)) {
+      platform::DebugPrintf("screenshot %s: could not be written\n", file.c_str());
+    }
+  }
+  if (options_.onFrame) options_.onFrame(frame, window_);
+  if (options_.frames >= 0 && frame >= static_cast<std::uint64_t>(options_.frames)) {
+    window_.Hide();
+    destroyPosted_ = true;
+  }
+}
+
+int Shell::Run() {
+  if (!options_.dataDir.empty() && !platform::SetWorkingFolder(options_.dataDir)) {
+    platform::DebugPrintf("data folder %s cannot be entered\n", options_.dataDir.c_str());
+    return 2;
+  }
+  if (!options_.saveDir.empty()) platform::SetAppDataFolder(options_.saveDir);
+  platform::SetFixedClock(options_.fixedStep, 0);
+  // A run that ends by itself must never wait on a message box nobody will close.
+  platform::SetMessageBoxesSuppressed(options_.frames >= 0);
+  GameSystem::SetRandomSeed(options_.seed);
+  platform::Window::ClearKeyStates();
+  window_.SetHandlers({
+      [this](platform::WindowCommand c) { OnCommand(c); },
+      [this](bool on) {
+        // A deterministic run keeps going whatever the desktop's focus does.
+        if (options_.fixedStep) return;
+        active_ = on ? 1 : 0;
+        Graphics::Instance()->active = active_;
+      },
+      [] { GameSystem::Instance()->ReloadSettings(); },
+      [this] { Destroy(); },
+  });
+  if (!InitInstance()) {
+    platform::DebugPrintf("the game window cannot be created\n");
+    GameSystem::DestroyInstance();
+    return 1;
+  }
+  platform::Window::ShowCursor(false);
+
+  SceneManager* sm = SceneManager::Instance();
+  sm->Restart();
+  placeholder::Trace().clear();
+  sm->Register("TITLE", new TitleScene());
+  sm->Register("TOWN", new TownScene());
+  sm->Register("DUNGEON", new DungeonScene());
+  sm->Register("TREASURE", new TreasureScene());
+  sm->Register("FIGHT", new FightScene());
+  sm->Register("FIGHTSTAR", new FightStarScene());
+  sm->Register("FIGHTSTAR2", new FightStar2Scene());
+  sm->Register("FIGHTBOSS", new FightBossScene());
+  sm->Register("FIGHTFIXBOSS", new FightFixBossScene());
+  sm->Register("STARRUSH", new StarRushScene());
+  sm->Register("STARRUSHUNIT", new StarRushUnitScene());
+  sm->Register("MACHMODE", new MachModeScene());
+  sm->Register("GAMEOVER", new GameOverScene());
+  sm->Register("BOSSINTRO", new BossIntroScene());
+  sm->Register("EVENTSCRIPT", new EventScriptScene());
+  sm->Register("ENDING", new EventScriptScene());
+  sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
+
+  while (!quit_) {
+    if (window_.PumpOneEvent()) continue;
+    if (destroyPosted_) {
+      Destroy();
+      break;
+    }
+    if (active_) {
+      FrameTick();
+    } else {
+      platform::SleepMilliseconds(50);
+    }
+  }
+  platform::Window::ShowCursor(true);
+  platform::SetFixedClock(false);
+  return 0;
+}
+
+}  // namespace
+
+int ChooseWindowSize(int size, int screenWidth, int screenHeight) {
+  if (size == 2 && screenWidth >= 1024 && screenHeight >= 768) return 2;
+  if ((size == 2 || size == 1) && screenWidth >= 800 && screenHeight >= 600) return 1;
+  return 0;
+}
+
+bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read the key file " + path;
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (parts.empty()) continue;
+    std::int64_t frame = 0;
+    if (parts.size() < 3 || !ParseNumber(parts[0], &frame) || frame < 0 ||
+        (parts.back() != "down" && parts.back() != "up")) {
+      *error = path + ":" + std::to_string(number) + ": expected FRAME KEY down|up";
+      return false;
+    }
+    std::string key = parts[1];
+    for (std::size_t i = 2; i + 1 < parts.size(); ++i) key += " " + parts[i];  // "Left Shift"
+    if (!platform::Window::IsKnownKeyName(key)) {
+      *error = path + ":" + std::to_string(number) + ": unknown key \"" + key + "\"";
+      return false;
+    }
+    keys->push_back(KeyEvent{static_cast<std::uint64_t>(frame), key, parts.back() == "down"});
+  }
+  // Events of one frame keep their file order.
+  std::stable_sort(keys->begin(), keys->end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+  return true;
+}
+
+int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, std::string* error) {
+  auto value = [&](int& i, const std::string& name, std::string* out) {
+    if (i + 1 >= argc) {
+      *error = name + " needs a value";
+      return false;
+    }
+    *out = argv[++i];
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i], v;
+    std::int64_t n = 0;
+    if (a == "--data") {
+      if (!value(i, a, &options->dataDir)) return 2;
+    } else if (a == "--save-dir") {
+      if (!value(i, a, &options->saveDir)) return 2;
+    } else if (a == "--fixed-step") {
+      options->fixedStep = true;
+    } else if (a == "--frames" || a == "--seed") {
+      if (!value(i, a, &v)) return 2;
+      if (!ParseNumber(v, &n) || n < 0 || (a == "--seed" && n > 0xFFFFFFFFll)) {
+        *error = a + ": \"" + v + "\" is not a number" + (a == "--seed" ? " of 0..4294967295" : " of 0 or more");
+        return 2;
+      }
+      (a == "--frames" ? options->frames : options->seed) = n;
+    } else if (a == "--keys") {
+      if (!value(i, a, &v)) return 2;
+      if (!ReadKeyFile(v, &options->keys, error)) return 2;
+    } else if (a == "--screenshot") {
+      if (!value(i, a, &v)) return 2;
+      std::size_t colon = v.find(':');
+      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), &n) || n < 1 || colon + 1 == v.size()) {
+        *error = "--screenshot: expected FRAME:FILE with FRAME 1 or more, got \"" + v + "\"";
+        return 2;
+      }
+      options->screenshots.emplace_back(static_cast<std::uint64_t>(n), v.substr(colon + 1));
+    } else {
+      *error = "unknown option \"" + a + "\"";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+int RunShell(const ShellOptions& options) {
+  Shell shell(options);
+  return shell.Run();
+}

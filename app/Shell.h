@@ -1,0 +1,42 @@
+// The program shell: options, the window and its commands, start-up of the devices and the
+// scenes, and the loop that steps the game whenever no window event is waiting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class Window;
+}
+
+struct KeyEvent {
+  std::uint64_t frame = 0;
+  std::string key;  // SDL key name
+  bool down = true;
+};
+
+struct ShellOptions {
+  std::string dataDir;     // the working folder; empty: the current one
+  std::string saveDir;     // stands for the application-data folder
+  bool fixedStep = false;  // exactly 25 ms of clock per frame
+  std::int64_t frames = -1;  // end normally after this many frames
+  std::int64_t seed = -1;
+  std::vector<KeyEvent> keys;
+  std::vector<std::pair<std::uint64_t, std::string>> screenshots;
+  // Called after every frame step with its number (tests look at the scene stack here).
+  std::function<void(std::uint64_t, const platform::Window&)> onFrame;
+};
+
+// Reads the command line. 0 when fine; otherwise 2 with the message in *error.
+int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, std::string* error);
+// Reads a key file: "FRAME KEY down|up" per line, '#' starts a comment.
+bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::string* error);
+// The three window sizes: the size actually chosen for a request on a screen of the size
+// given (a size the screen cannot hold falls back to the next smaller one).
+int ChooseWindowSize(int size, int screenWidth, int screenHeight);
+
+// Runs the game until its window goes; the exit code.
+int RunShell(const ShellOptions& options);

@@ -1,0 +1,60 @@
+#include "battle/FightScene.h"
+
+#include "app/ActionManager.h"
+#include "app/ScenePlaceholder.h"
+#include "media/TextRenderer.h"
+#include "media/TextureManager.h"
+
+FightScene::FightScene() = default;
+
+FightScene::~FightScene() {
+  delete actions;
+  delete battleText;
+}
+
+void FightScene::SetUp() {
+  ResetPartyPositions();
+  delete battleText;
+  battleText = new TextRenderer();
+  battleText->SetPageFormat(512, 512, 32);
+  delete actions;
+  actions = new ActionManager();
+}
+
+void FightScene::Enter(std::string previousName, std::intptr_t param) {
+  placeholder::Log(Name() + ".Enter(" + previousName + ")");
+  entryParameter = param;
+  SetUp();
+  // Every battle starts with empty text pages.
+  battleText->Reset();
+  battleText->ClearPage();
+}
+
+void FightScene::Leave(std::string name) {
+  placeholder::Log(Name() + ".Leave(" + name + ")");
+  ReleaseResources();
+}
+
+void FightScene::ReleaseResources() {
+  if (!backgroundTexture.empty()) {
+    TextureManager::Instance()->Release(backgroundTexture);
+    backgroundTexture.clear();
+  }
+}
+
+void FightScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+
+void FightScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+
+int FightScene::Update(const InputFrame* input) {
+  if (actions) actions->Update();
+  return placeholder::HandleKeys(this, input, next_);
+}
+
+void FightScene::DrawBackground(float depth, const float*) { placeholder::DrawQuad(Name(), depth, 0); }
+
+void FightScene::DrawField(float depth, const float* offset) {
+  if (actions) actions->Draw(depth, offset);
+}
+
+void FightScene::DrawWindows(float, const float*) {}

@@ -1,0 +1,15 @@
+#include "field/FieldScene.h"
+
+#include "app/ScenePlaceholder.h"
+
+void FieldScene::Enter(std::string previousName, std::intptr_t param) {
+  enteredFrom = previousName;
+  placeholder::Log(Name() + ".Enter(" + previousName + ")");
+  EnterField(param);
+  OnEntered();
+}
+
+void FieldScene::Leave(std::string name) {
+  placeholder::Log(Name() + ".Leave(" + name + ")");
+  ReleaseResources();
+}

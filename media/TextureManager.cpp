@@ -1,0 +1,173 @@
+#include "media/TextureManager.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/Archive.h"
+#include "media/Graphics.h"
+#include "platform/Image.h"
+
+namespace {
+
+TextureManager* g_textures = nullptr;
+
+platform::GpuDevice* Device() { return Graphics::Instance()->Device(); }
+
+std::uint32_t Be32(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+}  // namespace
+
+int NextPowerOfTwo(int n) {
+  for (int i = 0; i <= 13; ++i) {
+    if ((1 << i) >= n) return 1 << i;
+  }
+  return 1 << 13;
+}
+
+std::string BareFileName(const std::string& name) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++i;  // a trail byte may be 0x5C
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') cut = i + 1;
+  }
+  return name.substr(cut);
+}
+
+TextureManager* TextureManager::Instance() {
+  if (!g_textures) g_textures = new TextureManager();
+  return g_textures;
+}
+
+void TextureManager::DestroyInstance() {
+  delete g_textures;
+  g_textures = nullptr;
+}
+
+TextureManager::~TextureManager() {
+  platform::GpuDevice* device = Device();
+  if (device) {
+    for (auto& [name, entry] : entries_) device->DeleteTexture(entry.texture);
+  }
+}
+
+TextureEntry* TextureManager::Find(const std::string& name) {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+int TextureManager::CreateTexture(std::string name, int width, int height, int extra) {
+  platform::GpuDevice* device = Device();
+  if (!device) return 0;
+  if (TextureEntry* e = Find(name)) {
+    ++e->referenceCount;
+    return 1;
+  }
+  TextureEntry& e = entries_[name];
+  e.name = name;
+  e.fileName = name;
+  e.referenceCount = 1;
+  e.imageWidth = e.textureWidth = width;
+  e.imageHeight = e.textureHeight = height;
+  e.texture = device->CreateTexture(width, height, nullptr);
+  if (!e.texture) {
+    e.textureWidth = NextPowerOfTwo(width);
+    e.textureHeight = NextPowerOfTwo(height);
+    e.texture = device->CreateTexture(e.textureWidth, e.textureHeight, nullptr);
+    if (!e.texture) return 0;
+  }
+  e.extra = extra;
+  return 1;
+}
+
+int TextureManager::CreateFromMemory(std::string name, char* data, unsigned size) {
+  std::unique_ptr<char[]> owned(data);
+  if (Find(name)) return 1;
+  platform::GpuDevice* device = Device();
+  if (!device || !data) return 0;
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  if (!platform::DecodeImage(data, size, &w, &h, &rgba)) return 0;
+  // The image sits in the top-left corner of a power-of-two texture, unscaled.
+  int tw = NextPowerOfTwo(w), th = NextPowerOfTwo(h);
+  if (tw < w || th < h) return 0;
+  std::vector<std::uint8_t> padded(static_cast<std::size_t>(tw) * th * 4, 0);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&padded[static_cast<std::size_t>(y) * tw * 4], &rgba[static_cast<std::size_t>(y) * w * 4],
+                static_cast<std::size_t>(w) * 4);
+  }
+  platform::TextureId t = device->CreateTexture(tw, th, padded.data());
+  if (!t) return 0;
+  TextureEntry& e = entries_[name];
+  e.name = name;
+  e.fileName = name;
+  e.texture = t;
+  e.textureWidth = tw;
+  e.textureHeight = th;
+  // The image size as the file's header states it.
+  const auto* u = reinterpret_cast<const unsigned char*>(data);
+  if (size >= 26 && u[0] == 'B' && u[1] == 'M') {
+    e.imageWidth = static_cast<std::int32_t>(u[18] | (u[19] << 8) | (u[20] << 16) | (std::uint32_t(u[21]) << 24));
+    e.imageHeight = static_cast<std::int32_t>(u[22] | (u[23] << 8) | (u[24] << 16) | (std::uint32_t(u[25]) << 24));
+  } else {
+    e.imageWidth = w;
+    e.imageHeight = h;
+    for (unsigned i = 0; i < 64 && i + 12 <= size; ++i) {
+      if (std::memcmp(u + i, "IHDR", 4) == 0) {
+        e.imageWidth = static_cast<int>(Be32(u + i + 4));
+        e.imageHeight = static_cast<int>(Be32(u + i + 8));
+        break;
+      }
+    }
+  }
+  return 1;
+}
+
+int TextureManager::LoadFromFile(std::string name, const int* colourKey) {
+  std::string key = BareFileName(name);
+  unsigned size = 0;
+  char* data = Archive::Instance()->ReadFile(key, &size);
+  if (!data) data = Archive::Instance()->ReadFile(name, &size);
+  if (!data) {
+    entries_.erase(name);
+    return 0;
+  }
+  CreateFromMemory(key, data, size);
+  if (TextureEntry* e = Find(key)) {
+    ++e->referenceCount;
+  } else {
+    TextureEntry& n = entries_[key];
+    n.name = key;
+    n.fileName = key;
+    n.referenceCount = 1;
+    n.colourKey = colourKey ? static_cast<std::uint32_t>(*colourKey) : 0;
+  }
+  return 1;
+}
+
+TextureEntry* TextureManager::FindOrLoad(std::string name) {
+  if (TextureEntry* e = Find(name)) return e;
+  if (name.empty()) return nullptr;
+  LoadFromFile(name, nullptr);
+  return Find(BareFileName(name));
+}
+
+TextureEntry* TextureManager::SetTexture(std::string name, int) {
+  // Binding happens per batch in the device; the entry names the texture to bind.
+  if (name.empty()) return nullptr;
+  return FindOrLoad(name);
+}
+
+void TextureManager::Release(std::string name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return;
+  if (--it->second.referenceCount > 0) return;
+  if (platform::GpuDevice* device = Device()) device->DeleteTexture(it->second.texture);
+  entries_.erase(it);
+}

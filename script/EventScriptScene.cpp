@@ -1,0 +1,40 @@
+#include "script/EventScriptScene.h"
+
+#include "app/ActionManager.h"
+#include "app/ScenePlaceholder.h"
+
+EventScriptScene::EventScriptScene() = default;
+
+EventScriptScene::~EventScriptScene() { delete actions; }
+
+int EventScriptScene::Update(const InputFrame* input) {
+  if (words[0]) {
+    words[0] = 0;
+    return 1;
+  }
+  if (actions) actions->Update();
+  return placeholder::HandleKeys(this, input, Name() == "ENDING" ? "TITLE" : "ENDING");
+}
+
+void EventScriptScene::Enter(std::string previousName, std::intptr_t) {
+  placeholder::Log(Name() + ".Enter(" + previousName + ")");
+  // The script's coroutine joins the idle queue once the script host exists.
+  delete actions;
+  actions = new ActionManager();
+}
+
+void EventScriptScene::Leave(std::string name) {
+  placeholder::Log(Name() + ".Leave(" + name + ")");
+  delete actions;
+  actions = nullptr;
+}
+
+int EventScriptScene::Draw(float depth, const float* offset) {
+  placeholder::DrawQuad(Name(), depth, 0);
+  if (actions) actions->Draw(depth, offset);
+  return 1;
+}
+
+void EventScriptScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+
+void EventScriptScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }

@@ -1,0 +1,22 @@
+// The event-script scene ("EVENTSCRIPT" and "ENDING" are two instances). words[0] is its
+// pending-request flag: when set, the next update reports the request ready.
+#pragma once
+
+#include "app/Scene.h"
+
+class ActionManager;
+
+class EventScriptScene : public Scene {
+ public:
+  EventScriptScene();
+  ~EventScriptScene() override;
+  int Update(const InputFrame* input) override;
+  void OnEntered() override {}
+  void Enter(std::string previousName, std::intptr_t param) override;
+  void Leave(std::string name) override;
+  int Draw(float depth, const float* offset) override;
+  void Pause(std::string name, std::intptr_t param) override;
+  void Resume(std::string name, std::intptr_t param) override;
+
+  ActionManager* actions = nullptr;
+};

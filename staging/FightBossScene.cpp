@@ -1,0 +1,3 @@
+#include "staging/FightBossScene.h"
+
+FightBossScene::FightBossScene() { next_ = "FIGHTFIXBOSS"; }

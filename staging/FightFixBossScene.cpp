@@ -1,0 +1,3 @@
+#include "staging/FightFixBossScene.h"
+
+FightFixBossScene::FightFixBossScene() { next_ = "STARRUSH"; }

@@ -1,0 +1,9 @@
+// The fixed boss battle.
+#pragma once
+
+#include "battle/FightScene.h"
+
+class FightFixBossScene : public FightScene {
+ public:
+  FightFixBossScene();
+};

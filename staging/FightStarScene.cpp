@@ -1,0 +1,3 @@
+#include "staging/FightStarScene.h"
+
+FightStarScene::FightStarScene() { next_ = "FIGHTSTAR2"; }

@@ -1,0 +1,3 @@
+#include "staging/MachModeScene.h"
+
+MachModeScene::MachModeScene() { next_ = "BOSSINTRO"; }

@@ -1,0 +1,3 @@
+#include "staging/StarRushScene.h"
+
+StarRushScene::StarRushScene() { next_ = "STARRUSHUNIT"; }

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+#include "app/Shell.h"
+
+namespace {
+
+int Parse(std::vector<std::string> args, ShellOptions* o, std::string* error) {
+  std::vector<const char*> argv{"qarn"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return ParseShellOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(ShellOptionsTest, ReadsEveryOption) {
+  testsupport::ScratchFolder dir;
+  dir.Write("keys.txt", "# a run\n3 Z down  # decide\n4 Z up\n2 Left Shift down\n");
+  ShellOptions o;
+  std::string error;
+  ASSERT_EQ(Parse({"--data", "/d", "--save-dir", "/s", "--fixed-step", "--frames", "12", "--seed", "7", "--keys",
+                   dir.Native("keys.txt"), "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b.png"},
+                  &o, &error),
+            0)
+      << error;
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.saveDir, "/s");
+  EXPECT_TRUE(o.fixedStep);
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.seed, 7);
+  ASSERT_EQ(o.keys.size(), 3u);
+  EXPECT_EQ(o.keys[0].frame, 2u);  // sorted by frame
+  EXPECT_EQ(o.keys[0].key, "Left Shift");
+  EXPECT_EQ(o.keys[1].key, "Z");
+  EXPECT_TRUE(o.keys[1].down);
+  EXPECT_FALSE(o.keys[2].down);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].first, 9u);
+  EXPECT_EQ(o.screenshots[1].second, "b.png");
+}
+
+TEST(ShellOptionsTest, BadOptionsAndFilesAreExitCodeTwoWithAMessage) {
+  testsupport::ScratchFolder dir;
+  dir.Write("badkey.txt", "1 NoSuchKey down\n");
+  dir.Write("badstate.txt", "1 Z pressed\n");
+  dir.Write("badframe.txt", "x Z down\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "-1"},
+      {"--seed", "4294967296"},
+      {"--screenshot", "5"},
+      {"--screenshot", "0:a.png"},
+      {"--screenshot", "5:"},
+      {"--keys", dir.Native("missing.txt")},
+      {"--keys", dir.Native("badkey.txt")},
+      {"--keys", dir.Native("badstate.txt")},
+      {"--keys", dir.Native("badframe.txt")},
+  };
+  for (const auto& c : cases) {
+    ShellOptions o;
+    std::string error;
+    EXPECT_EQ(Parse(c, &o, &error), 2) << c[0];
+    EXPECT_FALSE(error.empty()) << c[0];
+  }
+}
+
+TEST(ShellOptionsTest, WindowSizesFallBackToWhatTheScreenHolds) {
+  struct Case {
+    int size, w, h, chosen;
+  };
+  const Case cases[] = {
+      {2, 1920, 1080, 2}, {2, 1000, 768, 1}, {2, 799, 600, 0}, {1, 800, 600, 1},
+      {1, 800, 599, 0},   {0, 1920, 1080, 0}, {7, 1920, 1080, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseWindowSize(c.size, c.w, c.h), c.chosen) << c.size << " " << c.w;
+}
+
+}  // namespace

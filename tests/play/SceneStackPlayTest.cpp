@@ -1,0 +1,168 @@
+// Whole-program runs with timed key presses (needs a display: runs under xvfb-run).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SceneManager.h"
+#include "app/ScenePlaceholder.h"
+#include "app/Shell.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/Window.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+// Presses a key on one frame and releases it on the next.
+void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
+  keys->push_back({frame, key, true});
+  keys->push_back({frame + 1, key, false});
+}
+
+std::string StackText() {
+  std::string s;
+  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
+  return s;
+}
+
+TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  ShellOptions o;
+  o.fixedStep = true;
+  o.frames = 300;  // a safety net: the run ends earlier by popping every scene
+  // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
+  const char* keys[] = {"Z", "Z", "X", "R", "Z", "Z", "P", "T", "C", "V", "Q"};
+  for (int i = 0; i < 11; ++i) Tap(&o.keys, 2 + 4 * i, keys[i]);
+  std::map<std::uint64_t, std::string> stacks;
+  std::uint64_t lastFrame = 0;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    stacks[frame] = StackText();
+    lastFrame = frame;
+  };
+  ASSERT_EQ(RunShell(o), 0);
+  const std::vector<std::string> expected = {
+      "TITLE.Enter()",
+      "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",                      // push
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                  // push
+      "DUNGEON.Leave()", "TOWN.Resume()",                            // pop
+      "TOWN.Enter(TOWN)",                                            // re-enter
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                  // push
+      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",                // push
+                                                                     // pop to a name not on the stack: nothing
+      "FIGHT.Leave(FIGHT)", "TITLE.Resume(TITLE)",                   // pop to
+      "TITLE.Leave()", "TOWN.Enter(TITLE)",                          // change
+      "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",  // change and push
+      "EVENTSCRIPT.Enter(TOWN)",
+      "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
+  };
+  EXPECT_EQ(placeholder::Trace(), expected);
+  EXPECT_EQ(stacks[1], "TITLE");
+  EXPECT_EQ(stacks[4], "TOWN TITLE");
+  EXPECT_EQ(stacks[8], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[12], "TOWN TITLE");
+  EXPECT_EQ(stacks[24], "FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[28], "FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[32], "TITLE");
+  EXPECT_EQ(stacks[36], "TOWN");
+  EXPECT_EQ(stacks[40], "EVENTSCRIPT DUNGEON");
+  EXPECT_EQ(stacks[43], "");
+  EXPECT_EQ(lastFrame, 43u);  // the next pass found the stack empty and ended the program
+}
+
+TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  ShellOptions o;
+  o.fixedStep = true;
+  o.frames = 16;
+  const char* digits[] = {"3", "2", "1"};
+  for (int i = 0; i < 3; ++i) {
+    std::uint64_t f = 2 + 4 * i;
+    o.keys.push_back({f, "Left Alt", true});
+    o.keys.push_back({f, digits[i], true});
+    o.keys.push_back({f + 1, digits[i], false});
+    o.keys.push_back({f + 1, "Left Alt", false});
+  }
+  std::map<std::uint64_t, std::pair<int, int>> sizes;
+  std::map<std::uint64_t, int> checked;
+  int screenW = 0, screenH = 0;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window& w) {
+    int cw = 0, ch = 0;
+    w.GetClientSize(&cw, &ch);
+    w.GetScreenSize(&screenW, &screenH);
+    sizes[frame] = {cw, ch};
+    for (int i = 0; i < 3; ++i) {
+      if (w.Menu().checked[i]) checked[frame] = i;
+    }
+  };
+  ASSERT_EQ(RunShell(o), 0);
+  int want3 = ChooseWindowSize(2, screenW, screenH), want2 = ChooseWindowSize(1, screenW, screenH);
+  const int widths[3] = {640, 800, 1024};
+  EXPECT_EQ(sizes[1].first, 640);
+  EXPECT_EQ(checked[1], 0);
+  EXPECT_EQ(checked[4], want3);
+  EXPECT_EQ(sizes[4].first, widths[want3]);
+  EXPECT_EQ(checked[8], want2);
+  EXPECT_EQ(sizes[8].first, widths[want2]);
+  EXPECT_EQ(checked[12], 0);
+  EXPECT_EQ(sizes[12].first, 640);
+}
+
+// The program itself: options, exit codes and screenshots.
+class ProgramTest : public ::testing::Test {
+ protected:
+  // The build folder: three levels above this test program (build/tests/play/...).
+  static std::string BuildFolder() {
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    return std::filesystem::path(exe).parent_path().parent_path().parent_path().string();
+  }
+  std::string Qarn() const { return BuildFolder() + "/qarn"; }
+  std::string SampleData() const { return BuildFolder() + "/sample-data"; }
+};
+
+TEST_F(ProgramTest, BadOptionsEndWithExitCodeTwo) {
+  testsupport::ScratchFolder dir;
+  dir.Write("bad.keys", "1 Z sideways\n");
+  EXPECT_EQ(testsupport::RunCommand(Qarn() + " --no-such-option 2>/dev/null"), 2);
+  EXPECT_EQ(testsupport::RunCommand(Qarn() + " --frames 2>/dev/null"), 2);
+  EXPECT_EQ(testsupport::RunCommand(Qarn() + " --keys " + dir.Native("missing.keys") + " 2>/dev/null"), 2);
+  EXPECT_EQ(testsupport::RunCommand(Qarn() + " --keys " + dir.Native("bad.keys") + " 2>/dev/null"), 2);
+}
+
+TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  // TITLE -> TOWN -> DUNGEON -> FIGHT -> GAMEOVER, each by the decide key.
+  std::string keys;
+  for (int i = 0; i < 4; ++i) {
+    keys += std::to_string(2 + 4 * i) + " Z down\n" + std::to_string(3 + 4 * i) + " Z up\n";
+  }
+  dir.Write("run.keys", keys);
+  std::string first = dir.Native("title.png"), last = dir.Native("gameover.png");
+  // The leak checker of the sanitizer build now and then crashes while it stops the GL
+  // driver's threads in this child; the in-process runs above check the same code for leaks.
+  int rc = testsupport::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " + dir.Path() +
+                            " --fixed-step --frames 20 --seed 1 --keys " + dir.Native("run.keys") +
+                            " --screenshot 1:" + first + " --screenshot 20:" + last + " 2>" +
+                            dir.Native("stderr.txt"));
+  ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
+  auto pixel = [](const std::string& file, int x, int y) {
+    auto bytes = platform::ReadWholeFile(file);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+    if (w != 640 || h != 480) return std::uint32_t(0);
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+    return 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  };
+  EXPECT_EQ(pixel(first, 320, 240), placeholder::ColourOf("TITLE"));
+  EXPECT_EQ(pixel(last, 10, 10), placeholder::ColourOf("FIGHT"));      // the battle below shows
+  EXPECT_EQ(pixel(last, 320, 240), placeholder::ColourOf("GAMEOVER"));  // drawn over it
+}
+
+}  // namespace
