@@ -1,0 +1,85 @@
+#include "media/RiffWave.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Debug.h"
+
+namespace {
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+struct Chunk {
+  std::uint64_t bodyOffset;
+  std::uint32_t size;
+};
+
+// Finds the chunk `id` among the chunks that start at `from` and end by `end`.
+std::optional<Chunk> FindChunk(const WaveByteReader& read, std::uint64_t from, std::uint64_t end, const char* id) {
+  std::uint64_t pos = from;
+  while (pos + 8 <= end) {
+    unsigned char header[8];
+    if (read(pos, header, 8) != 8) return std::nullopt;
+    const std::uint32_t size = Le32(header + 4);
+    if (std::memcmp(header, id, 4) == 0) return Chunk{pos + 8, size};
+    pos += 8 + static_cast<std::uint64_t>(size) + (size & 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<WaveLayout> Reject(const std::string& name, const char* why) {
+  platform::DebugPrintf("WAVE %s: %s\n", name.c_str(), why);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WaveLayout> ReadWaveLayout(const WaveByteReader& read, std::uint64_t size, const std::string& name) {
+  unsigned char head[12];
+  if (size < 12 || read(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    return Reject(name, "not a RIFF WAVE file");
+  }
+  const std::uint64_t end = std::min<std::uint64_t>(size, 8 + static_cast<std::uint64_t>(Le32(head + 4)));
+  const auto fmt = FindChunk(read, 12, end, "fmt ");
+  if (!fmt) return Reject(name, "no \"fmt \" chunk");
+  if (fmt->size < 16) return Reject(name, "\"fmt \" chunk too short");
+  unsigned char f[40] = {};
+  const std::size_t want = std::min<std::size_t>(fmt->size, sizeof f);
+  if (fmt->bodyOffset + want > end || read(fmt->bodyOffset, f, want) != want) {
+    return Reject(name, "\"fmt \" chunk cut off");
+  }
+  WaveLayout layout;
+  WaveFormat& w = layout.format;
+  w.formatTag = Le16(f);
+  w.channels = Le16(f + 2);
+  w.samplesPerSecond = Le32(f + 4);
+  w.averageBytesPerSecond = Le32(f + 8);
+  w.blockAlign = Le16(f + 12);
+  w.bitsPerSample = Le16(f + 14);
+  if (want >= 18) w.extraSize = Le16(f + 16);
+  if (w.formatTag == 0xFFFE && want >= 40 && Le16(f + 24) == WaveFormat::kPcm) w.formatTag = WaveFormat::kPcm;
+  const std::uint64_t afterFmt = fmt->bodyOffset + fmt->size + (fmt->size & 1);
+  const auto data = FindChunk(read, afterFmt, end, "data");
+  if (!data) return Reject(name, "no \"data\" chunk");
+  layout.dataOffset = data->bodyOffset;
+  layout.dataSize = std::min<std::uint64_t>(data->size, end - std::min(end, data->bodyOffset));
+  return layout;
+}
+
+std::optional<WaveLayout> ReadWaveLayout(const void* bytes, std::size_t size, const std::string& name) {
+  const unsigned char* base = static_cast<const unsigned char*>(bytes);
+  return ReadWaveLayout(
+      [base, size](std::uint64_t offset, void* destination, std::size_t n) -> std::size_t {
+        if (offset >= size) return 0;
+        const std::size_t k = std::min<std::size_t>(n, size - offset);
+        std::memcpy(destination, base + offset, k);
+        return k;
+      },
+      size, name);
+}

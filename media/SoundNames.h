@@ -1,0 +1,23 @@
+// What the sound code reads of the game system: its sound-effect name list (名前 -> file)
+// and its music name list. Until the game system provides them, the lists here are plain
+// maps that the program or a test fills.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace media {
+
+// The sound-effect list read as the game reads it for a play: the file of the name; a name
+// the list lacks is added with an empty value and gives "".
+std::string GetSoundEffectFile(const std::string& name);
+// The same list read without adding: the file, or null.
+const std::string* FindSoundEffectFile(const std::string& name);
+// The music list read without adding: the file, or null.
+const std::string* FindMusicFile(const std::string& name);
+
+// Replace the lists (CP932 names and file names).
+void SetSoundEffectNames(std::map<std::string, std::string> names);
+void SetMusicNames(std::map<std::string, std::string> names);
+
+}  // namespace media
