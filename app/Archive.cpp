@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ByteOrder.h"
 #include "app/LzssCodec.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
@@ -11,10 +12,6 @@
 namespace {
 
 Archive* g_instance = nullptr;
-
-std::uint32_t GetU32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -51,7 +48,7 @@ std::optional<std::vector<ArchiveEntry>> Archive::ReadIndex(const std::string& p
     platform::DebugPrintf("archive %s: shorter than its header", path.c_str());
     return std::nullopt;
   }
-  const std::uint64_t count = GetU32(header);
+  const std::uint64_t count = ReadU32LE(header);
   if (kHeaderSize + count * ArchiveEntry::kSize > file.Size()) {
     platform::DebugPrintf("archive %s: %llu entries do not fit in the file", path.c_str(),
                           static_cast<unsigned long long>(count));
@@ -67,10 +64,10 @@ std::optional<std::vector<ArchiveEntry>> Archive::ReadIndex(const std::string& p
     ArchiveEntry entry;
     const char* name = reinterpret_cast<const char*>(e);
     entry.name.assign(name, strnlen(name, ArchiveEntry::kNameSize));
-    entry.field256 = GetU32(e + 256);
-    entry.offset = GetU32(e + 260);
-    entry.field264 = GetU32(e + 264);
-    entry.field268 = GetU32(e + 268);
+    entry.field256 = ReadU32LE(e + 256);
+    entry.offset = ReadU32LE(e + 260);
+    entry.field264 = ReadU32LE(e + 264);
+    entry.field268 = ReadU32LE(e + 268);
     if (static_cast<std::uint64_t>(entry.offset) + ArchiveBlockHeader::kSize > file.Size()) {
       platform::DebugPrintf("archive %s: entry %s points outside the file", path.c_str(),
                             platform::Cp932ForDisplay(entry.name).c_str());
@@ -96,9 +93,9 @@ char* Archive::ReadBlock(const platform::ReadFile& file, std::uint32_t offset, u
   unsigned char raw[ArchiveBlockHeader::kSize];
   if (file.ReadAt(offset, raw, sizeof raw) != sizeof raw) return nullptr;
   ArchiveBlockHeader header;
-  header.decodedSize = GetU32(raw + 16);
-  header.storedSize = GetU32(raw + 20);
-  header.flags = GetU32(raw + 24);
+  header.decodedSize = ReadU32LE(raw + 16);
+  header.storedSize = ReadU32LE(raw + 20);
+  header.flags = ReadU32LE(raw + 24);
   const std::uint64_t dataOffset = static_cast<std::uint64_t>(offset) + ArchiveBlockHeader::kSize;
   const std::uint64_t available = file.Size() - std::min<std::uint64_t>(file.Size(), dataOffset);
 

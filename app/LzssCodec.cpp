@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ByteOrder.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
 
@@ -15,17 +16,6 @@ constexpr int kNil = N;
 // Identification text the codec object carries in its header block; writers clear it.
 constexpr char kCodecId[] = "6F3A9C1E-0B52-4D7A-8E14-C2F05B9D7A31";
 static_assert(sizeof kCodecId - 1 == LzssCodec::kNameOffset);
-
-void PutU32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-std::uint32_t GetU32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -221,8 +211,8 @@ std::vector<char> LzssCodec::BuildFileImage(const char* fileName, const char* da
     std::size_t n = strnlen(fileName, kNameSize - 1);
     std::memcpy(header_ + kNameOffset, fileName, n);
   }
-  PutU32(header_ + kDecodedSizeOffset, static_cast<std::uint32_t>(size));
-  PutU32(header_ + kCodedSizeOffset, static_cast<std::uint32_t>(coded.size()));
+  WriteU32LE(header_ + kDecodedSizeOffset, static_cast<std::uint32_t>(size));
+  WriteU32LE(header_ + kCodedSizeOffset, static_cast<std::uint32_t>(coded.size()));
   std::vector<char> image(kHeaderSize + coded.size());
   std::memcpy(image.data(), header_, kHeaderSize);
   if (!coded.empty()) std::memcpy(image.data() + kHeaderSize, coded.data(), coded.size());
@@ -235,8 +225,8 @@ char* LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize, unsig
     return nullptr;
   }
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(image);
-  std::uint32_t decoded = GetU32(bytes + kDecodedSizeOffset);
-  std::uint32_t coded = GetU32(bytes + kCodedSizeOffset);
+  std::uint32_t decoded = ReadU32LE(bytes + kDecodedSizeOffset);
+  std::uint32_t coded = ReadU32LE(bytes + kCodedSizeOffset);
   if (coded > imageSize - kHeaderSize) {
     platform::DebugPrintf("compressed file: coded size %u exceeds the file (%zu bytes)", coded, imageSize);
     return nullptr;
@@ -281,8 +271,8 @@ bool LzssCodec::WriteFile(std::deque<std::string>* folders, const char* fileName
 
 char* LzssCodec::ReadFile(const char* path, unsigned* size) {
   if (!path || !*path) {
-    PutU32(header_ + kDecodedSizeOffset, 0);
-    PutU32(header_ + kCodedSizeOffset, 0);
+    WriteU32LE(header_ + kDecodedSizeOffset, 0);
+    WriteU32LE(header_ + kCodedSizeOffset, 0);
     return nullptr;
   }
   auto image = platform::ReadWholeFile(path);

@@ -55,7 +55,7 @@ void WriteAll(const std::string& nativePath, const std::string& bytes) {
 
 std::string Bytes(const std::vector<unsigned char>& v) { return std::string(v.begin(), v.end()); }
 
-int Run(const std::string& commandLine) {
+int RunCommand(const std::string& commandLine) {
   int status = std::system(commandLine.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

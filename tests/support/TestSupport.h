@@ -30,7 +30,7 @@ std::string ReadAll(const std::string& nativePath);
 void WriteAll(const std::string& nativePath, const std::string& bytes);
 std::string Bytes(const std::vector<unsigned char>& v);
 // Runs a shell command line; returns its exit status.
-int Run(const std::string& commandLine);
+int RunCommand(const std::string& commandLine);
 // Folder of the built programs (the build folder's tools/).
 std::string ToolPath(const std::string& program);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Archive.h"
+#include "app/ByteOrder.h"
 #include "app/LzssCodec.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -61,7 +62,7 @@ int List(const std::vector<std::string>& a) {
   for (const ArchiveEntry& e : *entries) {
     unsigned char raw[ArchiveBlockHeader::kSize] = {};
     file.ReadAt(e.offset, raw, sizeof raw);
-    auto u32 = [&](int at) { return raw[at] | (raw[at + 1] << 8) | (raw[at + 2] << 16) | (unsigned(raw[at + 3]) << 24); };
+    auto u32 = [&](int at) { return ReadU32LE(raw + at); };
     std::printf("%10u %10u %-4s %s\n", u32(16), u32(20), (u32(24) & ArchiveBlockHeader::kRawFlag) ? "raw" : "lzss",
                 platform::Cp932ForDisplay(e.name).c_str());
   }

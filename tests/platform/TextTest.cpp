@@ -1,0 +1,67 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+
+namespace {
+
+TEST(Text, Cp932RoundTripsThroughUtf8AndUtf16) {
+  const std::string cp932 = "町の宿屋～－ー…　１２３ソ\\n";
+  auto utf8 = platform::Cp932ToUtf8(cp932);
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(*utf8, "\xE7\x94\xBA\xE3\x81\xAE\xE5\xAE\xBF\xE5\xB1\x8B\xEF\xBD\x9E\xEF\xBC\x8D\xE3\x83\xBC\xE2\x80\xA6"
+                   "\xE3\x80\x80\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xE3\x82\xBD\\n");
+  EXPECT_EQ(platform::Utf8ToCp932(*utf8), cp932);
+  auto utf16 = platform::Cp932ToUtf16(cp932);
+  ASSERT_TRUE(utf16);
+  EXPECT_EQ((*utf16)[0], u'\u753A');
+  EXPECT_EQ(platform::Utf16ToCp932(*utf16), cp932);
+  // 0x5C stays a backslash (CP932, not Shift_JIS's yen sign).
+  EXPECT_EQ(platform::Cp932ToUtf8("\\"), "\\");
+}
+
+TEST(Text, FailedConversionsAreErrorsNotEmptyTexts) {
+  EXPECT_FALSE(platform::Cp932ToUtf8("\x81"));          // lone lead byte
+  EXPECT_FALSE(platform::Utf8ToCp932("\xF0\x9F\x98\x80"));  // no CP932 form
+  EXPECT_FALSE(platform::Utf8ToCp932("\xC3"));          // broken UTF-8
+  EXPECT_EQ(platform::Cp932ToUtf8(""), "");
+  EXPECT_EQ(platform::Cp932ForDisplay("a\x81"), "a\\x81");
+}
+
+TEST(Text, FindMatchesAtCharacterBoundariesOnly) {
+  // "魔" is 96 82; "当た" is 93 96 82 BD: a byte-wise find sees it in the middle.
+  EXPECT_EQ(std::string("当た").find("魔"), 1u);
+  EXPECT_FALSE(platform::ContainsText("当た", "魔"));
+  EXPECT_TRUE(platform::ContainsText("大魔王", "魔"));
+  EXPECT_EQ(platform::FindText("ソn\\n", "\\n"), 3u);  // ソ is 83 5C
+  EXPECT_EQ(platform::FindText("abcabc", "c", 3), 5u);
+  EXPECT_TRUE(platform::StartsWithText("魔王の城", "魔王"));
+  EXPECT_FALSE(platform::StartsWithText("魔", "魔王"));
+}
+
+TEST(Text, CompareNoCaseFoldsAsciiLettersOnly) {
+  EXPECT_EQ(platform::CompareNoCase("BGM01.ogg", "bgm01", 5), 0);
+  EXPECT_NE(platform::CompareNoCase("ア", "ヂ", 2), 0);  // 83 41 vs 83 61
+  EXPECT_LT(platform::CompareNoCase("abc", "abd", 3), 0);
+  EXPECT_NE(platform::CompareNoCase("ab", "abc", 3), 0);
+}
+
+TEST(Files, NativePathTurnsBackslashSeparatorsOnly) {
+  EXPECT_EQ(platform::NativePath("event\\a.lua"), "event/a.lua");
+  EXPECT_EQ(platform::NativePath("ソ\\表.txt"), "\xE3\x82\xBD/\xE8\xA1\xA8.txt");
+  EXPECT_FALSE(platform::NativePath("\x81"));
+}
+
+TEST(Files, AppDataFolderDefaultsAndOverride) {
+  platform::SetAppDataFolder("/tmp/somewhere/");
+  EXPECT_EQ(platform::AppDataFolder(), "/tmp/somewhere");
+  platform::SetAppDataFolder("");
+  setenv("XDG_DATA_HOME", "/xdg/data", 1);
+  EXPECT_EQ(platform::AppDataFolder(), "/xdg/data");
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(platform::AppDataFolder(), "/home/player/.local/share");
+}
+
+}  // namespace

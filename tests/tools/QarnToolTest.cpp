@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Archive.h"
+#include "platform/Files.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::ReadAll;
+using testsupport::RunCommand;
+using testsupport::ScratchFolder;
+
+std::string Tool() { return testsupport::ToolPath("qarn-tool"); }
+
+TEST(QarnTool, WrongCallsPrintUsageAndExit2) {
+  EXPECT_EQ(RunCommand(Tool() + " 2>/dev/null"), 2);
+  EXPECT_EQ(RunCommand(Tool() + " frobnicate a b 2>/dev/null"), 2);
+  EXPECT_EQ(RunCommand(Tool() + " pack onlyone 2>/dev/null"), 2);
+}
+
+TEST(QarnTool, PackListUnpackRoundTripWithJapaneseNames) {
+  ScratchFolder src, out, work(true);
+  std::string big(3000, 'z');
+  src.Write("町.xml", "<ROOT><町/></ROOT>");
+  src.Write("image/戦士.png", big);
+  src.Write("lua/event.lua", "function inn() end");
+  const std::string dat = work.Path() + "/qarn.dat";
+  ASSERT_EQ(RunCommand(Tool() + " pack " + dat + " " + src.Path()), 0);
+
+  ASSERT_EQ(RunCommand(Tool() + " list " + dat + " > " + out.Path() + "/list.txt"), 0);
+  const std::string listing = ReadAll(out.Path() + "/list.txt");
+  EXPECT_NE(listing.find("\xE7\x94\xBA.xml"), std::string::npos);  // UTF-8 on the terminal
+  EXPECT_NE(listing.find("lzss"), std::string::npos);
+
+  ASSERT_EQ(RunCommand(Tool() + " unpack " + dat + " " + out.Path() + "/x"), 0);
+  EXPECT_EQ(ReadAll(out.Native("x/戦士.png")), big);
+  EXPECT_EQ(ReadAll(out.Native("x/event.lua")), "function inn() end");
+
+  // The game reads every file back, by CP932 name and by prefix.
+  platform::SetProgramFolder(out.Path());
+  Archive::DestroyInstance();
+  unsigned size = 0;
+  std::unique_ptr<char[]> data(Archive::Instance()->Load("戦士.png", &size));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(std::string(data.get(), size), big);
+  data.reset(Archive::Instance()->Load("EVENT", &size));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(std::string(data.get(), size), "function inn() end");
+  Archive::DestroyInstance();
+  platform::SetProgramFolder("");
+}
+
+TEST(QarnTool, TwoFilesWithOneBareNameAreAnError) {
+  ScratchFolder src, work;
+  src.Write("a/same.png", "1");
+  src.Write("b/same.png", "2");
+  EXPECT_EQ(RunCommand(Tool() + " pack " + work.Path() + "/qarn.dat " + src.Path() + " 2>/dev/null"), 1);
+  EXPECT_FALSE(std::filesystem::exists(work.Path() + "/qarn.dat"));
+}
+
+TEST(QarnTool, UnpackRefusesNamesThatLeaveTheFolder) {
+  ScratchFolder work;
+  std::string a(32 + 2 * 272, '\0');
+  a[0] = 2;
+  const std::string names[] = {"../evil.txt", "fine.txt"};
+  for (int i = 0; i < 2; ++i) {
+    std::copy(names[i].begin(), names[i].end(), a.begin() + 32 + i * 272);
+    a[32 + i * 272 + 260] = static_cast<char>(a.size());
+    a[32 + i * 272 + 261] = static_cast<char>(a.size() >> 8);
+  }
+  std::string block(36, '\0');
+  block[16] = 2;
+  block[24] = 1;
+  a += block + "ok";
+  work.Write("bad.dat", a);
+  EXPECT_EQ(RunCommand(Tool() + " unpack " + work.Path() + "/bad.dat " + work.Path() + "/out 2>/dev/null"), 1);
+  EXPECT_EQ(ReadAll(work.Path() + "/out/fine.txt"), "ok");
+  EXPECT_FALSE(std::filesystem::exists(work.Path() + "/evil.txt"));
+}
+
+TEST(QarnTool, LzssAndSaveFilesRoundTrip) {
+  ScratchFolder w;
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "<キャラクター 名前=\"勇者\" HP=\"" + std::to_string(i) + "\"/>\n";
+  w.Write("in.xml", text);
+  const std::string p = w.Path() + "/";
+  ASSERT_EQ(RunCommand(Tool() + " lzss-encode " + p + "in.xml " + p + "in.lz"), 0);
+  ASSERT_EQ(RunCommand(Tool() + " lzss-decode " + p + "in.lz " + p + "back.xml"), 0);
+  EXPECT_EQ(ReadAll(p + "back.xml"), text);
+  EXPECT_LT(ReadAll(p + "in.lz").size(), text.size() / 2);
+
+  ASSERT_EQ(RunCommand(Tool() + " save-encode " + p + "in.xml " + p + "qarn.sav qarn.sav"), 0);
+  const std::string sav = ReadAll(p + "qarn.sav");
+  ASSERT_GT(sav.size(), 332u);
+  EXPECT_STREQ(sav.data() + 36, "qarn.sav");
+  ASSERT_EQ(RunCommand(Tool() + " save-decode " + p + "qarn.sav " + p + "doc.xml"), 0);
+  EXPECT_EQ(ReadAll(p + "doc.xml"), text);
+  EXPECT_EQ(RunCommand(Tool() + " save-decode " + p + "in.xml " + p + "x 2>/dev/null"), 1);
+}
+
+}  // namespace
