@@ -160,8 +160,16 @@ class Character : public AttributeRecord {
   static int GetDemonKingScore(const std::string& result, const std::string& grade);
   static int RollMmpCoefficient(std::int32_t enemiesDefeated);
 
+  // Stores x and y and advances the animation time by 0.5, so a walking figure changes its
+  // frame every second step.
+  void SetPosition(const float point[2]) {
+    position.x = point[0];
+    position.y = point[1];
+    position.time += 0.5f;
+  }
+
   // ---- in-memory values ----
-  FigurePoint position;          // battle position; SetPosition-style moves add 0.5 to time
+  FigurePoint position;          // battle position
   FigurePoint home;              // where the battle returns the figure to
   float cellWidth = 24;          // one cell of the walking-sprite sheet
   float cellHeight = 32;

@@ -158,6 +158,12 @@ TEST_F(CharacterTest, StatusTestsAndMagicTier) {
   Character c;
   c.remainingActions = 3;
   EXPECT_EQ(c.SubtractCounter(1), 2);
+  const float point[2] = {10, 20};
+  c.SetPosition(point);
+  c.SetPosition(point);
+  EXPECT_FLOAT_EQ(c.position.x, 10);
+  EXPECT_FLOAT_EQ(c.position.y, 20);
+  EXPECT_FLOAT_EQ(c.position.time, 1.0f) << "0.5 per call";
 }
 
 TEST_F(CharacterTest, EquipSwapTakeOffAndTotals) {
