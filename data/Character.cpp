@@ -319,8 +319,11 @@ int Character::GiveItem(Character* target, InventoryItem* item) {
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
     if ((*it)->GetStringRef("guid") != guid) continue;
     UnequipByGuid(guid);
-    target->inventory.push_back(std::move(*it));
+    // Taken out before the append: the target may be this character, whose inventory the
+    // append could reallocate.
+    std::unique_ptr<InventoryItem> moved = std::move(*it);
     inventory.erase(it);
+    target->inventory.push_back(std::move(moved));
     break;
   }
   return 0;

@@ -254,6 +254,14 @@ TEST_F(CharacterTest, GiveMovesItemsWithinTheLimit) {
   EXPECT_EQ(giver.GetItemCount(), 1u);
   EXPECT_EQ(target.GetItemCount(), 15u);
 
+  // Giving to oneself moves the item to the end of one's own inventory.
+  Character self;
+  InventoryItem* first = Give(self, "酢");
+  Give(self, "薬草");
+  EXPECT_EQ(self.GiveItem(&self, first), 0);
+  ASSERT_EQ(self.GetItemCount(), 2u);
+  EXPECT_EQ(self.GetItem(1), first);
+
   // The curse test comes before the capacity test.
   InventoryItem* cursed = Wear(giver, "呪いの剣");
   EXPECT_EQ(giver.GiveItem(&target, cursed), 3);
