@@ -1,34 +1,28 @@
 #include "media/SoundNames.h"
 
+#include "data/GameSystem.h"
+
+// The lists are the game system's "効果音" and "bgm" name lists.
 namespace media {
 
-namespace {
-
-std::map<std::string, std::string>& SoundEffectNames() {
-  static std::map<std::string, std::string> names;
-  return names;
+std::string GetSoundEffectFile(const std::string& name) {
+  return GameSystem::Instance()->soundNames.GetString(name);
 }
 
-std::map<std::string, std::string>& MusicNames() {
-  static std::map<std::string, std::string> names;
-  return names;
+const std::string* FindSoundEffectFile(const std::string& name) {
+  return GameSystem::Instance()->soundNames.FindString(name);
 }
 
-const std::string* Find(const std::map<std::string, std::string>& list, const std::string& name) {
-  auto it = list.find(name);
-  return it == list.end() ? nullptr : &it->second;
+const std::string* FindMusicFile(const std::string& name) {
+  return GameSystem::Instance()->musicNames.FindString(name);
 }
 
-}  // namespace
+void SetSoundEffectNames(std::map<std::string, std::string> names) {
+  GameSystem::Instance()->soundNames.attributes = std::move(names);
+}
 
-std::string GetSoundEffectFile(const std::string& name) { return SoundEffectNames()[name]; }
-
-const std::string* FindSoundEffectFile(const std::string& name) { return Find(SoundEffectNames(), name); }
-
-const std::string* FindMusicFile(const std::string& name) { return Find(MusicNames(), name); }
-
-void SetSoundEffectNames(std::map<std::string, std::string> names) { SoundEffectNames() = std::move(names); }
-
-void SetMusicNames(std::map<std::string, std::string> names) { MusicNames() = std::move(names); }
+void SetMusicNames(std::map<std::string, std::string> names) {
+  GameSystem::Instance()->musicNames.attributes = std::move(names);
+}
 
 }  // namespace media

@@ -1,6 +1,5 @@
 // What the sound code reads of the game system: its sound-effect name list (名前 -> file)
-// and its music name list. Until the game system provides them, the lists here are plain
-// maps that the program or a test fills.
+// and its music name list.
 #pragma once
 
 #include <map>
@@ -16,7 +15,7 @@ const std::string* FindSoundEffectFile(const std::string& name);
 // The music list read without adding: the file, or null.
 const std::string* FindMusicFile(const std::string& name);
 
-// Replace the lists (CP932 names and file names).
+// Replace the lists (CP932 names and file names); for tools and tests.
 void SetSoundEffectNames(std::map<std::string, std::string> names);
 void SetMusicNames(std::map<std::string, std::string> names);
 

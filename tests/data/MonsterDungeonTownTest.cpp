@@ -70,8 +70,10 @@ TEST(DungeonTable, EntriesFieldsAndNumbers) {
 }
 
 TEST(DungeonTable, IndexesOutsideTheTable) {
+  platform::SetDebugOutputEnabled(false);
   DungeonTable t;
   t.LoadText(kDungeon, "dungeon.xml");
+  platform::SetDebugOutputEnabled(true);
   for (std::int32_t i : {3, 4, 1000, -1}) EXPECT_EQ(t.GetEntry(i), t.entries[0].get()) << i;
   EXPECT_EQ(t.GetEntry(2), t.entries[2].get());
   DungeonTable empty;

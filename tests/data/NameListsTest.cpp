@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/NameLists.h"
+#include "platform/Debug.h"
 
 namespace {
 
@@ -50,6 +51,24 @@ TEST(NameLists, MessageTableNeedsBothAttributes) {
              "desc.xml");
   EXPECT_EQ(d.attributes.size(), 1u);
   EXPECT_EQ(d.attributes.at("シゲロ"), "傷を癒す");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlDataFileDiagnostics, VerboseListsEntryCountsAndErrorsNameTheFile) {
+  platform::SetDebugOutputEnabled(true);
+  XmlDataFile::SetVerbose(true);
+  testing::internal::CaptureStderr();
+  KeyedList list("効果音", "ファイル名");
+  list.LoadText("<ROOT><効果音><a ファイル名=\"1\"/><b ファイル名=\"2\"/></効果音></ROOT>", "se.xml");
+  XmlDataFile::SetVerbose(false);
+  list.LoadText("<ROOT><効果音>", "broken.xml");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("se.xml: 2 entries"), std::string::npos) << err;
+  EXPECT_NE(err.find("broken.xml"), std::string::npos) << err;
+  EXPECT_EQ(list.attributes.size(), 2u) << "a broken second file leaves the first one's entries";
 }
 
 }  // namespace

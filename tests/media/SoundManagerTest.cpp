@@ -134,6 +134,14 @@ TEST_F(SoundManagerTest, OtherFormatsAreConvertedToTheOutput) {
   EXPECT_NEAR(out[2 * 1900], 8000, 40);
   EXPECT_EQ(out[2 * 2100], 0);
 
+  // 8-bit samples are unsigned around 128: 192 is a quarter of the full scale up.
+  Write("byte.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 44100, 8)) + Chunk("data", std::string(500, '\xC0'))));
+  Sounds()->Play("byte.wav");
+  out = Pull(600);
+  EXPECT_EQ(out[2 * 100], 16384);
+  EXPECT_EQ(out[2 * 100 + 1], 16384);
+  EXPECT_EQ(out[2 * 550], 0);
+
   // The sample set's Ogg effect decodes and sounds.
   Write("door_open.ogg", SampleFile("door_open.ogg"));
   Sounds()->Play("door_open.ogg");

@@ -73,8 +73,7 @@ inline std::vector<std::int16_t> Constant(std::size_t count, std::int16_t value)
 
 // A file of the sample data set, as the builder stored it.
 inline std::string SampleFile(const std::string& name) {
-  const char* bin = std::getenv("QARN_BINARY_DIR");
-  const std::string path = std::string(bin ? bin : ".") + "/sample-data/qarn.dat";
+  const std::string path = std::string(QARN_TEST_SAMPLE_DIR) + "/qarn.dat";
   auto entries = Archive::ReadIndex(path);
   if (!entries) return {};
   platform::ReadFile file(path);

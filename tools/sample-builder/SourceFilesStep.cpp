@@ -3,7 +3,6 @@
 // XML comments are dropped and the declaration names Shift_JIS. Files under sample/event/
 // are also written loose into event/, because the event-script list reads that folder.
 #include <filesystem>
-#include <regex>
 
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -18,9 +17,23 @@ bool IsText(const fs::path& p) {
   return ext == ".xml" || ext == ".lua" || ext == ".txt";
 }
 
-std::string PrepareXml(std::string text) {
-  text = std::regex_replace(text, std::regex("<!--[\\s\\S]*?-->"), "");
-  return std::regex_replace(text, std::regex("encoding=\"UTF-8\"", std::regex::icase), "encoding=\"Shift_JIS\"");
+std::string PrepareXml(const std::string& text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t open = text.find("<!--", pos);
+    out.append(text, pos, open == std::string::npos ? std::string::npos : open - pos);
+    if (open == std::string::npos) break;
+    std::size_t close = text.find("-->", open + 4);
+    if (close == std::string::npos) break;  // an unclosed comment runs to the end
+    pos = close + 3;
+  }
+  for (const char* utf8 : {"encoding=\"UTF-8\"", "encoding=\"utf-8\""}) {
+    if (std::size_t at = out.find(utf8); at != std::string::npos) {
+      out.replace(at, std::char_traits<char>::length(utf8), "encoding=\"Shift_JIS\"");
+    }
+  }
+  return out;
 }
 
 bool CopySources(SampleBuild& build, std::string* error) {
