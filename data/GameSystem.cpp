@@ -10,6 +10,7 @@
 #include "data/ItemTable.h"
 #include "data/LevelUpTable.h"
 #include "data/MonsterTable.h"
+#include "data/PartyManager.h"
 #include "data/RecordTable.h"
 #include "data/SkillTable.h"
 #include "data/StageNumberTable.h"
@@ -110,12 +111,17 @@ int GameSystem::Initialize(platform::Window* window) {
   towns = LoadTable(new TownTable(), env.GetString("町データ"));
   Delete(monsters);
   monsters = LoadTable(new MonsterTable(), env.GetString("モンスターデータ"));
-  // Party manager: created here, empty.
+  if (party) characters::SetGameCounters(nullptr);
+  Delete(party);
+  party = new PartyManager();
+  characters::SetGameCounters(&party->CounterService());
   // Window stack: created here, empty.
   Delete(items);
   items = LoadTable(new ItemTable(), env.GetString("アイテム"));
-  // Save file "qarn.sav": read here, after the item table and the party manager exist.
-  // Initial NPC document: read here from the file named under "npc".
+  // After the item table, so that the loaded characters find their equipment; the NPC list
+  // then always comes from the NPC document, whatever the save held.
+  LoadSaveFile("qarn.sav");
+  LoadNpcDocument(env.GetString("npc"));
   // Music mixer: created here (opens the music output).
   // Shared text renderer: created here, 512 x 512 pages of 32 bits, page texture cleared.
   return 0;
@@ -134,7 +140,8 @@ void GameSystem::Shutdown() {
   Delete(treasure);
   Delete(monsters);
   Delete(towns);
-  // Party manager: deleted here.
+  if (party) characters::SetGameCounters(nullptr);
+  Delete(party);
   // Window stack: deleted here, its open windows first (top first).
   Delete(items);
   // Music mixer: deleted here (stops the effects, fades the music out, closes the output).
