@@ -10,6 +10,7 @@
 #include "data/ItemTable.h"
 #include "data/LevelUpTable.h"
 #include "data/MonsterTable.h"
+#include "data/PartyManager.h"
 #include "data/RecordTable.h"
 #include "data/SkillTable.h"
 #include "data/StageNumberTable.h"
@@ -125,12 +126,17 @@ int GameSystem::Initialize(platform::Window* window) {
   towns = LoadTable(new TownTable(), env.GetString("町データ"));
   Delete(monsters);
   monsters = LoadTable(new MonsterTable(), env.GetString("モンスターデータ"));
-  // Party manager: created here, empty.
+  if (party) characters::SetGameCounters(nullptr);
+  Delete(party);
+  party = new PartyManager();
+  characters::SetGameCounters(&party->CounterService());
   // Window stack: created here, empty.
   Delete(items);
   items = LoadTable(new ItemTable(), env.GetString("アイテム"));
-  // Save file "qarn.sav": read here, after the item table and the party manager exist.
-  // Initial NPC document: read here from the file named under "npc".
+  // After the item table, so that the loaded characters find their equipment; the NPC list
+  // then always comes from the NPC document, whatever the save held.
+  LoadSaveFile("qarn.sav");
+  LoadNpcDocument(env.GetString("npc"));
   if (window && !music) music = new MusicMixer();
   delete textRenderer;
   textRenderer = new TextRenderer();
@@ -152,7 +158,8 @@ void GameSystem::Shutdown() {
   Delete(treasure);
   Delete(monsters);
   Delete(towns);
-  // Party manager: deleted here.
+  if (party) characters::SetGameCounters(nullptr);
+  Delete(party);
   // Window stack: deleted here, its open windows first (top first).
   Delete(items);
   Delete(music);  // stops the effects, fades the music out, closes the output

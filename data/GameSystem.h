@@ -10,6 +10,10 @@
 #include "data/NameLists.h"
 #include "media/InputState.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace platform {
 class Window;
 }
@@ -30,6 +34,7 @@ class LevelUpTable;
 class TextureAtlas;
 class MusicMixer;
 class TextRenderer;
+class PartyManager;
 
 class GameSystem {
  public:
@@ -51,6 +56,22 @@ class GameSystem {
   void SetValue(const std::string& key, const std::string& value);
   // Null when the key was never set; nothing is inserted.
   const std::string* GetValue(const std::string& key) const;
+
+  // Writes the save document under the application-data folder (an empty name means
+  // "qarn.sav"); the previous file is replaced only by a complete new one. False when nothing
+  // was written.
+  bool SaveGame(const std::string& fileName);
+  // The document "root": the party manager's sections and the game-data record.
+  void BuildSaveDocument(pugi::xml_document& document) const;
+  // Reads a save file. False, with nothing changed, when there is none or it is damaged,
+  // truncated, not a document or holds no saved game (a diagnostic names the fault).
+  bool LoadSaveFile(const std::string& fileName);
+  // The party manager's sections, then every ゲームデータ element into the game-data record.
+  // False when the document holds none of them.
+  bool ApplySaveDocument(const pugi::xml_document& document);
+  // The NPC list from a plain XML file of the data archive. False, list kept, when the file
+  // is missing or not readable.
+  bool LoadNpcDocument(const std::string& fileName);
 
   // Signal words by index (0 escape to town, 2 transition picture waiting, 3 battle-entry
   // picture waiting, 12 how the party returns to town, 42 town music stays off, 51 inn
@@ -77,7 +98,7 @@ class GameSystem {
   GameData* gameData = nullptr;
   RandomGenerator* random = nullptr;
   TextureAtlas* atlases = nullptr;
-  // party manager: joins here
+  PartyManager* party = nullptr;
   ItemTable* items = nullptr;
   // script host: joins here
   MusicMixer* music = nullptr;
