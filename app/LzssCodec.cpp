@@ -244,6 +244,9 @@ char* LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize, unsig
 std::string LzssCodec::AppDataPath(const std::deque<std::string>& folders, const std::string& fileName,
                                    bool create) {
   std::string path = platform::AppDataFolder();
+  // A fresh account may lack ~/.local/share (or the --save-dir folder): make it, or the save
+  // would be lost.
+  if (create) platform::CreateFolders(path);
   for (const std::string& folder : folders) {
     auto native = platform::NativePath(folder);
     if (!native) return {};

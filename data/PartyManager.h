@@ -80,7 +80,7 @@ class PartyManager {
   std::int32_t AddShopStock(const std::string& itemName, std::int32_t delta);
 
   // ---- lists ----
-  Character* GetFirstPartyMember() const { return party.front(); }
+  Character* GetFirstPartyMember() const { return party.empty() ? nullptr : party.front(); }
   Character* GetPartyMember(std::int32_t i) const;
   Character* GetStone(std::int32_t i) const;
   Character* TakeListEntry(CharacterList& list, std::int32_t i);

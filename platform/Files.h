@@ -29,6 +29,8 @@ void SetAppDataFolder(const std::string& folder);  // empty: back to the default
 
 // Creates one folder; an existing folder is fine.
 bool CreateFolder(const std::string& path);
+// Creates a folder and any missing parents; an existing folder is fine.
+bool CreateFolders(const std::string& path);
 
 // A regular file opened for reading. Directories and other special files do not open.
 class ReadFile {

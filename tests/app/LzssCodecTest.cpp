@@ -161,6 +161,14 @@ TEST_F(LzssFileTest, WriteThenReadUnderTheApplicationDataFolder) {
             1);
 }
 
+TEST_F(LzssFileTest, AMissingApplicationDataFolderIsCreated) {
+  platform::SetAppDataFolder(scratch_.Path() + "/fresh/.local/share");
+  LzssCodec codec;
+  std::deque<std::string> folders = {"Quorvantis", "qarn", "save"};
+  ASSERT_TRUE(codec.WriteFile(&folders, "qarn.sav", "abc", 3));
+  EXPECT_TRUE(std::filesystem::exists(scratch_.Path() + "/fresh/.local/share/Quorvantis/qarn/save/qarn.sav"));
+}
+
 TEST_F(LzssFileTest, FailedWriteReportsAndKeepsWhatWasThere) {
   LzssCodec codec;
   // The target name is taken by a folder holding a file: the rename cannot replace it.
