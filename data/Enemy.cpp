@@ -19,7 +19,7 @@ Enemy::Enemy() {
 void Enemy::SetPictureSizeLookup(PictureSizeLookup lookup) { g_lookup = lookup; }
 
 void Enemy::UpdateChipSize() {
-  float w = 0, h = 0;
+  float w = chipWidth, h = chipHeight;
   if (g_lookup && g_lookup("qarn.utx", GetString("名前") + ".png", &w, &h)) {
     chipWidth = w;
     chipHeight = h;

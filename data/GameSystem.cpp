@@ -6,6 +6,7 @@
 #include "app/RandomGenerator.h"
 #include "data/DropTable.h"
 #include "data/DungeonTable.h"
+#include "data/Enemy.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/LevelUpTable.h"
@@ -16,6 +17,7 @@
 #include "data/StageNumberTable.h"
 #include "data/TownTable.h"
 #include "data/TreasureTable.h"
+#include "media/GpuSpriteServices.h"
 #include "media/Graphics.h"
 #include "media/InputManager.h"
 #include "media/MusicMixer.h"
@@ -40,6 +42,14 @@ template <typename T>
 void Delete(T*& p) {
   delete p;
   p = nullptr;
+}
+
+// An enemy's picture size from the game's atlas set; the sizes stay as they were without one.
+bool EnemyPictureSize(const std::string& atlas, const std::string& picture, float* width, float* height) {
+  TextureAtlas* atlases = GameSystem::Instance()->atlases;
+  if (!atlases) return false;
+  atlases->GetSpriteSize(atlas, picture, width, height);
+  return true;
 }
 
 }  // namespace
@@ -77,6 +87,9 @@ int GameSystem::Initialize(platform::Window* window) {
     graphics->CreateDevice(nullptr, 0);
     SoundManager::Instance()->Initialize(window, 1);
     InputManager::Instance()->Initialize(window);
+    // Atlases and text renderers made from here on draw through the GPU.
+    SetDefaultSpriteTextureService(GpuSpriteServices::Instance());
+    SetDefaultTextPageOutput(GpuSpriteServices::Instance());
   }
   // Script host: created here, before the random generator.
   delete random;
@@ -85,6 +98,7 @@ int GameSystem::Initialize(platform::Window* window) {
   gameData = new GameData();
   delete atlases;
   atlases = new TextureAtlas(DefaultSpriteTextureService());
+  Enemy::SetPictureSizeLookup(&EnemyPictureSize);
   // A second Initialize starts from empty tables rather than adding to the loaded ones.
   Delete(skills);
   skills = LoadTable(new SkillTable(), env.GetString("特技"));
@@ -175,6 +189,8 @@ void GameSystem::Shutdown() {
   SoundManager::DestroyInstance();
   Graphics::DestroyInstance();
   Archive::DestroyInstance();
+  SetDefaultSpriteTextureService(nullptr);
+  SetDefaultTextPageOutput(nullptr);
 }
 
 void GameSystem::ReloadSettings() {

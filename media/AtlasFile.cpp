@@ -5,6 +5,7 @@
 
 #include "app/Archive.h"
 #include "app/LzssCodec.h"
+#include "media/SpriteTextureService.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -167,4 +168,54 @@ void AtlasFile::GetSpriteSize(const std::string& spriteName, const TextureMaker&
 const AtlasFile::Embedded* AtlasFile::FindEmbedded(const std::string& fileName) const {
   auto it = embedded_.find(fileName);
   return it == embedded_.end() ? nullptr : &it->second;
+}
+
+SpriteSource AtlasFile::Source(const std::string& spriteName) {
+  const AtlasSprite& sprite = FindSprite(spriteName);
+  EnsureTexture(sprite.textureFile, TextureMakerOf(service_));
+  return AtlasSpriteSource(sprite);
+}
+
+float AtlasFile::DrawSprite(const std::string& spriteName, const SpriteDraw& draw) {
+  if (service_) QueueQuad(service_, MainSpriteQuad(Source(spriteName), draw));
+  return draw.z;
+}
+
+float AtlasFile::DrawWholeSprite(const std::string& spriteName, std::uint32_t flags, float z, const float* point,
+                                 const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                 std::uint32_t blend) {
+  return DrawSprite(spriteName, SpriteDraw{flags, z, point, nullptr, scale, rotation, alpha, rgb, blend, false});
+}
+
+float AtlasFile::DrawSpriteCentreOrCorner(const std::string& spriteName, float z, const float* centre,
+                                          const float* topLeft, const float* scale, float rotation, float alpha,
+                                          std::uint32_t rgb, std::uint32_t blend) {
+  if (service_)
+    QueueQuad(service_,
+              CentreOrCornerQuad(Source(spriteName), z, centre, topLeft, scale, rotation, alpha, rgb, blend));
+  return z;
+}
+
+float AtlasFile::DrawSpriteInRect(const std::string& spriteName, std::uint32_t flags, float z, const float* sourceRect,
+                                  const float* destRect, const float* scale, float rotation, float alpha,
+                                  std::uint32_t rgb, std::uint32_t blend) {
+  if (service_)
+    QueueQuad(service_, RectSpriteQuad(Source(spriteName), flags, z, sourceRect, destRect, scale, rotation, alpha,
+                                       rgb, blend));
+  return z;
+}
+
+float AtlasFile::DrawScrollingBackground(const std::string& spriteName, float depth, const float* offset,
+                                         float alpha) {
+  QueueScrollingBackground(service_, spriteName, offset, alpha);
+  return depth;
+}
+
+float AtlasFile::DrawWaveSprite(const std::string& spriteName, float z, const float* point, const float* rgba,
+                                float stripHeight, float phase, float phaseStep, float amplitude) {
+  if (service_) {
+    const auto quads = WaveSpriteQuads(Source(spriteName), z, point, rgba, stripHeight, phase, phaseStep, amplitude);
+    QueueQuads(service_, quads.data(), quads.size());
+  }
+  return z;
 }

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+class SpriteTextureService;
+struct SpriteDraw;
+struct SpriteSource;
+
 // One sprite record as stored (568 bytes).
 struct AtlasSprite {
   static constexpr std::size_t kSize = 568;
@@ -74,6 +78,25 @@ class AtlasFile {
   // Size of a sprite after its first-use texture step.
   void GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height);
 
+  // Drawing straight from this atlas (the tile map draws from "mapdata.utx" so): the quads go
+  // to the service the atlas was given, nothing is drawn without one. Each returns z.
+  void SetService(SpriteTextureService* service) { service_ = service; }
+  // The sprite's drawing quantities, after its first-use texture step.
+  SpriteSource Source(const std::string& spriteName);
+  float DrawSprite(const std::string& spriteName, const SpriteDraw& draw);
+  float DrawWholeSprite(const std::string& spriteName, std::uint32_t flags, float z, const float* point,
+                        const float* scale, float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawSpriteCentreOrCorner(const std::string& spriteName, float z, const float* centre, const float* topLeft,
+                                 const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                 std::uint32_t blend);
+  float DrawSpriteInRect(const std::string& spriteName, std::uint32_t flags, float z, const float* sourceRect,
+                         const float* destRect, const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                         std::uint32_t blend);
+  // Always the plain picture of that name, as the atlas set does.
+  float DrawScrollingBackground(const std::string& spriteName, float depth, const float* offset, float alpha);
+  float DrawWaveSprite(const std::string& spriteName, float z, const float* point, const float* rgba,
+                       float stripHeight, float phase, float phaseStep, float amplitude);
+
   const Embedded* FindEmbedded(const std::string& fileName) const;
   const std::string& FileName() const { return fileName_; }
   const std::map<std::string, AtlasSprite>& Sprites() const { return sprites_; }
@@ -87,4 +110,5 @@ class AtlasFile {
   std::map<std::string, AtlasSprite> sprites_;
   std::set<std::string> texturesMade_;
   std::map<std::string, Embedded> embedded_;
+  SpriteTextureService* service_ = nullptr;
 };

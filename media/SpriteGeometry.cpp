@@ -138,7 +138,7 @@ SpriteQuad RectSpriteQuad(const SpriteSource& s, std::uint32_t flags, float z, c
     h = D[3] - D[1];
     cx = (D[0] + D[2]) / 2;
     cy = (D[1] + D[3]) / 2;
-  } else if (!s.atlas && R) {
+  } else if (R) {
     w = R[2] - R[0];
     h = R[3] - R[1];
   } else {
@@ -147,11 +147,22 @@ SpriteQuad RectSpriteQuad(const SpriteSource& s, std::uint32_t flags, float z, c
   }
   Corners c = Box(-w / 2, -h / 2, w / 2, h / 2);
   if (s.atlas) {
-    // The whole sprite is stretched into the destination; the source rectangle, anchor and
-    // mirror bits have no meaning here.
+    // The anchor bits have no meaning here. The source rectangle picks its part of the
+    // sprite and the mirror bits apply, as on the plain path: a walking-sprite sheet packed
+    // into the atlas would otherwise be drawn whole, squeezed into one cell, and a figure
+    // facing the other way would not be turned.
     ScaleRotate(c, scale, rotation);
     Shift(c, cx, cy);
-    return Finish(s, c, z, s.uLeft, s.uRight, s.vTop, s.vBottom, 0, alpha, rgb, blend);
+    float uL = s.uLeft, uR = s.uRight, vT = s.vTop, vB = s.vBottom;
+    if (R && s.width > 0 && s.height > 0) {
+      const float du = s.uRight - s.uLeft, dv = s.vBottom - s.vTop;
+      uL = s.uLeft + du * R[0] / s.width;
+      uR = s.uLeft + du * R[2] / s.width;
+      vT = s.vTop + dv * R[1] / s.height;
+      vB = s.vTop + dv * R[3] / s.height;
+    }
+    return Finish(s, c, z, uL, uR, vT, vB, flags & (spriteflags::kMirrorX | spriteflags::kMirrorY), alpha, rgb,
+                  blend);
   }
   const auto [dx, dy] = AnchorShift(flags, s.width, s.height);  // always half the image
   Shift(c, dx, dy);

@@ -1,11 +1,14 @@
 #include "media/TextureAtlas.h"
 
+#include "media/DrawRecord.h"
+
 AtlasFile* TextureAtlas::GetAtlas(const std::string& atlasName) {
   auto it = atlases_.find(atlasName);
   if (it == atlases_.end()) {
     Entry entry;
     auto atlas = std::make_unique<AtlasFile>();
     if (atlas->Load(atlasName)) {
+      atlas->SetService(service_);
       entry.atlas = std::move(atlas);
       entry.loaded = true;
     }
@@ -14,19 +17,10 @@ AtlasFile* TextureAtlas::GetAtlas(const std::string& atlasName) {
   return it->second.atlas.get();
 }
 
-AtlasFile::TextureMaker TextureAtlas::Maker() {
-  return [this](const std::string& name, char* data, unsigned size) {
-    if (service_)
-      service_->CreateFromMemory(name, data, size);
-    else
-      delete[] data;
-  };
-}
-
 void TextureAtlas::GetSpriteSize(const std::string& atlasName, const std::string& spriteName, float* width,
                                  float* height) {
   if (AtlasFile* atlas = GetAtlas(atlasName)) {
-    atlas->GetSpriteSize(spriteName, Maker(), width, height);
+    atlas->GetSpriteSize(spriteName, TextureMakerOf(service_), width, height);
     return;
   }
   float w, h, tw, th;
@@ -38,9 +32,7 @@ void TextureAtlas::GetSpriteSize(const std::string& atlasName, const std::string
 
 bool TextureAtlas::Source(const std::string& atlasName, const std::string& spriteName, SpriteSource* out) {
   if (AtlasFile* atlas = GetAtlas(atlasName)) {
-    const AtlasSprite& sprite = atlas->FindSprite(spriteName);
-    atlas->EnsureTexture(sprite.textureFile, Maker());
-    *out = AtlasSpriteSource(sprite);
+    *out = atlas->Source(spriteName);
     return true;
   }
   float w, h, tw, th;
@@ -49,35 +41,63 @@ bool TextureAtlas::Source(const std::string& atlasName, const std::string& sprit
   return true;
 }
 
+namespace {
+float LayerDepth(int layer, int sublayer) { return ComputeSpriteDepth(layer, sublayer, 0, 0); }
+}  // namespace
+
+float TextureAtlas::DrawSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
+                               int layer, int sublayer, const float* point, const float* subRect, const float* scale,
+                               float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend, bool inPlace) {
+  return DrawSpriteAtDepth(atlasName, spriteName,
+                           SpriteDraw{flags, LayerDepth(layer, sublayer), point, subRect, scale, rotation, alpha, rgb,
+                                      blend, inPlace});
+}
+
 float TextureAtlas::DrawSpriteAtDepth(const std::string& atlasName, const std::string& spriteName,
                                       const SpriteDraw& draw) {
   SpriteSource source;
-  if (Source(atlasName, spriteName, &source) && service_) service_->QueueQuad(MainSpriteQuad(source, draw));
+  if (Source(atlasName, spriteName, &source)) QueueQuad(service_, MainSpriteQuad(source, draw));
   return draw.z;
+}
+
+float TextureAtlas::DrawWholeSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
+                                    int layer, int sublayer, const float* point, const float* scale, float rotation,
+                                    float alpha, std::uint32_t rgb, std::uint32_t blend) {
+  return DrawWholeSpriteAtDepth(atlasName, spriteName, flags, LayerDepth(layer, sublayer), point, scale, rotation,
+                                alpha, rgb, blend);
 }
 
 float TextureAtlas::DrawWholeSpriteAtDepth(const std::string& atlasName, const std::string& spriteName,
                                            std::uint32_t flags, float z, const float* point, const float* scale,
                                            float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend) {
-  SpriteDraw d;
-  d.flags = flags;
-  d.z = z;
-  d.point = point;
-  d.scale = scale;
-  d.rotation = rotation;
-  d.alpha = alpha;
-  d.rgb = rgb;
-  d.blend = blend;
-  return DrawSpriteAtDepth(atlasName, spriteName, d);
+  return DrawSpriteAtDepth(atlasName, spriteName,
+                           SpriteDraw{flags, z, point, nullptr, scale, rotation, alpha, rgb, blend, false});
 }
 
-float TextureAtlas::DrawSpriteCentreOrCorner(const std::string& atlasName, const std::string& spriteName, float z,
-                                             const float* centre, const float* topLeft, const float* scale,
-                                             float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend) {
+float TextureAtlas::DrawSpriteCentreOrCorner(const std::string& atlasName, const std::string& spriteName, int layer,
+                                             int sublayer, const float* centre, const float* topLeft,
+                                             const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                             std::uint32_t blend) {
+  return DrawSpriteCentreOrCornerAtDepth(atlasName, spriteName, LayerDepth(layer, sublayer), centre, topLeft, scale,
+                                         rotation, alpha, rgb, blend);
+}
+
+float TextureAtlas::DrawSpriteCentreOrCornerAtDepth(const std::string& atlasName, const std::string& spriteName,
+                                                    float z, const float* centre, const float* topLeft,
+                                                    const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                                    std::uint32_t blend) {
   SpriteSource source;
-  if (Source(atlasName, spriteName, &source) && service_)
-    service_->QueueQuad(CentreOrCornerQuad(source, z, centre, topLeft, scale, rotation, alpha, rgb, blend));
+  if (Source(atlasName, spriteName, &source))
+    QueueQuad(service_, CentreOrCornerQuad(source, z, centre, topLeft, scale, rotation, alpha, rgb, blend));
   return z;
+}
+
+float TextureAtlas::DrawCroppedSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
+                                      int layer, int sublayer, const float* sourceRect, const float* destRect,
+                                      const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                      std::uint32_t blend) {
+  return DrawCroppedSpriteAtDepth(atlasName, spriteName, flags, LayerDepth(layer, sublayer), sourceRect, destRect,
+                                  scale, rotation, alpha, rgb, blend);
 }
 
 float TextureAtlas::DrawCroppedSpriteAtDepth(const std::string& atlasName, const std::string& spriteName,
@@ -85,20 +105,30 @@ float TextureAtlas::DrawCroppedSpriteAtDepth(const std::string& atlasName, const
                                              const float* destRect, const float* scale, float rotation, float alpha,
                                              std::uint32_t rgb, std::uint32_t blend) {
   SpriteSource source;
-  if (Source(atlasName, spriteName, &source) && service_)
-    service_->QueueQuad(RectSpriteQuad(source, flags, z, sourceRect, destRect, scale, rotation, alpha, rgb, blend));
+  if (Source(atlasName, spriteName, &source))
+    QueueQuad(service_, RectSpriteQuad(source, flags, z, sourceRect, destRect, scale, rotation, alpha, rgb, blend));
   return z;
+}
+
+float TextureAtlas::DrawCroppedSpriteCentred(const std::string& atlasName, const std::string& spriteName, int layer,
+                                             int sublayer, const float* sourceRect, const float* destRect,
+                                             const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                             std::uint32_t blend) {
+  return DrawCroppedSprite(atlasName, spriteName, 0, layer, sublayer, sourceRect, destRect, scale, rotation, alpha,
+                           rgb, blend);
+}
+
+float TextureAtlas::DrawCroppedSpriteCentredAtDepth(const std::string& atlasName, const std::string& spriteName,
+                                                    float z, const float* sourceRect, const float* destRect,
+                                                    const float* scale, float rotation, float alpha, std::uint32_t rgb,
+                                                    std::uint32_t blend) {
+  return DrawCroppedSpriteAtDepth(atlasName, spriteName, 0, z, sourceRect, destRect, scale, rotation, alpha, rgb,
+                                  blend);
 }
 
 float TextureAtlas::DrawScrollingBackground(const std::string&, const std::string& spriteName, float depth,
                                             const float* offset, float alpha) {
-  // Always the plain picture, also when the atlas exists.
-  float w, h, tw, th;
-  if (service_ && service_->BindPlain(spriteName, &w, &h, &tw, &th)) {
-    for (const SpriteQuad& q :
-         ScrollingBackgroundQuads(PlainSpriteSource(spriteName, w, h, tw, th), offset ? *offset : 0, alpha))
-      service_->QueueQuad(q);
-  }
+  QueueScrollingBackground(service_, spriteName, offset, alpha);
   return depth;
 }
 
@@ -106,11 +136,33 @@ float TextureAtlas::DrawWaveSprite(const std::string& atlasName, const std::stri
                                    const float* point, const float* rgba, float stripHeight, float phase,
                                    float phaseStep, float amplitude) {
   SpriteSource source;
-  if (Source(atlasName, spriteName, &source) && service_) {
-    for (const SpriteQuad& q : WaveSpriteQuads(source, z, point, rgba, stripHeight, phase, phaseStep, amplitude))
-      service_->QueueQuad(q);
+  if (Source(atlasName, spriteName, &source)) {
+    const auto quads = WaveSpriteQuads(source, z, point, rgba, stripHeight, phase, phaseStep, amplitude);
+    QueueQuads(service_, quads.data(), quads.size());
   }
   return z;
+}
+
+AtlasFile::TextureMaker TextureMakerOf(SpriteTextureService* service) {
+  return [service](const std::string& name, char* data, unsigned size) {
+    if (service)
+      service->CreateFromMemory(name, data, size);
+    else
+      delete[] data;
+  };
+}
+
+void QueueQuads(SpriteTextureService* service, const SpriteQuad* quads, std::size_t count) {
+  if (!service) return;
+  for (std::size_t i = 0; i < count; ++i) service->QueueQuad(quads[i]);
+}
+
+void QueueScrollingBackground(SpriteTextureService* service, const std::string& spriteName, const float* offset,
+                              float alpha) {
+  float w, h, tw, th;
+  if (!service || !service->BindPlain(spriteName, &w, &h, &tw, &th)) return;
+  const auto quads = ScrollingBackgroundQuads(PlainSpriteSource(spriteName, w, h, tw, th), offset ? *offset : 0, alpha);
+  QueueQuads(service, quads.data(), quads.size());
 }
 
 namespace {

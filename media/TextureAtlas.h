@@ -1,7 +1,8 @@
 // The set of loaded atlases and the sprite drawers on top of it. An atlas is loaded on its
 // first request; a name that failed to load stays failed, and its sprites are then drawn
 // from plain textures of the same name. Textures and the draw queue are reached through a
-// SpriteTextureService, so this file knows neither.
+// SpriteTextureService, so this file knows neither. The layered drawers take a layer and a
+// sub-layer for the depth (ComputeSpriteDepth), the AtDepth ones a depth z.
 #pragma once
 
 #include <map>
@@ -10,23 +11,7 @@
 
 #include "media/AtlasFile.h"
 #include "media/SpriteGeometry.h"
-
-class SpriteTextureService {
- public:
-  virtual ~SpriteTextureService() = default;
-  // A texture from image bytes in memory; takes data (a new[] buffer) in every case.
-  virtual void CreateFromMemory(const std::string& name, char* data, unsigned size) = 0;
-  // Binds the plain texture of that name, loading it on first use; false when there is none.
-  // Gives the image's size and the (padded) texture's size.
-  virtual bool BindPlain(const std::string& name, float* imageWidth, float* imageHeight, float* textureWidth,
-                         float* textureHeight) = 0;
-  virtual void QueueQuad(const SpriteQuad& quad) = 0;
-};
-
-// The service atlases use when the game builds its atlas set; null (draws nothing) until the
-// game sets one.
-void SetDefaultSpriteTextureService(SpriteTextureService* service);
-SpriteTextureService* DefaultSpriteTextureService();
+#include "media/SpriteTextureService.h"
 
 class TextureAtlas {
  public:
@@ -41,26 +26,45 @@ class TextureAtlas {
   void GetSpriteSize(const std::string& atlasName, const std::string& spriteName, float* width, float* height);
 
   // The drawers; each returns the depth it drew at (also when nothing could be drawn).
+  float DrawSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, int layer,
+                   int sublayer, const float* point, const float* subRect, const float* scale, float rotation,
+                   float alpha, std::uint32_t rgb, std::uint32_t blend, bool inPlace);
   float DrawSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, const SpriteDraw& draw);
+  float DrawWholeSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, int layer,
+                        int sublayer, const float* point, const float* scale, float rotation, float alpha,
+                        std::uint32_t rgb, std::uint32_t blend);
   float DrawWholeSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, float z,
                                const float* point, const float* scale, float rotation, float alpha, std::uint32_t rgb,
                                std::uint32_t blend);
-  float DrawSpriteCentreOrCorner(const std::string& atlasName, const std::string& spriteName, float z,
+  float DrawSpriteCentreOrCorner(const std::string& atlasName, const std::string& spriteName, int layer, int sublayer,
                                  const float* centre, const float* topLeft, const float* scale, float rotation,
                                  float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawSpriteCentreOrCornerAtDepth(const std::string& atlasName, const std::string& spriteName, float z,
+                                        const float* centre, const float* topLeft, const float* scale, float rotation,
+                                        float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawCroppedSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, int layer,
+                          int sublayer, const float* sourceRect, const float* destRect, const float* scale,
+                          float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend);
   float DrawCroppedSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
                                  float z, const float* sourceRect, const float* destRect, const float* scale,
                                  float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawCroppedSpriteCentred(const std::string& atlasName, const std::string& spriteName, int layer, int sublayer,
+                                 const float* sourceRect, const float* destRect, const float* scale, float rotation,
+                                 float alpha, std::uint32_t rgb, std::uint32_t blend);
+  float DrawCroppedSpriteCentredAtDepth(const std::string& atlasName, const std::string& spriteName, float z,
+                                        const float* sourceRect, const float* destRect, const float* scale,
+                                        float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend);
   float DrawScrollingBackground(const std::string& atlasName, const std::string& spriteName, float depth,
                                 const float* offset, float alpha);
   float DrawWaveSprite(const std::string& atlasName, const std::string& spriteName, float z, const float* point,
                        const float* rgba, float stripHeight, float phase, float phaseStep, float amplitude);
 
+  SpriteTextureService* Service() const { return service_; }
+
  private:
   // The drawing source of a sprite: from the atlas (texture made on first use) or the plain
   // texture; false when the plain texture is missing too.
   bool Source(const std::string& atlasName, const std::string& spriteName, SpriteSource* out);
-  AtlasFile::TextureMaker Maker();
 
   SpriteTextureService* service_;
   struct Entry {

@@ -225,6 +225,17 @@ TextureId GpuDevice::CreateTexture(int width, int height, const std::uint8_t* rg
   return t;
 }
 
+bool GpuDevice::UploadArgb(TextureId texture, int width, int height, const std::uint32_t* argb) {
+  if (!ready_ || !texture || !argb || width <= 0 || height <= 0) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // An ARGB word read as four bytes on a little-endian machine is B, G, R, A.
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+  return glGetError() == GL_NO_ERROR;
+}
+
 void GpuDevice::DeleteTexture(TextureId texture) {
   if (ready_ && texture) glDeleteTextures(1, &texture);
 }

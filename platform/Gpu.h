@@ -47,6 +47,8 @@ class GpuDevice {
   // A texture of the size given; rgba (rows top first, 4 bytes per pixel) or null for
   // transparent black. 0 on failure.
   TextureId CreateTexture(int width, int height, const std::uint8_t* rgba);
+  // Replaces the texture's top-left width x height pixels with ARGB words (rows top first).
+  bool UploadArgb(TextureId texture, int width, int height, const std::uint32_t* argb);
   void DeleteTexture(TextureId texture);
   bool ReadTexture(TextureId texture, int width, int height, std::vector<std::uint8_t>* rgba) const;
   // true: linear, false: point; applies to every texture from the next draw on.

@@ -195,12 +195,20 @@ TEST(SpriteGeometry, RectangleDrawer) {
   ExpectBox(RectSpriteQuad(Plain(), 0, 0.5f, r, dst, nullptr, 0, 1, 0xFFFFFF, 0), {10, 10, 50, 30});
   q = RectSpriteQuad(Plain(), spriteflags::kMirrorX, 0.5f, r, dst, nullptr, 0, 1, 0xFFFFFF, 0);
   EXPECT_FLOAT_EQ(q.corners[0].u, 14.0f / 32);
-  // Atlas path: the whole sprite stretched into the destination, flags and source unused.
+  // Atlas path: the source rectangle picks its part of the sprite's own coordinates and the
+  // mirror bits turn it (a sheet cell packed into the atlas); the anchor bits are unused.
   q = RectSpriteQuad(Atlas(), 5 | spriteflags::kMirrorX, 0.5f, r, dst, nullptr, 0, 1, 0xFFFFFF, 0);
   ExpectBox(q, {10, 10, 50, 30});
+  EXPECT_FLOAT_EQ(q.corners[0].u, 0.425f);
+  EXPECT_FLOAT_EQ(q.corners[1].u, 0.3f);
+  EXPECT_FLOAT_EQ(q.corners[0].v, 0.55f);
+  EXPECT_FLOAT_EQ(q.corners[3].v, 0.675f);
+  ExpectBox(RectSpriteQuad(Atlas(), 0, 0.5f, r, nullptr, nullptr, 0, 1, 0xFFFFFF, 0), {-5, -2.5f, 5, 2.5f});
+  // Without a source rectangle the whole sprite is drawn, its own size without a destination.
+  q = RectSpriteQuad(Atlas(), 0, 0.5f, nullptr, nullptr, nullptr, 0, 1, 0xFFFFFF, 0);
+  ExpectBox(q, {-10, -5, 10, 5});
   EXPECT_FLOAT_EQ(q.corners[0].u, 0.25f);
   EXPECT_FLOAT_EQ(q.corners[3].v, 0.75f);
-  ExpectBox(RectSpriteQuad(Atlas(), 0, 0.5f, r, nullptr, nullptr, 0, 1, 0xFFFFFF, 0), {-10, -5, 10, 5});
 }
 
 TEST(SpriteGeometry, ScrollingBackground) {

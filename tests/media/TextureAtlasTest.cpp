@@ -98,7 +98,7 @@ TEST_F(TextureAtlasTest, MissingAtlasFallsBackToPlainTextures) {
   EXPECT_EQ(service_.quads[0].corners[3].x, 80);
   EXPECT_FLOAT_EQ(service_.quads[0].corners[3].u, 30.0f / 64);
   // Neither atlas nor picture: nothing drawn, the depth still answered, sizes untouched.
-  EXPECT_EQ(atlases_.DrawSpriteCentreOrCorner("gone.utx", "absent.png", 0.3f, p, nullptr, nullptr, 0, 1, 0, 0), 0.3f);
+  EXPECT_EQ(atlases_.DrawSpriteCentreOrCornerAtDepth("gone.utx", "absent.png", 0.3f, p, nullptr, nullptr, 0, 1, 0, 0), 0.3f);
   EXPECT_EQ(service_.quads.size(), 1u);
   float w = 7, h = 8;
   atlases_.GetSpriteSize("gone.utx", "absent.png", &w, &h);
