@@ -1,0 +1,291 @@
+// Atlas sprites and Japanese text drawn through the real GPU path (texture manager, draw
+// queue, OpenGL) and read back from the back buffer; needs a display (runs under xvfb-run).
+// The picture of the main scene is kept as pictures-and-text.png in the test temp folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/Archive.h"
+#include "media/GpuSpriteServices.h"
+#include "media/Graphics.h"
+#include "media/TextRenderer.h"
+#include "media/TextureAtlas.h"
+#include "media/TextureManager.h"
+#include "platform/Debug.h"
+#include "platform/Image.h"
+#include "platform/Window.h"
+#include "tests/support/TestSupport.h"
+#include "tools/common/AtlasWriter.h"
+
+namespace {
+
+using namespace spriteflags;
+
+struct Rgb {
+  int r, g, b;
+};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kGreen{0, 200, 0};
+constexpr Rgb kRed{220, 0, 0};
+constexpr Rgb kBlue{0, 0, 220};
+constexpr Rgb kYellow{220, 220, 0};
+constexpr Rgb kGrey{128, 128, 128};
+
+platform::RgbaImage Solid(int w, int h, Rgb c) {
+  platform::RgbaImage img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = img.At(x, y);
+      p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g);
+      p[2] = static_cast<std::uint8_t>(c.b), p[3] = 255;
+    }
+  return img;
+}
+
+// 40 x 40 in four colours: red top left, blue top right, green bottom left, grey bottom
+// right, so that each mirror bit shows which halves were exchanged.
+platform::RgbaImage Quarters() {
+  platform::RgbaImage img = Solid(40, 40, kRed);
+  const Rgb colours[4] = {kRed, kBlue, kGreen, kGrey};
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const Rgb c = colours[(y >= 20) * 2 + (x >= 20)];
+      std::uint8_t* p = img.At(x, y);
+      p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g), p[2] = static_cast<std::uint8_t>(c.b);
+    }
+  return img;
+}
+
+class PicturesAndTextGpuTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    window_ = new platform::Window();
+    if (!window_->Create("qarn test")) return;
+    Graphics::Instance()->Initialize(window_);
+    Graphics::Instance()->EnumerateDisplayModes(0);
+    ready_ = Graphics::Instance()->CreateDevice(nullptr, 0) == 1;
+  }
+  static void TearDownTestSuite() {
+    TextureManager::DestroyInstance();  // while the device still lives
+    Graphics::DestroyInstance();
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!ready_) GTEST_SKIP() << "no display or no OpenGL 3.3";
+    platform::SetDebugOutputEnabled(false);
+    Archive::DestroyInstance();
+    g_ = Graphics::Instance();
+    g_->active = 1;
+    g_->clearColour = 0xFF000000u;
+    g_->SetTextureFilter(Graphics::kFilterPoint);
+    g_->ClearDrawQueue();
+  }
+  void TearDown() override {
+    Archive::DestroyInstance();
+    platform::SetDebugOutputEnabled(true);
+  }
+
+  void Render() {
+    g_->RenderFrame(1);
+    ASSERT_TRUE(g_->ReadBackBuffer(&frame_));
+    ASSERT_EQ(frame_.size(), 640u * 480u * 4u);
+  }
+  Rgb Pixel(int x, int y) const {
+    const std::uint8_t* p = &frame_[(static_cast<std::size_t>(y) * 640 + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  void ExpectPixel(int x, int y, Rgb want, const std::string& what) const {
+    const Rgb got = Pixel(x, y);
+    EXPECT_TRUE(std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8)
+        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b << " want "
+        << want.r << "," << want.g << "," << want.b;
+  }
+  // Pixels whose three channels are all above 200 (white text) inside [x0, x1) x [y0, y1).
+  int BrightPixels(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Rgb p = Pixel(x, y);
+        n += p.r > 200 && p.g > 200 && p.b > 200;
+      }
+    return n;
+  }
+  void KeepScreenshot(const std::string& name) const {
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+    EXPECT_TRUE(platform::WritePng(path, 640, 480, frame_)) << path;
+    std::printf("screenshot: %s\n", path.c_str());
+  }
+
+  static platform::Window* window_;
+  static bool ready_;
+  Graphics* g_ = nullptr;
+  std::vector<std::uint8_t> frame_;
+  testsupport::ScratchFolder folder_{true};
+};
+
+platform::Window* PicturesAndTextGpuTest::window_ = nullptr;
+bool PicturesAndTextGpuTest::ready_ = false;
+
+TEST_F(PicturesAndTextGpuTest, AtlasSpritesAndTextOnScreen) {
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("pt.utx"),
+                         {{"green.png", Solid(20, 20, kGreen)},
+                          {"quarters.png", Quarters()},
+                          {"bar.png", Solid(40, 10, kYellow)}},
+                         "pt_page", &error))
+      << error;
+  // The sample set's own atlas, loaded as the game loads it: a loose file in the working folder.
+  const std::string sample = std::string(QARN_BINARY_DIR) + "/sample-data/qarn.utx";
+  ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+  std::filesystem::copy_file(sample, folder_.Native("qarn.utx"));
+
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  TextureAtlas atlases(gpu);
+  ASSERT_NE(atlases.GetAtlas("pt.utx"), nullptr);
+  ASSERT_NE(atlases.GetAtlas("qarn.utx"), nullptr);
+  auto draw = [&](const char* sprite, std::uint32_t flags, float x, float y, const float* scale = nullptr,
+                  float rotation = 0) {
+    const float p[2] = {x, y};
+    atlases.DrawWholeSpriteAtDepth("pt.utx", sprite, flags, 0.5f, p, scale, rotation, 1, 0xFFFFFF, 0);
+  };
+  // Row 1: the three anchors, then scale 2 centred and scale 2 with flags 5 (the atlas path
+  // centres the doubled quad and moves it by half the unscaled size only).
+  const float twice[2] = {2, 2};
+  draw("green.png", kLeft | kTop, 100, 100);
+  draw("green.png", kRight | kBottom, 200, 100);
+  draw("green.png", 0, 300, 100);
+  draw("green.png", 0, 400, 100, twice);
+  draw("green.png", kLeft | kTop, 500, 100, twice);
+  // Row 2: the four-coloured picture plain, mirrored left-right, top-bottom and both; the bar
+  // turned a quarter.
+  draw("quarters.png", 0, 100, 200);
+  draw("quarters.png", kMirrorX, 200, 200);
+  draw("quarters.png", kMirrorY, 300, 200);
+  draw("quarters.png", kMirrorX | kMirrorY, 400, 200);
+  draw("bar.png", 0, 500, 200, nullptr, std::numbers::pi_v<float> / 2);
+  // A sample picture: the yellow disc "star.png" (FFE040), centred.
+  const float starAt[2] = {580, 200};
+  atlases.DrawWholeSpriteAtDepth("qarn.utx", "star.png", 0, 0.5f, starAt, nullptr, 0, 1, 0xFFFFFF, 0);
+
+  // Two lines of text, top-left anchored, in front of the sprites.
+  TextRenderer text(nullptr, gpu);
+  text.SetPageFormat(512, 512, 32);
+  const float textAt[2] = {40, 300};
+  const TextSize size = text.DrawText("魔王の城へようこそ\n勇者の剣と盾", 0.3f, kLeft | kTop, textAt, 1, 0xFFFFFF, 0, nullptr);
+  ASSERT_GT(size.width, 0);
+  const TextLayout* layout = text.CachedLayout("魔王の城へようこそ\n勇者の剣と盾");
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(layout->runs.size(), 2u);
+
+  Render();
+  KeepScreenshot("pictures-and-text.png");
+
+  // Anchors: the colour is on the anchored side of the point and not on the other.
+  ExpectPixel(103, 103, kGreen, "flags 5: below right of the point");
+  ExpectPixel(117, 117, kGreen, "flags 5: far corner");
+  ExpectPixel(97, 97, kBlack, "flags 5: above left of the point");
+  ExpectPixel(122, 110, kBlack, "flags 5: past the width");
+  ExpectPixel(197, 97, kGreen, "flags 10: above left of the point");
+  ExpectPixel(183, 83, kGreen, "flags 10: far corner");
+  ExpectPixel(203, 103, kBlack, "flags 10: below right of the point");
+  ExpectPixel(178, 90, kBlack, "flags 10: past the width");
+  ExpectPixel(300, 100, kGreen, "centred");
+  ExpectPixel(292, 92, kGreen, "centred, near the corner");
+  ExpectPixel(287, 100, kBlack, "centred, left of it");
+  ExpectPixel(313, 100, kBlack, "centred, right of it");
+  // Scale 2: 40 x 40 about the point.
+  ExpectPixel(383, 83, kGreen, "scale 2, corner");
+  ExpectPixel(376, 100, kBlack, "scale 2, outside");
+  ExpectPixel(500 - 7, 100 - 7, kGreen, "scale 2 with flags 5 reaches above left of the point");
+  ExpectPixel(527, 127, kGreen, "scale 2 with flags 5, far corner");
+  ExpectPixel(487, 100, kBlack, "scale 2 with flags 5, past the near edge");
+  ExpectPixel(533, 110, kBlack, "scale 2 with flags 5, past the far edge");
+  // Mirrors: quarters sampled 10 px from the centre in each direction.
+  struct Case {
+    int x;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+    const char* what;
+  };
+  const Case cases[] = {
+      {100, kRed, kBlue, kGreen, kGrey, "unmirrored"},
+      {200, kBlue, kRed, kGrey, kGreen, "mirrored left-right"},
+      {300, kGreen, kGrey, kRed, kBlue, "mirrored top-bottom"},
+      {400, kGrey, kGreen, kBlue, kRed, "mirrored both ways"},
+  };
+  for (const Case& c : cases) {
+    ExpectPixel(c.x - 10, 190, c.topLeft, std::string(c.what) + ", top left");
+    ExpectPixel(c.x + 10, 190, c.topRight, std::string(c.what) + ", top right");
+    ExpectPixel(c.x - 10, 210, c.bottomLeft, std::string(c.what) + ", bottom left");
+    ExpectPixel(c.x + 10, 210, c.bottomRight, std::string(c.what) + ", bottom right");
+  }
+  // Turned a quarter: 10 wide and 40 high instead of 40 x 10.
+  ExpectPixel(500, 183, kYellow, "turned bar, upper end");
+  ExpectPixel(500, 217, kYellow, "turned bar, lower end");
+  ExpectPixel(512, 200, kBlack, "turned bar, where the unturned one would reach");
+  ExpectPixel(580, 200, {0xFF, 0xE0, 0x40}, "sample star");
+
+  // Text: bright pixels in each drawn line's band, none beside or below the text.
+  const int lineHeight = static_cast<int>(layout->runs[0].height / 2);
+  const int firstWidth = static_cast<int>(layout->runs[0].width / 2);
+  const int secondWidth = static_cast<int>(layout->runs[1].width / 2);
+  ASSERT_GT(firstWidth, secondWidth);
+  EXPECT_GT(BrightPixels(40, 300, 40 + firstWidth, 300 + lineHeight), 100) << "first line";
+  EXPECT_GT(BrightPixels(40, 300 + lineHeight, 40 + secondWidth, 300 + 2 * lineHeight), 60) << "second line";
+  EXPECT_EQ(BrightPixels(40 + secondWidth + 2, 300 + lineHeight + 2, 620, 300 + 2 * lineHeight), 0)
+      << "after the end of the shorter second line";
+  EXPECT_EQ(BrightPixels(0, 300 + 2 * lineHeight + 2, 640, 480), 0) << "below the text";
+  EXPECT_EQ(BrightPixels(0, 290, 38, 300 + 2 * lineHeight), 0) << "left of the text";
+  EXPECT_EQ(BrightPixels(40 + firstWidth + 2, 290, 640, 300 + lineHeight), 0) << "right of the first line";
+}
+
+TEST_F(PicturesAndTextGpuTest, TextSpillingOntoASecondPageDrawsFromBothPages) {
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  TextRenderer text(nullptr, gpu);
+  // Pages of two and a half rows: the third line of the text no longer fits and opens a
+  // second page. Each line is wider than half a page, so no two lines share a row.
+  text.SetPageFormat(256, text.LineHeight() * 5 / 2, 32);
+  const std::string message = "勇者の剣\n魔王の城\n宝箱の鍵";
+  const float at[2] = {100, 100};
+  text.DrawText(message, 0.3f, kLeft | kTop, at, 1, 0xFFFFFF, 0, nullptr);
+  const TextLayout* layout = text.CachedLayout(message);
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(layout->runs.size(), 3u);
+  ASSERT_EQ(text.Pages().size(), 2u) << "the layout must spill for this test to mean anything";
+  EXPECT_EQ(layout->runs[0].page, layout->runs[1].page);
+  EXPECT_NE(layout->runs[1].page, layout->runs[2].page);
+  for (const auto& [name, page] : text.Pages()) {
+    const TextureEntry* e = TextureManager::Instance()->Find(name);
+    ASSERT_TRUE(e && e->texture) << "page texture " << name;
+  }
+  Render();
+  KeepScreenshot("text-over-two-pages.png");
+  const int h = static_cast<int>(layout->runs[0].height / 2);
+  for (int i = 0; i < 3; ++i) {
+    const int w = static_cast<int>(layout->runs[i].width / 2);
+    EXPECT_GT(BrightPixels(100, 100 + i * h, 100 + w, 100 + (i + 1) * h), 60)
+        << "line " << i + 1 << " from page " << layout->runs[i].page;
+  }
+  EXPECT_EQ(BrightPixels(0, 100 + 3 * h + 2, 640, 480), 0) << "below the text";
+
+  // Both page textures really hold their lines: read them back from the GPU.
+  for (const TextRun& run : layout->runs) {
+    const TextureEntry* e = TextureManager::Instance()->Find(run.page);
+    ASSERT_TRUE(e && e->texture);
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(g_->Device()->ReadTexture(e->texture, e->textureWidth, e->textureHeight, &px));
+    int opaque = 0;
+    for (int y = static_cast<int>(run.y); y < static_cast<int>(run.y + run.height); ++y)
+      for (int x = static_cast<int>(run.x); x < static_cast<int>(run.x + run.width); ++x)
+        opaque += px[(static_cast<std::size_t>(y) * e->textureWidth + x) * 4 + 3] == 255;
+    EXPECT_GT(opaque, 100) << "page " << run.page << " row at " << run.y;
+  }
+}
+
+}  // namespace
