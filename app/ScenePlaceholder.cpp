@@ -7,6 +7,9 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/Graphics.h"
+#include "media/SpriteGeometry.h"
+#include "media/TextRenderer.h"
+#include "media/TextureAtlas.h"
 #include "platform/Debug.h"
 
 namespace placeholder {
@@ -34,6 +37,19 @@ std::uint32_t ColourOf(const std::string& name) {
   return it == kColours.end() ? 0xFF808080u : it->second;
 }
 
+std::string PictureOf(const std::string& name) {
+  static const std::map<std::string, std::string> kPictures = {
+      {"TITLE", "star.png"},          {"TOWN", "剣.png"},          {"DUNGEON", "ビリビリ.png"},
+      {"TREASURE", "？？.png"},       {"FIGHT", "７.png"},          {"FIGHTSTAR", "黄中オーラ.png"},
+      {"FIGHTSTAR2", "青中オーラ.png"}, {"FIGHTBOSS", "ＶＳ.png"},    {"FIGHTFIXBOSS", "竜剣.png"},
+      {"STARRUSH", "ＧＯ！.png"},     {"STARRUSHUNIT", "爆弾１.png"}, {"MACHMODE", "リーチ.png"},
+      {"GAMEOVER", "毒ドクロ.png"},     {"BOSSINTRO", "オレオレ君.png"}, {"EVENTSCRIPT", "吹き出し.png"},
+      {"ENDING", "天使の輪.png"},
+  };
+  auto it = kPictures.find(name);
+  return it == kPictures.end() ? "star.png" : it->second;
+}
+
 void DrawQuad(const std::string& name, float depth, float inset) {
   DrawRecord r;
   const float xs[4] = {inset, 640 - inset, inset, 640 - inset};
@@ -45,6 +61,22 @@ void DrawQuad(const std::string& name, float depth, float inset) {
     r.vertices[i].colour = ColourOf(name);
   }
   Graphics::Instance()->QueueSprite(r);
+  DrawNameAndPicture(name, depth * 0.98f, inset);
+}
+
+void DrawNameAndPicture(const std::string& name, float depth, float inset) {
+  GameSystem* game = GameSystem::Instance();
+  const float margin = inset + 16;
+  if (game->textRenderer) {
+    const float at[2] = {margin, margin};
+    game->textRenderer->DrawText(name, depth, spriteflags::kLeft | spriteflags::kTop, at, 1, 0xFFFFFF, 0, nullptr);
+  }
+  // Only from a loaded atlas: without one every frame would look for a loose picture.
+  if (game->atlases && game->atlases->GetAtlas("qarn.utx")) {
+    const float at[2] = {640 - margin, 480 - margin};
+    game->atlases->DrawWholeSpriteAtDepth("qarn.utx", PictureOf(name), spriteflags::kRight | spriteflags::kBottom,
+                                          depth, at, nullptr, 0, 1, 0xFFFFFF, 0);
+  }
 }
 
 // Until the title and the save window exist: N starts a new game (four new members), S saves,

@@ -151,18 +151,37 @@ TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
                             " --screenshot 1:" + first + " --screenshot 20:" + last + " 2>" +
                             dir.Native("stderr.txt"));
   ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
-  auto pixel = [](const std::string& file, int x, int y) {
-    auto bytes = platform::ReadWholeFile(file);
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
-    if (w != 640 || h != 480) return std::uint32_t(0);
-    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+  std::map<std::string, std::vector<std::uint8_t>> pictures;
+  auto pixel = [&](const std::string& file, int x, int y) {
+    std::vector<std::uint8_t>& rgba = pictures[file];
+    if (rgba.empty()) {
+      auto bytes = platform::ReadWholeFile(file);
+      int w = 0, h = 0;
+      EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+      EXPECT_TRUE(w == 640 && h == 480) << file;
+      rgba.resize(640 * 480 * 4);
+    }
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
     return 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  };
+  // White pixels of the scene's name, written from 16 pixels inside the scene's quad.
+  auto namePixels = [&](const std::string& file, int left, int top) {
+    int n = 0;
+    for (int y = top; y < top + 24; ++y)
+      for (int x = left; x < left + 100; ++x) n += (pixel(file, x, y) & 0xC0C0C0u) == 0xC0C0C0u;
+    return n;
   };
   EXPECT_EQ(pixel(first, 320, 240), placeholder::ColourOf("TITLE"));
   EXPECT_EQ(pixel(last, 10, 10), placeholder::ColourOf("FIGHT"));      // the battle below shows
   EXPECT_EQ(pixel(last, 320, 240), placeholder::ColourOf("GAMEOVER"));  // drawn over it
+  // Each stand-in scene shows its name and its picture from the sample atlas: the title's
+  // yellow disc "star.png" (32 x 32, FFE040) sits with its bottom-right corner at (624, 464).
+  EXPECT_GT(namePixels(first, 16, 16), 30) << "TITLE written on the title";
+  EXPECT_GT(namePixels(last, 16, 16), 30) << "FIGHT written on the battle";
+  EXPECT_GT(namePixels(last, 136, 136), 30) << "GAMEOVER written on the game over";
+  EXPECT_EQ(namePixels(first, 16, 60), 0) << "nothing written below the name";
+  EXPECT_EQ(pixel(first, 608, 448), 0xFFFFE040u) << "the title's picture";
+  EXPECT_EQ(pixel(first, 588, 448), placeholder::ColourOf("TITLE")) << "left of the title's picture";
 }
 
 }  // namespace
