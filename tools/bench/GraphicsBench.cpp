@@ -9,8 +9,7 @@
 
 #include "media/Graphics.h"
 #include "media/TextureManager.h"
-#include "platform/Image.h"
-#include "platform/Window.h"
+#include "tools/bench/BenchDevice.h"
 
 namespace {
 
@@ -18,20 +17,12 @@ constexpr int kSprites = 2000;
 constexpr int kTextures = 16;
 
 bool Device() {
-  static bool tried = false, ready = false;
-  static platform::Window window;
-  if (tried) return ready;
-  tried = true;
-  if (!window.Create("qarn bench")) return false;
-  Graphics* g = Graphics::Instance();
-  g->Initialize(&window);
-  g->EnumerateDisplayModes(0);
-  ready = g->CreateDevice(nullptr, 0) == 1;
-  if (!ready) return false;
-  TextureManager* tm = TextureManager::Instance();
-  for (int t = 0; t < kTextures; ++t) {
-    std::string name = "sprite" + std::to_string(t) + ".png";
-    tm->CreateTexture(name, 64, 64, 0);
+  static bool textures = false;
+  if (!BenchGpuDevice()) return false;
+  if (!textures) {
+    textures = true;
+    TextureManager* tm = TextureManager::Instance();
+    for (int t = 0; t < kTextures; ++t) tm->CreateTexture("sprite" + std::to_string(t) + ".png", 64, 64, 0);
   }
   return true;
 }

@@ -1,13 +1,22 @@
-// Text renderer: laying out and rasterising 100 distinct 20-character Japanese lines, and
-// drawing them again from the cache. The counter per_line is the time per line.
+// Text renderer: laying out and rasterising 100 distinct 20-character Japanese lines the
+// first time, and drawing them again from the cache. The counter per_line is the time per
+// line. Two paths: memory only (pages kept in memory, quads built and dropped: the
+// renderer's own work) and GPU (page textures uploaded through the texture manager, the
+// quads queued and the frame rendered; needs a display, e.g. xvfb-run). The GPU figures are
+// wall-clock time: the driver works on threads of its own.
+//
+// 20 full-width characters are wider than a 512-pixel page, so every line is wrapped into
+// two runs (two quads), as the game would show it.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "media/GpuSpriteServices.h"
+#include "media/Graphics.h"
 #include "media/TextRenderer.h"
-#include "platform/Text.h"
+#include "tools/bench/BenchDevice.h"
 
 namespace {
 
@@ -45,17 +54,22 @@ void PerLine(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+const float kAt[2] = {20, 240};
+
+void DrawAll(TextRenderer& renderer, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) renderer.DrawText(line, 0.5f, 5, kAt, 1.0f, 0xFFFFFF, 0, nullptr);
+}
+
 void BM_TextFirstDraw100Lines(benchmark::State& state) {
   const auto lines = Lines();
   DiscardingOutput out;
   TextRenderer renderer(nullptr, &out);
   renderer.SetPageFormat(512, 512, 32);
-  const float p[2] = {320, 240};
   for (auto _ : state) {
     state.PauseTiming();
     renderer.Reset();  // every line is new again
     state.ResumeTiming();
-    for (const std::string& line : lines) renderer.DrawText(line, 0.5f, 5, p, 1.0f, 0xFFFFFF, 0, nullptr);
+    DrawAll(renderer, lines);
   }
   PerLine(state);
 }
@@ -65,15 +79,59 @@ void BM_TextCachedDraw100Lines(benchmark::State& state) {
   DiscardingOutput out;
   TextRenderer renderer(nullptr, &out);
   renderer.SetPageFormat(512, 512, 32);
-  const float p[2] = {320, 240};
-  for (const std::string& line : lines) renderer.DrawText(line, 0.5f, 5, p, 1.0f, 0xFFFFFF, 0, nullptr);
-  for (auto _ : state) {
-    for (const std::string& line : lines) renderer.DrawText(line, 0.5f, 5, p, 1.0f, 0xFFFFFF, 0, nullptr);
+  DrawAll(renderer, lines);
+  for (auto _ : state) DrawAll(renderer, lines);
+  PerLine(state);
+}
+
+// First time on the GPU: layout, rasterising, the page uploads after every new text, and the
+// frame that draws the lines.
+void BM_TextFirstDraw100LinesGpu(benchmark::State& state) {
+  if (!BenchGpuDevice()) {
+    state.SkipWithError("no display or no OpenGL 3.3");
+    return;
   }
+  const auto lines = Lines();
+  Graphics* g = Graphics::Instance();
+  TextRenderer renderer(nullptr, GpuSpriteServices::Instance());
+  renderer.SetPageFormat(512, 512, 32);
+  for (auto _ : state) {
+    state.PauseTiming();
+    renderer.Reset();  // every line is new again; the old page textures are released
+    g->ClearDrawQueue();
+    state.ResumeTiming();
+    DrawAll(renderer, lines);
+    g->RenderFrame(0);
+    g->Device()->Finish();
+  }
+  state.counters["pages"] = static_cast<double>(renderer.Pages().size());
+  PerLine(state);
+}
+
+// Cached on the GPU: one bind and one queued quad per run, and the frame that draws them.
+void BM_TextCachedDraw100LinesGpu(benchmark::State& state) {
+  if (!BenchGpuDevice()) {
+    state.SkipWithError("no display or no OpenGL 3.3");
+    return;
+  }
+  const auto lines = Lines();
+  Graphics* g = Graphics::Instance();
+  TextRenderer renderer(nullptr, GpuSpriteServices::Instance());
+  renderer.SetPageFormat(512, 512, 32);
+  DrawAll(renderer, lines);
+  for (auto _ : state) {
+    g->ClearDrawQueue();
+    DrawAll(renderer, lines);
+    g->RenderFrame(0);
+    g->Device()->Finish();
+  }
+  state.counters["draw_calls"] = g->DrawCallsOfLastFrame();
   PerLine(state);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TextFirstDraw100Lines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextCachedDraw100Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextFirstDraw100Lines)->Name("Text100Lines/FirstDraw/memory_only")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextCachedDraw100Lines)->Name("Text100Lines/Cached/memory_only")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextFirstDraw100LinesGpu)->Name("Text100Lines/FirstDraw/gpu")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TextCachedDraw100LinesGpu)->Name("Text100Lines/Cached/gpu")->Unit(benchmark::kMicrosecond)->UseRealTime();
