@@ -117,4 +117,99 @@ TEST_F(TextureAtlasTest, ScrollingBackgroundAlwaysUsesThePlainPicture) {
   EXPECT_EQ(service_.quads[0].texture, "a.png");
 }
 
+// The drawers of a single atlas (the tile map draws from "mapdata.utx" so): the atlas record
+// gives texture, size and coordinates, each embedded page is made once whichever drawer
+// comes first, and the call's depth, colour and blend reach every corner.
+class SingleAtlasDrawers : public ::testing::Test {
+ protected:
+  FakeService service_;
+  AtlasFile atlas_;
+  void SetUp() override {
+    const AtlasSprite a{"a.png", "p00.png", 0, 0.5f, 0, 0.25f, 0, 0, 20, 10};
+    const AtlasSprite loose{"loose.png", "elsewhere.png", 0.25f, 0.75f, 0.5f, 1, 0, 0, 8, 4};
+    ASSERT_TRUE(atlas_.Parse(EncodeAtlas({a, loose}, {{"p00.png", {'x', 'y'}}}), "single.utx"));
+  }
+  static void ExpectCorners(const SpriteQuad& q, float left, float top, float right, float bottom) {
+    const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(q.corners[i].x, xs[i]) << "corner " << i;
+      EXPECT_FLOAT_EQ(q.corners[i].y, ys[i]) << "corner " << i;
+    }
+  }
+};
+
+TEST_F(SingleAtlasDrawers, NothingIsDrawnOrMadeWithoutAService) {
+  const float p[2] = {10, 10};
+  EXPECT_EQ(atlas_.DrawSprite("a.png", SpriteDraw{5, 0.2f, p}), 0.2f);
+  EXPECT_EQ(atlas_.DrawSpriteCentreOrCorner("a.png", 0.3f, p, nullptr, nullptr, 0, 1, 0xFFFFFF, 0), 0.3f);
+  EXPECT_EQ(atlas_.DrawSpriteInRect("a.png", 0, 0.4f, nullptr, nullptr, nullptr, 0, 1, 0xFFFFFF, 0), 0.4f);
+  // The page is still made once a service is connected.
+  EXPECT_FALSE(atlas_.TextureMade("p00.png"));
+  atlas_.SetService(&service_);
+  atlas_.DrawSprite("a.png", SpriteDraw{5, 0.2f, p});
+  EXPECT_EQ(service_.made, std::vector<std::string>{"p00.png"});
+}
+
+TEST_F(SingleAtlasDrawers, EachDrawerUsesTheAtlasRecord) {
+  atlas_.SetService(&service_);
+  const float p[2] = {100, 50};
+  const float leftHalf[4] = {0, 0, 0.5f, 1};
+  const float dest[4] = {10, 20, 70, 40};
+  SpriteDraw draw{5, 0.25f, p, leftHalf};
+  draw.alpha = 0.5f;
+  draw.rgb = 0x102030;
+  draw.blend = 2;
+  EXPECT_EQ(atlas_.DrawSprite("a.png", draw), 0.25f);
+  EXPECT_EQ(atlas_.DrawSpriteCentreOrCorner("a.png", 0.35f, nullptr, p, nullptr, 0, 0.5f, 0x102030, 2), 0.35f);
+  EXPECT_EQ(atlas_.DrawSpriteInRect("a.png", 0, 0.45f, nullptr, dest, nullptr, 0, 0.5f, 0x102030, 2), 0.45f);
+  EXPECT_EQ(service_.made, std::vector<std::string>{"p00.png"});  // once for the three
+  EXPECT_TRUE(service_.bound.empty());                             // never a plain texture
+  ASSERT_EQ(service_.quads.size(), 3u);
+
+  // Left half of the 20 x 10 sprite, flags 5: its top-left corner on the point.
+  ExpectCorners(service_.quads[0], 100, 50, 110, 60);
+  EXPECT_FLOAT_EQ(service_.quads[0].corners[1].u, 0.25f);
+  // Top-left point: the whole sprite's top-left corner on it.
+  ExpectCorners(service_.quads[1], 100, 50, 120, 60);
+  EXPECT_FLOAT_EQ(service_.quads[1].corners[1].u, 0.5f);
+  // Destination rectangle: the whole sprite stretched into it.
+  ExpectCorners(service_.quads[2], 10, 20, 70, 40);
+  const float depths[3] = {0.25f, 0.35f, 0.45f};
+  for (int i = 0; i < 3; ++i) {
+    const SpriteQuad& q = service_.quads[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(q.texture, "p00.png");
+    EXPECT_EQ(q.type, 2u);
+    EXPECT_FLOAT_EQ(q.corners[0].u, 0);
+    EXPECT_FLOAT_EQ(q.corners[0].v, 0);
+    EXPECT_FLOAT_EQ(q.corners[3].v, 0.25f);
+    for (const QuadCorner& c : q.corners) {
+      EXPECT_FLOAT_EQ(c.z, depths[i]);
+      EXPECT_EQ(c.colour, 0x7F102030u);
+    }
+  }
+}
+
+TEST_F(SingleAtlasDrawers, MissingSpritesAndTexturesThatAreNotEmbedded) {
+  atlas_.SetService(&service_);
+  const float p[2] = {30, 30};
+  // A texture file the atlas does not hold is the texture manager's to load by name.
+  atlas_.DrawSpriteCentreOrCorner("loose.png", 0.5f, p, nullptr, nullptr, 0, 1, 0xFFFFFF, 0);
+  // A sprite the atlas lacks: a quad of no size without a texture, from every drawer.
+  atlas_.DrawSprite("none.png", SpriteDraw{0, 0.5f, p});
+  atlas_.DrawSpriteCentreOrCorner("none.png", 0.5f, nullptr, p, nullptr, 0, 1, 0xFFFFFF, 0);
+  atlas_.DrawSpriteInRect("none.png", 0, 0.5f, nullptr, nullptr, nullptr, 0, 1, 0xFFFFFF, 0);
+  EXPECT_TRUE(service_.made.empty());
+  EXPECT_TRUE(service_.bound.empty());
+  ASSERT_EQ(service_.quads.size(), 4u);
+  EXPECT_EQ(service_.quads[0].texture, "elsewhere.png");
+  ExpectCorners(service_.quads[0], 26, 28, 34, 32);
+  EXPECT_FLOAT_EQ(service_.quads[0].corners[3].u, 0.75f);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(service_.quads[i].texture, "") << i;
+    EXPECT_FLOAT_EQ(service_.quads[i].corners[0].x, service_.quads[i].corners[3].x) << i;
+    EXPECT_FLOAT_EQ(service_.quads[i].corners[0].y, service_.quads[i].corners[3].y) << i;
+  }
+}
+
 }  // namespace
