@@ -46,6 +46,19 @@ class Character : public AttributeRecord {
   virtual int IsDead();
   virtual int IsActive();
   virtual int CanAct();
+  // The battle figure with its status marks, around the battle position (layer 3); uses the
+  // draw offset once and resets it. 1 when something was drawn.
+  virtual int DrawStatusIcons();
+  // The walking sprite centred in a 32-pixel cell at mapPosition, scaled about its centre, at
+  // depth z, its alpha from the tint's top byte. An enemy draws its picture at its battle
+  // position instead.
+  virtual void DrawAppearanceAtDepth(const FigurePoint& mapPosition, float depth, float scale);
+  // The field-map sprite at mapPosition (layer 3, the draw index as sub-layer). 0 when drawn
+  // or hidden; an unknown kind draws nothing and answers kind - 1.
+  virtual int DrawAppearance(const FigurePoint& mapPosition, int drawIndex);
+  // The battle-size figure standing on mapPosition, optionally mirrored, optionally with
+  // "剣.png" below it.
+  virtual void DrawAppearanceMarked(const FigurePoint& mapPosition, int mirror, int mark);
   // -1: the player chooses a party member's action.
   virtual int ChooseAttack(int ignored);
 
@@ -204,6 +217,14 @@ class Character : public AttributeRecord {
   std::int32_t mpBeforeItemUse = 0;
 
  protected:
+  // The enemy picture 名前 + ".png" at the battle position plus the draw offset, its point
+  // on the picture's lower edge (mirrored with the mirror flag).
+  void DrawEnemyPicture(float z, float alpha, std::uint32_t rgb);
+  // Battle figure pictures: the sprite sheet (外見, or the stand-in sheet when empty) and
+  // the mirror bit the flag asks for.
+  std::string FigureSheet();
+  std::uint32_t MirrorBits() const;
+
   // Item use with the two steps an enemy skips (the dead-target refusal, the usefulness test)
   // switched by checkTarget.
   int UseItemChecked(const ItemDefinition* definition, std::string& message, bool checkTarget);

@@ -371,6 +371,10 @@ std::vector<MemberFigure> PartyManager::ComputeMemberFigures(const float* camera
   return figures;
 }
 
+void PartyManager::DrawMembers(const float* cameraOffset) {
+  for (const MemberFigure& f : ComputeMemberFigures(cameraOffset)) f.member->DrawAppearance(f.point, f.index);
+}
+
 void PartyManager::MarkOccupiedTiles(std::map<std::uint16_t, PartyManager*>& tiles) {
   const int n = CountLivingMembers();
   std::size_t count = static_cast<std::size_t>(std::max(1, 4 * n - 3));

@@ -130,6 +130,8 @@ class PartyManager {
   // Where DrawMembers puts each living member, in party order. Members beyond the trail's
   // points (more than four living) are left out.
   std::vector<MemberFigure> ComputeMemberFigures(const float* cameraOffset) const;
+  // Draws those members' map sprites, each with its draw index (camera offset or null).
+  void DrawMembers(const float* cameraOffset);
   // Records the tiles the snake covers (key row * 256 + column, both modulo 256).
   void MarkOccupiedTiles(std::map<std::uint16_t, PartyManager*>& tiles);
 
