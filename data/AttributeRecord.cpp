@@ -1,13 +1,18 @@
 #include "data/AttributeRecord.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/Text.h"
 
 std::int32_t TextToInt(std::string_view text) {
-  // atoi on a copy: the view need not be terminated.
+  // Read as atoi reads (blanks, a sign, digits up to the first other character) on a copy,
+  // since the view need not be terminated. A number past the 32-bit range, which atoi
+  // leaves undefined, reads as the nearest value: saves and tables edited by hand can hold one.
   const std::string s(text);
-  return static_cast<std::int32_t>(std::atoi(s.c_str()));
+  const long long v = std::strtoll(s.c_str(), nullptr, 10);
+  return static_cast<std::int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
 float TextToFloat(std::string_view text) {

@@ -32,7 +32,9 @@ TEST(AttributeRecord, TextToNumberConventions) {
   struct Case {
     const char* text;
     std::int32_t value;
-  } cases[] = {{"12abc", 12}, {"abc", 0}, {"", 0}, {"  -7", -7}, {"+5", 5}, {"0012", 12}, {"3.9", 3}};
+  } cases[] = {{"12abc", 12}, {"abc", 0}, {"", 0}, {"  -7", -7}, {"+5", 5}, {"0012", 12}, {"3.9", 3},
+               // Past the 32-bit range: the nearest value.
+               {"2147483648", 2147483647}, {"-2147483649", INT32_MIN}, {"99999999999999999999999", 2147483647}};
   for (const Case& c : cases) {
     AttributeRecord r;
     r.SetString("v", c.text);
