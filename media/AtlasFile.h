@@ -25,8 +25,10 @@ struct AtlasSprite {
   float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // pixels, right and bottom exclusive
 
-  float Width() const { return static_cast<float>(right - left); }
-  float Height() const { return static_cast<float>(bottom - top); }
+  // In 64 bits: the corners come from the file, and a damaged one may lie at opposite ends
+  // of the 32-bit range.
+  float Width() const { return static_cast<float>(std::int64_t{right} - left); }
+  float Height() const { return static_cast<float>(std::int64_t{bottom} - top); }
 };
 
 namespace atlasformat {

@@ -229,6 +229,17 @@ TEST_F(DamagedAtlas, EmbeddedFileSizesAreCheckedOneByOne) {
   EXPECT_EQ(atlas.FindEmbedded("ok.png")->size, 4u);
 }
 
+TEST_F(DamagedAtlas, RectanglesAtTheEndsOfTheRangeMeasureWithoutOverflow) {
+  const std::int32_t lo = INT32_MIN, hi = INT32_MAX;
+  const AtlasSprite wide{"w.png", "t.png", 0, 1, 0, 1, lo, hi, hi, lo};
+  AtlasFile atlas;
+  ASSERT_TRUE(atlas.Parse(EncodeAtlas({wide}, {}), "x.utx"));
+  float w = 0, h = 0;
+  atlas.GetSpriteSize("w.png", nullptr, &w, &h);
+  EXPECT_FLOAT_EQ(w, 4294967295.0f);
+  EXPECT_FLOAT_EQ(h, -4294967295.0f);
+}
+
 TEST_F(DamagedAtlas, NamesWithoutTerminatorStayInsideTheirField) {
   AtlasSprite s{std::string(300, 'a'), std::string(300, 'b'), 0, 1, 0, 1, 0, 0, 1, 1};
   std::vector<char> file = EncodeAtlas({s}, {});
