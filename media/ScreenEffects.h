@@ -15,8 +15,8 @@ class ScreenDoor {
   static int Update();
   static int IsIdle();
   static int IsOpen();
-  // Queues the door. The panel pictures come from the atlas, which this build does not
-  // load yet, so nothing is queued.
+  // Queues the door's panels. Until the door's opening and closing moves exist, the door
+  // never leaves its idle state and nothing is queued.
   static void Draw();
 
   // State (public for the door actions).
