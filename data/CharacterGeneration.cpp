@@ -141,7 +141,10 @@ Character* Character::Generate(const Character* source) {
     int bb = GetInt("BEXP") >= kBbThreshold[pick] ? kBbLevel[pick] : 0;
     if (source->HasCursedEquipment() && bb != 7) bb = 0;
     SetInt("BB", bb);
-    SetInt("寿命", Random().RangeOpenLow(10000, 50000) + GetInt("代数") * 5000);
+    // 代数 comes from the stone unbounded (a hand-edited save can hold any number), so the
+    // lifespan is worked out in 64 bits and kept to what an attribute can hold.
+    const std::int64_t lifespan = Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt("代数")) * 5000;
+    SetInt("寿命", static_cast<std::int32_t>(std::clamp<std::int64_t>(lifespan, INT32_MIN, INT32_MAX)));
     int scores[3];
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i + 1);

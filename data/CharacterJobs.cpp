@@ -1,4 +1,5 @@
 // Jobs, ranks, the critical-rate table, appearance and the trap factor.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -196,5 +197,8 @@ int Character::GetTrapSkill() {
   else if (job == "鑑定士") factor = 1.3;
   // The factors were single-precision in the game: 10 x 1.3f is 13, not 12.99...
   const float product = static_cast<float>(GetInt("器用さ")) * static_cast<float>(factor);
+  // A large 器用さ (a hand-edited save) times the factor leaves the int range.
+  if (product >= 2147483520.0f) return INT32_MAX;
+  if (product <= -2147483648.0f) return INT32_MIN;
   return static_cast<int>(product);
 }

@@ -19,8 +19,9 @@ std::int32_t RawMod(std::int32_t n) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(characters::Random().NextRaw()) % static_cast<std::uint32_t>(n));
 }
 
-std::int32_t GrowthRateSum(Character& c) {
-  std::int32_t s = 0;
+// Summed in 64 bits: a stone's rates (a hand-edited save) can be anything a number holds.
+std::int64_t GrowthRateSum(Character& c) {
+  std::int64_t s = 0;
   for (const char* key : characters::kGrowthRateKeys) s += c.GetInt(key);
   return s;
 }
@@ -38,7 +39,7 @@ struct Range {
   std::int32_t hi;
 };
 
-Range GivenNameRange(bool male, std::int32_t coin, std::int32_t s) {
+Range GivenNameRange(bool male, std::int32_t coin, std::int64_t s) {
   const int column = s <= 30 ? 0 : s <= 50 ? 1 : 2;
   static const Range kMaleHeads[3] = {{1, 10}, {21, 40}, {21, 40}};
   static const Range kFemaleHeads[3] = {{1, 10}, {11, 20}, {21, 40}};
@@ -89,7 +90,7 @@ void PartyManager::RollNewMemberNames(Character* member) {
   }
   member->SetString("苗字", family);
 
-  const std::int32_t s = GrowthRateSum(*member) + RankBonus(member->GetString("現在のランク"));
+  const std::int64_t s = GrowthRateSum(*member) + RankBonus(member->GetString("現在のランク"));
   const std::int32_t coin = RawMod(2);
   const bool male = member->GetString("性別") == "男";
   const char* const* table = male ? kMale : kFemale;
@@ -107,7 +108,7 @@ void PartyManager::RollNewMemberNames(Character* member) {
 }
 
 void PartyManager::RollInheritedMemberNames(Character* /*source*/, Character* member) {
-  const std::int32_t s = GrowthRateSum(*member);
+  const std::int64_t s = GrowthRateSum(*member);
   static const std::int32_t kBounds[8] = {51, 101, 151, 201, 251, 301, 351, 401};
   static const std::int32_t kFamilyRanges[9] = {10, 50, 100, 150, 200, 250, 300, 350, 380};
   int pick = 8;

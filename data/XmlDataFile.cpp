@@ -27,7 +27,7 @@ bool NeedsMasking(std::string_view bytes) {
     if (c == kMark) return true;
     if (platform::IsCp932LeadByte(c) && i + 1 < bytes.size()) {
       const unsigned char t = static_cast<unsigned char>(bytes[i + 1]);
-      if (t >= 0x40 && t <= 0x7E) return true;
+      if ((t >= 0x40 && t <= 0x7E) || t == kMark) return true;
       ++i;
     }
   }
@@ -45,7 +45,9 @@ std::string Mask(std::string_view bytes) {
       continue;
     }
     out.push_back(static_cast<char>(c));
-    if (platform::IsCp932LeadByte(c) && i + 1 < bytes.size()) {
+    // FD is no trail byte: after a lead byte it stands alone and is doubled like any stray
+    // FD on the next turn, or the unmasking would take it and the byte behind it as a pair.
+    if (platform::IsCp932LeadByte(c) && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) != kMark) {
       const unsigned char t = static_cast<unsigned char>(bytes[++i]);
       if (t >= 0x40 && t <= 0x7E) {
         out.push_back(static_cast<char>(kMark));

@@ -201,7 +201,9 @@ TEST_F(CharacterTest, StoneInheritancePercentGenerationAndBonusLevel) {
   struct Gen {
     int stone, child;
   };
-  for (const Gen& g : {Gen{998, 999}, Gen{999, 999}, Gen{1, 2}}) {
+  // A generation far past 999 (a hand-edited save) keeps its lifespan at the largest value
+  // instead of overflowing.
+  for (const Gen& g : {Gen{998, 999}, Gen{999, 999}, Gen{1, 2}, Gen{1000000, 1000000}}) {
     Character stone;
     MakeStone(stone);
     stone.SetInt("代数", g.stone);
@@ -209,7 +211,7 @@ TEST_F(CharacterTest, StoneInheritancePercentGenerationAndBonusLevel) {
     Character c;
     c.Generate(&stone);
     EXPECT_EQ(c.GetInt("代数"), g.child);
-    EXPECT_EQ(c.GetInt("寿命"), 10001 + g.child * 5000);
+    EXPECT_EQ(c.GetInt("寿命"), std::min<std::int64_t>(10001 + std::int64_t{g.child} * 5000, INT32_MAX)) << g.stone;
   }
   // Cursed equipment on the stone leaves only the top bonus level.
   struct Bb {

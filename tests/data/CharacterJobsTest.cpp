@@ -144,7 +144,8 @@ TEST_F(CharacterTest, TrapSkill) {
     int dexterity, skill;
   };
   for (const Case& k : {Case{"盗賊", 10, 70}, Case{"鑑定士", 10, 13}, Case{"道化師", 5, 7}, Case{"超能力者", 3, 12},
-                        Case{"忍者", 3, 9}, Case{"雀鬼", 4, 8}, Case{"戦士", 10, 10}, Case{"", 11, 11}}) {
+                        Case{"忍者", 3, 9}, Case{"雀鬼", 4, 8}, Case{"戦士", 10, 10}, Case{"", 11, 11},
+                        Case{"盗賊", 2000000000, INT32_MAX}, Case{"盗賊", -2000000000, INT32_MIN}}) {
     Character c;
     c.SetString("現在の職業", k.job);
     c.SetInt("器用さ", k.dexterity);

@@ -147,6 +147,14 @@ TEST_F(NewMembersTest, InheritedNamesDrawFromRangesOfGrowthAndBonusLevel) {
     EXPECT_EQ(member.GetString("苗字"), kFamily[c.family]);
     EXPECT_EQ(member.GetString("名前"), kFemale[c.given]);
   }
+  // Rates of a hand-edited save whose sum leaves the 32-bit range still count as a large sum.
+  Character member;
+  Shape(member, INT32_MAX, "真", "女");
+  member.SetInt(characters::kGrowthRateKeys[1], INT32_MAX);
+  member.SetInt("BB", 0);
+  characters::Random().fixedValue = 379;
+  pm.RollInheritedMemberNames(&stone, &member);
+  EXPECT_EQ(member.GetString("苗字"), kFamily[379]);
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ TEST(XmlBytes, NamesAndValuesKeepTheirCp932Bytes) {
   EXPECT_EQ(std::distance(root.children().begin(), root.children().end()), 2) << "whitespace text dropped";
 }
 
+TEST(XmlBytes, AnFdAfterALeadByteKeepsItsBytes) {
+  // FD is no trail byte; behind a lead byte it must not be taken as the start of a masked pair,
+  // whether or not the rest of the text needs masking.
+  for (const std::string& name : {std::string("データ"), std::string("data")}) {
+    const std::string value = std::string("\x81\xFD") + "A" + "\x83\xFD" + "\x83\x5C";
+    const std::string text = "<ROOT><" + name + " v=\"" + value + "\"/></ROOT>";
+    pugi::xml_document doc;
+    std::string error;
+    ASSERT_TRUE(ParseXmlBytes(doc, text, &error)) << error;
+    EXPECT_EQ(std::string(doc.child("ROOT").child(name.c_str()).attribute("v").value()), value) << name;
+  }
+}
+
 TEST(XmlBytes, BadTextGivesAnEmptyDocument) {
   for (const std::string& text : {std::string("<ROOT><a x=\"1\"/>"), std::string("<ROOT><a x=\"1></ROOT>"), std::string(""),
                                   std::string("\x83\x5C"), std::string("<ROOT></root>")}) {
