@@ -1,6 +1,8 @@
 #include "app/Scene.h"
 
+#include "data/Character.h"
 #include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "media/TextRenderer.h"
 
 void SceneRequest::SetPush(std::string t, int e, std::intptr_t p) {
@@ -33,9 +35,25 @@ LayeredScene::LayeredScene() {
 
 LayeredScene::~LayeredScene() { delete textRenderer; }
 
-void LayeredScene::DrawParty(float, const float*) {}
+// Each member's battle figure places itself (its layer, its own position and offset).
+void LayeredScene::DrawParty(float, const float*) {
+  PartyManager* party = GameSystem::Instance()->party;
+  if (!party) return;
+  for (Character* member : party->party) member->DrawStatusIcons();
+}
 
-void LayeredScene::ResetPartyPositions() {}
+void LayeredScene::ResetPartyPositions() {
+  PartyManager* party = GameSystem::Instance()->party;
+  if (!party) return;
+  float y = 128;
+  for (Character* member : party->party) {
+    member->position = FigurePoint{536, y, 4.0f, 0};
+    member->home = member->position;
+    member->markBits = 0;
+    member->mirrored = 0;
+    y += 60;
+  }
+}
 
 int LayeredScene::Draw(float depth, const float* offset) {
   DrawBackground(depth * 0.9f, offset);

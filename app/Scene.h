@@ -77,11 +77,11 @@ class LayeredScene : public Scene {
   virtual void DrawBackground(float depth, const float* offset) = 0;
   virtual void DrawField(float depth, const float* offset) = 0;
   virtual void DrawWindows(float depth, const float* offset) = 0;
-  // Party members are drawn by the party's figures once the party manager exists.
+  // Every party member's battle figure, in party order.
   virtual void DrawParty(float depth, const float* offset);
 
-  // Places the party members at their battle positions (536, 128 + 60 i). A no-op until the
-  // party manager exists.
+  // Places the party members at their battle positions (536, 128 + 60 i, facing row 4) and
+  // home positions, and clears their mark bits and mirror flags. Nothing without a party.
   void ResetPartyPositions();
 
   std::intptr_t entryParameter = 0;

@@ -17,13 +17,14 @@ std::uint64_t MonotonicMs() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-const std::uint64_t g_origin = MonotonicMs();
-
 }  // namespace
 
+// Counted from the system's start, not the program's: the random generator seeds itself
+// from this reading, and a count from the program's start would be nearly the same number
+// in every run.
 std::uint32_t TimeGetTime() {
   if (g_fixed.load()) return g_fixedNow.load();
-  return static_cast<std::uint32_t>(MonotonicMs() - g_origin);
+  return static_cast<std::uint32_t>(MonotonicMs());
 }
 
 void SleepMilliseconds(std::uint32_t ms) {

@@ -1,4 +1,4 @@
-// The millisecond system timer. Normally real time since the first call; a fixed-step run
+// The millisecond system timer. Normally real time since the system started; a fixed-step run
 // (tests, recordings) replaces it with a virtual clock that only moves when told to.
 #pragma once
 

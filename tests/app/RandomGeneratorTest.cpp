@@ -1,6 +1,9 @@
 #include "app/RandomGenerator.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -87,6 +90,18 @@ TEST(RandomGenerator, DrawsStayInRange) {
     ASSERT_GE(o, -1);
     ASSERT_LE(o, 2);
   }
+}
+
+// The seed is the system timer's reading, which counts from the system's start; a count from
+// the program's start would give nearly the same seed, and so the same game, in every run.
+TEST(RandomGenerator, DefaultSeedIsTheSystemTimer) {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const auto sinceBoot =
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
+  RandomGenerator g;
+  EXPECT_LT(std::abs(static_cast<std::int32_t>(g.Seed() - sinceBoot)), 5000);
+  EXPECT_EQ(g.w, g.Seed() & 0xFFFF);
 }
 
 }  // namespace

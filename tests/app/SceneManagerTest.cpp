@@ -8,6 +8,9 @@
 #include "app/FrameClock.h"
 #include "app/Scene.h"
 #include "app/SceneManager.h"
+#include "data/Character.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "media/ScreenEffects.h"
 #include "platform/Clock.h"
 
@@ -244,6 +247,58 @@ TEST(LayeredSceneTest, LayersAreDrawnAtFixedFractionsOfTheDepth) {
     const float f[4] = {0.9f, 0.8f, 0.7f, 0.25f};
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(s.depths[i], depth * f[i]);
   }
+}
+
+// A party member that notes when its battle figure is drawn.
+class CountedMember : public Character {
+ public:
+  explicit CountedMember(std::vector<int>* order, int id) : order_(order), id_(id) {}
+  int DrawStatusIcons() override {
+    order_->push_back(id_);
+    return 1;
+  }
+
+ private:
+  std::vector<int>* order_;
+  int id_;
+};
+
+// The base's own party layer, with the other layers left empty.
+class PartyLayered : public FakeLayered {
+ public:
+  void DrawParty(float d, const float* o) override { LayeredScene::DrawParty(d, o); }
+};
+
+TEST(LayeredSceneTest, PartyIsPlacedAtItsBattlePositionsAndDrawnInPartyOrder) {
+  GameSystem::DestroyInstance();
+  GameSystem* gs = GameSystem::Instance();
+  gs->party = new PartyManager();
+  std::vector<int> order;
+  for (int i = 0; i < 4; ++i) {
+    auto* c = new CountedMember(&order, i);
+    c->position = FigurePoint{10, 20, 1, 7};
+    c->home = FigurePoint{30, 40, 2, 9};
+    c->markBits = 3;
+    c->mirrored = 1;
+    gs->party->party.push_back(c);
+  }
+  PartyLayered scene;
+  scene.ResetPartyPositions();
+  for (int i = 0; i < 4; ++i) {
+    const Character* c = gs->party->party[i];
+    SCOPED_TRACE(i);
+    for (const FigurePoint* p : {&c->position, &c->home}) {
+      EXPECT_FLOAT_EQ(p->x, 536);
+      EXPECT_FLOAT_EQ(p->y, 128 + 60 * i);  // the fourth member at 308
+      EXPECT_FLOAT_EQ(p->facing, 4.0f);
+      EXPECT_FLOAT_EQ(p->time, 0);
+    }
+    EXPECT_EQ(c->markBits, 0);
+    EXPECT_EQ(c->mirrored, 0);
+  }
+  scene.Draw(1.0f, nullptr);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+  GameSystem::DestroyInstance();
 }
 
 TEST(SceneRequestTest, SettersOverwriteOnlyTheirFieldsAndResetKeepsTheLink) {

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Archive.h"
 #include "platform/Files.h"
@@ -79,6 +82,31 @@ TEST(QarnTool, UnpackRefusesNamesThatLeaveTheFolder) {
   EXPECT_EQ(RunCommand(Tool() + " unpack " + work.Path() + "/bad.dat " + work.Path() + "/out 2>/dev/null"), 1);
   EXPECT_EQ(ReadAll(work.Path() + "/out/fine.txt"), "ok");
   EXPECT_FALSE(std::filesystem::exists(work.Path() + "/evil.txt"));
+}
+
+// An archive of raw blocks, entries in the order given (names may repeat).
+std::string RawArchive(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string a(32 + files.size() * 272, '\0');
+  a[0] = static_cast<char>(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::size_t entry = 32 + i * 272;
+    std::copy(files[i].first.begin(), files[i].first.end(), a.begin() + entry);
+    a[entry + 260] = static_cast<char>(a.size());
+    a[entry + 261] = static_cast<char>(a.size() >> 8);
+    std::string block(36, '\0');
+    block[16] = static_cast<char>(files[i].second.size());
+    block[24] = 1;
+    a += block + files[i].second;
+  }
+  return a;
+}
+
+TEST(QarnTool, UnpackKeepsTheFirstOfTwoEntriesWithOneName) {
+  ScratchFolder work;
+  work.Write("dup.dat", RawArchive({{"same.txt", "first"}, {"other.txt", "x"}, {"same.txt", "second"}}));
+  EXPECT_EQ(RunCommand(Tool() + " unpack " + work.Path() + "/dup.dat " + work.Path() + "/out 2>/dev/null"), 0);
+  EXPECT_EQ(ReadAll(work.Path() + "/out/same.txt"), "first");  // the one the game reads
+  EXPECT_EQ(ReadAll(work.Path() + "/out/other.txt"), "x");
 }
 
 TEST(QarnTool, LzssAndSaveFilesRoundTrip) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,14 @@ int Unpack(const std::vector<std::string>& a) {
   if (ec) return Fail("cannot create " + a[1]);
   platform::ReadFile file(a[0]);
   int failures = 0;
+  std::set<std::string> written;
   for (const ArchiveEntry& e : *entries) {
+    // The game reads the first entry of a name; a later one must not overwrite it.
+    if (!written.insert(e.name).second) {
+      std::fprintf(stderr, "qarn-tool: skipped a second %s, which the game never reads\n",
+                   platform::Cp932ForDisplay(e.name).c_str());
+      continue;
+    }
     auto name = platform::Cp932ToUtf8(e.name);
     if (!IsSafeBareName(e.name) || !name) {
       std::fprintf(stderr, "qarn-tool: skipped unsafe name %s\n", platform::Cp932ForDisplay(e.name).c_str());
