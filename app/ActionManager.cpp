@@ -102,32 +102,24 @@ int ActionManager::Update() {
     }
     if (!idle.empty()) RunQueue(idle);
   }
-  std::uint32_t now = GameTime();
-  for (auto it = timed.begin(); it != timed.end();) {
-    Action* a = *it;
-    if (Before(a->startTime, now)) {
-      it = timed.erase(it);
-      a->startTime = now;
-      main.push_back(a);
-      a->progress = 0;
-      a->OnStart();
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = timed2.begin(); it != timed2.end();) {
-    Action* a = *it;
-    if (Before(a->startTime, now)) {
-      it = timed2.erase(it);
-      a->startTime = now;
-      (a->blocking ? main : parallel).push_back(a);
-      a->progress = 0;
-      a->OnStart();
-    } else {
-      ++it;
-    }
-  }
+  const std::uint32_t now = GameTime();
+  StartDue(timed, now, false);
+  StartDue(timed2, now, true);
   return main.empty() && ordered.empty() && idle.empty() && timed2.empty() ? 1 : 0;
+}
+
+void ActionManager::StartDue(Queue& queue, std::uint32_t now, bool byBlocking) {
+  for (auto it = queue.begin(); it != queue.end();) {
+    Action* a = *it;
+    if (!Before(a->startTime, now)) {
+      ++it;
+      continue;
+    }
+    it = queue.erase(it);
+    // Queued before its start hook runs, so an OnStart that adds actions adds them behind it.
+    (byBlocking && !a->blocking ? parallel : main).push_back(a);
+    StartAction(a, now);
+  }
 }
 
 int ActionManager::IsFinished() const {

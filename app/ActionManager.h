@@ -48,6 +48,9 @@ class ActionManager {
 
  private:
   void RemoveFrom(Queue& queue, Action* action);
+  // Moves the timed actions whose start time has passed into the main queue (or, with
+  // byBlocking, the non-blocking ones into the parallel queue) and starts them.
+  void StartDue(Queue& queue, std::uint32_t now, bool byBlocking);
 };
 
 // Schedules an action at game time + step in the manager's ordered queue.
