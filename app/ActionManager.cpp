@@ -138,16 +138,7 @@ void ActionManager::Draw(float depth, const float* offset) {
 void ActionManager::RemoveFrom(Queue& queue, Action* action) {
   if (action) {
     // Every occurrence goes; the action is deleted once.
-    bool had = false;
-    for (auto it = queue.begin(); it != queue.end();) {
-      if (*it == action) {
-        it = queue.erase(it);
-        had = true;
-      } else {
-        ++it;
-      }
-    }
-    if (had) delete action;
+    if (std::erase(queue, action)) delete action;
     return;
   }
   for (auto it = queue.begin(); it != queue.end();) {
