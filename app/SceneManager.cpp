@@ -7,6 +7,7 @@
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
 #include "media/InputManager.h"
+#include "media/ScreenEffects.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 

@@ -7,8 +7,6 @@
 #include <map>
 #include <string>
 
-#include "media/ScreenEffects.h"
-
 class Scene;
 
 class SceneManager {
@@ -47,9 +45,6 @@ class SceneManager {
  private:
   std::deque<std::string> stack_;  // front = top
   std::map<std::string, Scene*> registry_;
-  ScreenDoor door_;
-  ScreenFlash flash_;
-  ScreenFade fade_;
   std::uint32_t nextStepTime_ = 0;
   std::uint64_t stepsRun_ = 0, stepsDrawn_ = 0;
   bool lastStepped_ = false;
