@@ -23,12 +23,7 @@ SceneManager* SceneManager::Instance() {
   return &manager;
 }
 
-SceneManager::SceneManager() {
-  ScreenDoor::Reset();
-  ScreenFlash::Stop();
-  ScreenFade::Stop();
-  nextStepTime_ = platform::TimeGetTime();
-}
+SceneManager::SceneManager() { Restart(); }
 
 void SceneManager::Restart() {
   stack_.clear();
