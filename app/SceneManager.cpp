@@ -1,5 +1,6 @@
 #include "app/SceneManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/FrameClock.h"
@@ -144,14 +145,7 @@ int SceneManager::ProcessRequest() {
     case SceneRequest::kPopTo: {
       // Only a name below the top can be popped to; otherwise popping would empty the stack
       // and end the game, so the request is refused and the stack stays as it is.
-      bool found = false;
-      for (std::size_t i = 1; i < stack_.size(); ++i) {
-        if (stack_[i] == target) {
-          found = true;
-          break;
-        }
-      }
-      if (!found) {
+      if (std::find(stack_.begin() + 1, stack_.end(), target) == stack_.end()) {
         platform::DebugPrintf("scene \"%s\": pop to \"%s\", which is not on the scene stack; ignored\n",
                               topName.c_str(), target.c_str());
         break;
