@@ -7,18 +7,14 @@
 #include <fstream>
 #include <map>
 
+#include "app/ByteOrder.h"
 #include "app/LzssCodec.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace {
 
-void PutU32(std::vector<char>& out, std::size_t at, std::uint32_t v) {
-  out[at] = static_cast<char>(v);
-  out[at + 1] = static_cast<char>(v >> 8);
-  out[at + 2] = static_cast<char>(v >> 16);
-  out[at + 3] = static_cast<char>(v >> 24);
-}
+void PutU32(std::vector<char>& out, std::size_t at, std::uint32_t v) { WriteU32LE(out.data() + at, v); }
 
 void PutF32(std::vector<char>& out, std::size_t at, float f) {
   std::uint32_t bits;
