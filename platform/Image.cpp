@@ -3,6 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <optional>
+
+#include "platform/PngImage.h"
 
 namespace platform {
 
@@ -60,22 +63,11 @@ bool DecodeBmp(const std::uint8_t* d, std::size_t size, int* width, int* height,
 bool DecodeImage(const void* data, std::size_t size, int* width, int* height, std::vector<std::uint8_t>* rgba) {
   const auto* d = static_cast<const std::uint8_t*>(data);
   if (size >= 2 && d[0] == 'B' && d[1] == 'M') return DecodeBmp(d, size, width, height, rgba);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-  image.format = PNG_FORMAT_RGBA;
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-    png_image_free(&image);
-    return false;
-  }
-  rgba->assign(PNG_IMAGE_SIZE(image), 0);
-  if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
+  std::optional<RgbaImage> image = DecodePng(data, size);
+  if (!image || image->width > 16384 || image->height > 16384) return false;
+  *width = image->width;
+  *height = image->height;
+  *rgba = std::move(image->pixels);
   return true;
 }
 
