@@ -54,11 +54,12 @@ void DrawQuad(const std::string& name, float depth, float inset) {
   DrawRecord r;
   const float xs[4] = {inset, 640 - inset, inset, 640 - inset};
   const float ys[4] = {inset, inset, 480 - inset, 480 - inset};
+  const std::uint32_t colour = ColourOf(name);
   for (int i = 0; i < 4; ++i) {
     r.vertices[i].x = xs[i];
     r.vertices[i].y = ys[i];
     r.vertices[i].z = depth;
-    r.vertices[i].colour = ColourOf(name);
+    r.vertices[i].colour = colour;
   }
   Graphics::Instance()->QueueSprite(r);
   DrawNameAndPicture(name, depth * 0.98f, inset);
