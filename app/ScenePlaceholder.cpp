@@ -134,6 +134,10 @@ void Log(const std::string& line) {
   platform::DebugPrintf("scene: %s\n", line.c_str());
 }
 
+void LogCall(const Scene* scene, const char* call, const std::string& argument) {
+  Log(scene->Name() + "." + call + "(" + argument + ")");
+}
+
 std::vector<std::string>& Trace() {
   static std::vector<std::string> trace;
   return trace;

@@ -31,8 +31,10 @@ void DrawNameAndPicture(const std::string& name, float depth, float inset);
 // Fills the scene's request from this step's keys; 1 when a request was posted.
 int HandleKeys(Scene* scene, const InputFrame* input, const std::string& next);
 
-// "NAME.Enter(prev)", "NAME.Leave(name)", "NAME.Pause(name)", "NAME.Resume(name)".
 void Log(const std::string& line);
+// Logs a scene's Enter/Leave/Pause/Resume call as "NAME.Enter(prev)", "NAME.Leave(name)",
+// "NAME.Pause(name)" or "NAME.Resume(name)".
+void LogCall(const Scene* scene, const char* call, const std::string& argument);
 std::vector<std::string>& Trace();
 
 }  // namespace placeholder

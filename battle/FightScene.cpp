@@ -22,7 +22,7 @@ void FightScene::SetUp() {
 }
 
 void FightScene::Enter(std::string previousName, std::intptr_t param) {
-  placeholder::Log(Name() + ".Enter(" + previousName + ")");
+  placeholder::LogCall(this, "Enter", previousName);
   entryParameter = param;
   SetUp();
   // Every battle starts with empty text pages.
@@ -31,7 +31,7 @@ void FightScene::Enter(std::string previousName, std::intptr_t param) {
 }
 
 void FightScene::Leave(std::string name) {
-  placeholder::Log(Name() + ".Leave(" + name + ")");
+  placeholder::LogCall(this, "Leave", name);
   ReleaseResources();
 }
 
@@ -42,9 +42,9 @@ void FightScene::ReleaseResources() {
   }
 }
 
-void FightScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void FightScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void FightScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void FightScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }
 
 int FightScene::Update(const InputFrame* input) {
   if (actions) actions->Update();

@@ -11,6 +11,6 @@ int DungeonScene::Draw(float depth, const float*) {
   return 1;
 }
 
-void DungeonScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void DungeonScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void DungeonScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void DungeonScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

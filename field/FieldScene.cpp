@@ -4,12 +4,12 @@
 
 void FieldScene::Enter(std::string previousName, std::intptr_t param) {
   enteredFrom = previousName;
-  placeholder::Log(Name() + ".Enter(" + previousName + ")");
+  placeholder::LogCall(this, "Enter", previousName);
   EnterField(param);
   OnEntered();
 }
 
 void FieldScene::Leave(std::string name) {
-  placeholder::Log(Name() + ".Leave(" + name + ")");
+  placeholder::LogCall(this, "Leave", name);
   ReleaseResources();
 }

@@ -16,9 +16,9 @@ int GameOverScene::Update(const InputFrame* input) {
   return placeholder::HandleKeys(this, input, "TOWN");
 }
 
-void GameOverScene::Enter(std::string previousName, std::intptr_t) { placeholder::Log(Name() + ".Enter(" + previousName + ")"); }
+void GameOverScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
 
-void GameOverScene::Leave(std::string name) { placeholder::Log(Name() + ".Leave(" + name + ")"); }
+void GameOverScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 
 int GameOverScene::Draw(float depth, const float*) {
   // In front of the battle's layers below it, which reach down to 0.9 x their depth.
@@ -26,6 +26,6 @@ int GameOverScene::Draw(float depth, const float*) {
   return 1;
 }
 
-void GameOverScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void GameOverScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void GameOverScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void GameOverScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

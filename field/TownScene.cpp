@@ -11,6 +11,6 @@ int TownScene::Draw(float depth, const float*) {
   return 1;
 }
 
-void TownScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void TownScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void TownScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void TownScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

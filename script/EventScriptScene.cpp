@@ -17,14 +17,14 @@ int EventScriptScene::Update(const InputFrame* input) {
 }
 
 void EventScriptScene::Enter(std::string previousName, std::intptr_t) {
-  placeholder::Log(Name() + ".Enter(" + previousName + ")");
+  placeholder::LogCall(this, "Enter", previousName);
   // The script's coroutine joins the idle queue once the script host exists.
   delete actions;
   actions = new ActionManager();
 }
 
 void EventScriptScene::Leave(std::string name) {
-  placeholder::Log(Name() + ".Leave(" + name + ")");
+  placeholder::LogCall(this, "Leave", name);
   delete actions;
   actions = nullptr;
 }
@@ -35,6 +35,6 @@ int EventScriptScene::Draw(float depth, const float* offset) {
   return 1;
 }
 
-void EventScriptScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void EventScriptScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void EventScriptScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void EventScriptScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

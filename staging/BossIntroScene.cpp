@@ -14,15 +14,15 @@ int BossIntroScene::Update(const InputFrame* input) {
   return 0;
 }
 
-void BossIntroScene::Enter(std::string previousName, std::intptr_t) { placeholder::Log(Name() + ".Enter(" + previousName + ")"); }
+void BossIntroScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
 
-void BossIntroScene::Leave(std::string name) { placeholder::Log(Name() + ".Leave(" + name + ")"); }
+void BossIntroScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 
 int BossIntroScene::Draw(float depth, const float*) {
   placeholder::DrawQuad(Name(), depth, 0);
   return 1;
 }
 
-void BossIntroScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void BossIntroScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void BossIntroScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void BossIntroScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

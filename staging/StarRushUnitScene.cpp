@@ -8,15 +8,15 @@ int StarRushUnitScene::Update(const InputFrame* input) {
   return placeholder::HandleKeys(this, input, "MACHMODE");
 }
 
-void StarRushUnitScene::Enter(std::string previousName, std::intptr_t) { placeholder::Log(Name() + ".Enter(" + previousName + ")"); }
+void StarRushUnitScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
 
-void StarRushUnitScene::Leave(std::string name) { placeholder::Log(Name() + ".Leave(" + name + ")"); }
+void StarRushUnitScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 
 int StarRushUnitScene::Draw(float depth, const float*) {
   placeholder::DrawQuad(Name(), depth, 0);
   return 1;
 }
 
-void StarRushUnitScene::Pause(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Pause(" + name + ")"); }
+void StarRushUnitScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
 
-void StarRushUnitScene::Resume(std::string name, std::intptr_t) { placeholder::Log(Name() + ".Resume(" + name + ")"); }
+void StarRushUnitScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }
