@@ -141,7 +141,7 @@ TEST_F(SceneManagerTest, StallsAreCaughtUpUnderOneSecondAndDroppedBeyond) {
   Stack({"A"});
   platform::AdvanceFixedClock(25);
   manager->Update();
-  std::uint64_t drawn = manager->StepsDrawn(), run = manager->StepsRun();
+  std::uint64_t drawn = manager->StepsDrawn();
   // 800 ms late: the steps run back to back without drawing until caught up.
   platform::AdvanceFixedClock(800);
   int calls = 0;
@@ -150,7 +150,7 @@ TEST_F(SceneManagerTest, StallsAreCaughtUpUnderOneSecondAndDroppedBeyond) {
   EXPECT_LE(calls, 33);
   EXPECT_EQ(manager->StepsDrawn() - drawn, 1u);  // only the step that is on time again
   // 3 s: one late step, then the loop resynchronises instead of fast-forwarding.
-  run = manager->StepsRun();
+  const std::uint64_t run = manager->StepsRun();
   platform::AdvanceFixedClock(3000);
   manager->Update();
   EXPECT_EQ(manager->StepsRun() - run, 1u);
