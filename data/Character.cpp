@@ -13,6 +13,7 @@ const char* const kSlots[4] = {"武器", "鎧", "盾", "アクセサリ"};
 }  // namespace characters
 
 using characters::kSlots;
+using characters::Saturate;
 
 namespace {
 
@@ -218,14 +219,6 @@ const StatBlock* Character::GetSlotStatBlock(const std::string& slotKey) const {
   return def ? &def->equipBlock : nullptr;
 }
 
-namespace {
-
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 void Character::RecomputeEquipmentTotals() {
   equipmentTotals = StatBlock();
   for (const char* slot : kSlots) {
@@ -233,7 +226,7 @@ void Character::RecomputeEquipmentTotals() {
   }
   static const char* const kNullify[] = {"火無効", "氷無効", "雷無効", "聖無効", "邪無効", "無無効"};
   static const char* const kReduce[] = {"火軽減", "氷軽減", "雷軽減", "聖軽減", "邪軽減", "無軽減"};
-  SetInt("攻撃力", std::max<std::int32_t>(0, Clamp32(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
+  SetInt("攻撃力", std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
   SetInt("防御力", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kDefence]));
   SetInt("回避率", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kEvasion]));
   for (int i = 0; i < 6; ++i) SetInt(kNullify[i], equipmentTotals[StatBlock::kNullifyFirst + i]);
@@ -242,7 +235,7 @@ void Character::RecomputeEquipmentTotals() {
 
 std::int32_t Character::GetAttack() {
   RecomputeEquipmentTotals();
-  return Clamp32(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack]);
+  return Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack]);
 }
 
 std::int32_t Character::GetDefense() {
@@ -252,12 +245,12 @@ std::int32_t Character::GetDefense() {
 
 std::int32_t Character::GetMagic() {
   RecomputeEquipmentTotals();
-  return std::max<std::int32_t>(0, Clamp32(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
+  return std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
 }
 
 std::int32_t Character::GetSpeed() {
   RecomputeEquipmentTotals();
-  return std::max<std::int32_t>(0, Clamp32(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
+  return std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
 }
 
 int Character::EquipItem(InventoryItem* item, const ItemDefinition* definition) {

@@ -1,5 +1,4 @@
 // Growth rates, growth types and level-up.
-#include <algorithm>
 #include <cstdio>
 
 #include "app/RandomGenerator.h"
@@ -18,14 +17,7 @@ const char* const kStatKeys[6] = {"MAXHP", "MAXMP", "力", "魔力", "素早さ"
 
 using characters::kGrowthRateKeys;
 using characters::Random;
-
-namespace {
-
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
+using characters::Saturate;
 
 void Character::SetGrowthType(int roll) {
   const char* type;

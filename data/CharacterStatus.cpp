@@ -5,13 +5,9 @@
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 
-namespace {
+using characters::Saturate;
 
-// Results that the 32-bit rules could overflow are worked out in 64 bits and then kept in
-// the range a stored attribute can hold.
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+namespace {
 
 // value - delta, not below floor, stored; no wrap-around (a large negative damage used to
 // turn HP negative through the 32-bit subtraction).
