@@ -212,10 +212,12 @@ int Character::CheckEquipJob(const std::string& jobLetters) {
   return 2;
 }
 
+const ItemDefinition* Character::SlotDefinition(const std::string* guid) const {
+  return guid && !guid->empty() ? FindItemDefinitionByGuid(*guid) : nullptr;
+}
+
 const StatBlock* Character::GetSlotStatBlock(const std::string& slotKey) const {
-  const std::string* guid = FindString(slotKey);
-  if (!guid || guid->empty()) return nullptr;
-  const ItemDefinition* def = FindItemDefinitionByGuid(*guid);
+  const ItemDefinition* def = SlotDefinition(FindString(slotKey));
   return def ? &def->equipBlock : nullptr;
 }
 
@@ -297,8 +299,7 @@ std::string Character::RemoveItem(const std::string& guid) {
 void Character::DestroyCursedEquipment() {
   for (const char* slot : kSlots) {
     const std::string guid = GetString(slot);
-    if (guid.empty()) continue;
-    if (!IsCursed(FindItemDefinitionByGuid(guid))) continue;
+    if (!IsCursed(SlotDefinition(&guid))) continue;
     RemoveItem(guid);
     SetString(slot, std::string());
   }
@@ -362,18 +363,14 @@ std::string GetEquippedItemName(Character* character, const std::string& slotKey
 // ---- equipment effects ----
 
 int Character::IsEquippedWith(const std::string& slotKey, const std::string& itemName) {
-  const std::string guid = GetString(slotKey);
-  if (guid.empty()) return 0;
-  const ItemDefinition* def = FindItemDefinitionByGuid(guid);
+  const ItemDefinition* def = SlotDefinition(&GetStringRef(slotKey));
   return def && def->name == itemName ? 1 : 0;
 }
 
 std::string Character::GetItemNameInSlot(const std::string& slotKey) { return GetEquippedItemName(this, slotKey); }
 
 const EquipmentEffect* Character::GetSlotItemEffect(const std::string& slotKey) {
-  const std::string guid = GetString(slotKey);
-  if (guid.empty()) return nullptr;
-  const ItemDefinition* def = FindItemDefinitionByGuid(guid);
+  const ItemDefinition* def = SlotDefinition(&GetStringRef(slotKey));
   return def ? &def->effect : nullptr;
 }
 
@@ -396,8 +393,7 @@ int Character::GetEquipmentPercentBonus(int kind) {
 int Character::CountCursedEquipment() const {
   int count = 0;
   for (const char* slot : kSlots) {
-    const std::string* guid = FindString(slot);
-    if (guid && !guid->empty() && IsCursed(FindItemDefinitionByGuid(*guid))) ++count;
+    if (IsCursed(SlotDefinition(FindString(slot)))) ++count;
   }
   return count;
 }

@@ -231,6 +231,10 @@ class Character : public AttributeRecord {
 
  private:
   void SetDefaults();
+  // The definition of the item a slot value names: null for no value, an empty one, or a
+  // guid without an item or definition. Callers pass FindString (the slot stays absent) or
+  // &GetStringRef (the slot is created empty) as the rule in question reads it.
+  const ItemDefinition* SlotDefinition(const std::string* guid) const;
   std::int32_t TakeDamageWithChances(std::int32_t damage, std::int32_t floor, int sleep, int paralysis, int confusion);
 };
 

@@ -59,9 +59,7 @@ int Character::RollGrowthRateFalls() {
 void Character::RollGrowthRateChanges() {
   std::int64_t total = 0;
   for (const char* slot : characters::kSlots) {
-    const std::string guid = GetString(slot);
-    if (guid.empty()) continue;
-    if (const ItemDefinition* def = FindItemDefinitionByGuid(guid)) total += def->sellPrice;
+    if (const ItemDefinition* def = SlotDefinition(&GetStringRef(slot))) total += def->sellPrice;
   }
   static const std::int64_t kThresholds[7] = {1, 10000, 50000, 100000, 300000, 500000, 1000000};
   int row = 7;

@@ -71,9 +71,7 @@ void Character::ApplyJobRankChance() {
 
 int Character::UpdateAbilityChance() {
   ApplyJobRankChance();
-  const std::string guid = GetString("武器");
-  if (guid.empty()) return 0;
-  const ItemDefinition* def = FindItemDefinitionByGuid(guid);
+  const ItemDefinition* def = SlotDefinition(&GetStringRef("武器"));
   if (!def) return 0;
   const int add = def->equipBlock[StatBlock::kCritical];
   criticalRate += add;
