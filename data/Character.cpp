@@ -161,10 +161,19 @@ void Character::AddItem(InventoryItem* item) {
   if (item) inventory.emplace_back(item);
 }
 
+namespace {
+
+// An item without a guid attribute answers to the empty guid.
+bool HasGuid(const InventoryItem& item, const std::string& guid) {
+  const std::string* g = item.FindString("guid");
+  return g ? *g == guid : guid.empty();
+}
+
+}  // namespace
+
 InventoryItem* Character::FindItemByGuid(const std::string& guid) const {
   for (const auto& item : inventory) {
-    const std::string* g = item->FindString("guid");
-    if (g ? *g == guid : guid.empty()) return item.get();
+    if (HasGuid(*item, guid)) return item.get();
   }
   return nullptr;
 }
@@ -286,8 +295,7 @@ void Character::UnequipByGuid(const std::string& guid) {
 
 std::string Character::RemoveItem(const std::string& guid) {
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
-    const std::string* g = (*it)->FindString("guid");
-    if (g ? *g != guid : !guid.empty()) continue;
+    if (!HasGuid(**it, guid)) continue;
     std::string itemName = (*it)->GetString("アイテム名称");
     inventory.erase(it);
     RecomputeEquipmentTotals();
@@ -307,7 +315,7 @@ void Character::DestroyCursedEquipment() {
 
 int Character::GiveItem(Character* target, InventoryItem* item) {
   if (!target || !item) return 0;
-  if (IsEquipped(item) && IsCursed(GetItemDefinition(item))) return 3;
+  if (IsEquippedCursed(item)) return 3;
   if (target->inventory.size() >= kMaxItems) return 1;
   const std::string guid = item->GetString("guid");
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
