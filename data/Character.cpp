@@ -102,21 +102,15 @@ void Character::RecoverAll() {
   SetString("状態", GetString("★"));
 }
 
-int Character::RestoreHp() {
-  const std::int32_t max = GetInt("MAXHP");
-  const std::int32_t old = GetInt("HP");
-  SetInt("HP", max);
-  return static_cast<int>(static_cast<std::int64_t>(max) - old);
-}
-
-int Character::RestoreMp() {
-  const std::int32_t max = GetInt("MAXMP");
-  const std::int32_t old = GetInt("MP");
-  SetInt("MP", max);
-  return static_cast<int>(static_cast<std::int64_t>(max) - old);
-}
-
 namespace {
+
+// Sets key to maxKey and answers the rise.
+int Restore(AttributeRecord& r, const char* maxKey, const char* key) {
+  const std::int32_t max = r.GetInt(maxKey);
+  const std::int32_t old = r.GetInt(key);
+  r.SetInt(key, max);
+  return static_cast<int>(static_cast<std::int64_t>(max) - old);
+}
 
 int Heal(AttributeRecord& r, const char* maxKey, const char* key, std::int32_t amount) {
   const std::int32_t max = r.GetInt(maxKey);
@@ -127,6 +121,10 @@ int Heal(AttributeRecord& r, const char* maxKey, const char* key, std::int32_t a
 }
 
 }  // namespace
+
+int Character::RestoreHp() { return Restore(*this, "MAXHP", "HP"); }
+
+int Character::RestoreMp() { return Restore(*this, "MAXMP", "MP"); }
 
 int Character::HealHp(std::int32_t amount) { return Heal(*this, "MAXHP", "HP", amount); }
 
