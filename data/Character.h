@@ -235,6 +235,8 @@ class Character : public AttributeRecord {
   // guid without an item or definition. Callers pass FindString (the slot stays absent) or
   // &GetStringRef (the slot is created empty) as the rule in question reads it.
   const ItemDefinition* SlotDefinition(const std::string* guid) const;
+  // count times, one growth rate drawn at random rises by 1.
+  void RaiseRandomGrowthRates(int count);
   std::int32_t TakeDamageWithChances(std::int32_t damage, std::int32_t floor, int sleep, int paralysis, int confusion);
 };
 

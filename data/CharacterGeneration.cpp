@@ -124,10 +124,10 @@ Character* Character::Generate(const Character* source) {
     for (const char* key : kGrowthRateKeys) AccumulateInt(key, source->PeekInt(key));
     const std::int32_t defeated = source->PeekInt("倒した敵の数");
     const int raises = defeated > 2000 ? 160 : defeated > 1200 ? 80 : defeated > 700 ? 40 : defeated > 300 ? 20 : defeated > 100 ? 10 : 0;
-    for (int i = 0; i < raises; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], 1);
+    RaiseRandomGrowthRates(raises);
     const std::int32_t battles = source->PeekInt("戦闘回数");
     const int falls = battles < 1 ? 10 : battles <= 50 ? 7 : battles <= 100 ? 3 : 0;
-    for (int i = 0; i < falls; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], -1);
+    LowerRandomGrowthRates(falls);
     SetGrowthType(Random().Next(100) + 1);
     if (GetInt("代数") < 999) AddInt("代数", 1);
     SetString("MMP", TextOf(*source, "MMP"));

@@ -40,6 +40,10 @@ void Character::AdjustGrowthRate(const std::string& growthRateKey, std::int32_t 
   if (AccumulateInt(growthRateKey, delta) < 1) SetInt(growthRateKey, 1);
 }
 
+void Character::RaiseRandomGrowthRates(int count) {
+  for (int i = 0; i < count; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], 1);
+}
+
 void Character::LowerRandomGrowthRates(int count) {
   for (int i = 0; i < count; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], -1);
 }
@@ -85,7 +89,7 @@ void Character::RollGrowthRateChanges() {
       break;
     }
   }
-  for (int i = 0; i < kRaises[k]; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], 1);
+  RaiseRandomGrowthRates(kRaises[k]);
   const int falls = RollGrowthRateFalls();
   LowerRandomGrowthRates(falls);
   AddInt("BEXP", falls * 8000);
