@@ -222,7 +222,7 @@ class Character : public AttributeRecord {
   void DrawEnemyPicture(float z, float alpha, std::uint32_t rgb);
   // Battle figure pictures: the sprite sheet (外見, or the stand-in sheet when empty) and
   // the mirror bit the flag asks for.
-  std::string FigureSheet();
+  const std::string& FigureSheet() const;
   std::uint32_t MirrorBits() const;
 
   // Item use with the two steps an enemy skips (the dead-target refusal, the usefulness test)
