@@ -10,6 +10,7 @@
 
 namespace characters {
 const char* const kSlots[4] = {"武器", "鎧", "盾", "アクセサリ"};
+const char* const kSkillSlots[3] = {"特技1", "特技2", "特技3"};
 }  // namespace characters
 
 using characters::kSlots;
@@ -72,7 +73,7 @@ std::string Character::GetFullName() const {
 }
 
 int Character::FindFreeSkillSlot(std::string& slotKey) {
-  for (const char* key : {"特技1", "特技2", "特技3"}) {
+  for (const char* key : characters::kSkillSlots) {
     if (GetStringRef(key).empty()) {
       slotKey = key;
       return 1;
@@ -82,7 +83,7 @@ int Character::FindFreeSkillSlot(std::string& slotKey) {
 }
 
 int Character::HasSkill(const std::string& skillName) {
-  for (const char* key : {"特技1", "特技2", "特技3"}) {
+  for (const char* key : characters::kSkillSlots) {
     if (GetStringRef(key) == skillName) return 1;
   }
   return 0;

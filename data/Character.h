@@ -259,4 +259,5 @@ extern const char* const kGrowthNames[6];
 extern const char* const kGrowthRateKeys[6];
 extern const char* const kStatKeys[6];
 extern const char* const kSlots[4];
+extern const char* const kSkillSlots[3];
 }  // namespace characters

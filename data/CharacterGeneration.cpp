@@ -9,8 +9,6 @@ using characters::Random;
 
 namespace {
 
-const char* const kSpiritKeys[3] = {"特技1", "特技2", "特技3"};
-
 std::string TextOf(const Character& c, const char* key) {
   const std::string* v = c.FindString(key);
   return v ? *v : std::string();
@@ -154,7 +152,7 @@ Character* Character::Generate(const Character* source) {
     const std::int32_t spirit = source->PeekInt("精神レベル");
     const int s = Random().Next(5);
     SetInt("精神レベル", s == 0 ? spirit / 2 : s == 1 ? spirit / 3 : s == 2 ? spirit / 4 : 1);
-    for (const char* key : kSpiritKeys) {
+    for (const char* key : characters::kSkillSlots) {
       if (Random().Next(5) != 0) SetString(key, TextOf(*source, key));
     }
   } else {
