@@ -10,9 +10,11 @@
 
 namespace characters {
 const char* const kSlots[4] = {"武器", "鎧", "盾", "アクセサリ"};
+const char* const kSkillSlots[3] = {"特技1", "特技2", "特技3"};
 }  // namespace characters
 
 using characters::kSlots;
+using characters::Saturate;
 
 namespace {
 
@@ -71,7 +73,7 @@ std::string Character::GetFullName() const {
 }
 
 int Character::FindFreeSkillSlot(std::string& slotKey) {
-  for (const char* key : {"特技1", "特技2", "特技3"}) {
+  for (const char* key : characters::kSkillSlots) {
     if (GetStringRef(key).empty()) {
       slotKey = key;
       return 1;
@@ -81,7 +83,7 @@ int Character::FindFreeSkillSlot(std::string& slotKey) {
 }
 
 int Character::HasSkill(const std::string& skillName) {
-  for (const char* key : {"特技1", "特技2", "特技3"}) {
+  for (const char* key : characters::kSkillSlots) {
     if (GetStringRef(key) == skillName) return 1;
   }
   return 0;
@@ -101,21 +103,15 @@ void Character::RecoverAll() {
   SetString("状態", GetString("★"));
 }
 
-int Character::RestoreHp() {
-  const std::int32_t max = GetInt("MAXHP");
-  const std::int32_t old = GetInt("HP");
-  SetInt("HP", max);
-  return static_cast<int>(static_cast<std::int64_t>(max) - old);
-}
-
-int Character::RestoreMp() {
-  const std::int32_t max = GetInt("MAXMP");
-  const std::int32_t old = GetInt("MP");
-  SetInt("MP", max);
-  return static_cast<int>(static_cast<std::int64_t>(max) - old);
-}
-
 namespace {
+
+// Sets key to maxKey and answers the rise.
+int Restore(AttributeRecord& r, const char* maxKey, const char* key) {
+  const std::int32_t max = r.GetInt(maxKey);
+  const std::int32_t old = r.GetInt(key);
+  r.SetInt(key, max);
+  return static_cast<int>(static_cast<std::int64_t>(max) - old);
+}
 
 int Heal(AttributeRecord& r, const char* maxKey, const char* key, std::int32_t amount) {
   const std::int32_t max = r.GetInt(maxKey);
@@ -126,6 +122,10 @@ int Heal(AttributeRecord& r, const char* maxKey, const char* key, std::int32_t a
 }
 
 }  // namespace
+
+int Character::RestoreHp() { return Restore(*this, "MAXHP", "HP"); }
+
+int Character::RestoreMp() { return Restore(*this, "MAXMP", "MP"); }
 
 int Character::HealHp(std::int32_t amount) { return Heal(*this, "MAXHP", "HP", amount); }
 
@@ -160,10 +160,19 @@ void Character::AddItem(InventoryItem* item) {
   if (item) inventory.emplace_back(item);
 }
 
+namespace {
+
+// An item without a guid attribute answers to the empty guid.
+bool HasGuid(const InventoryItem& item, const std::string& guid) {
+  const std::string* g = item.FindString("guid");
+  return g ? *g == guid : guid.empty();
+}
+
+}  // namespace
+
 InventoryItem* Character::FindItemByGuid(const std::string& guid) const {
   for (const auto& item : inventory) {
-    const std::string* g = item->FindString("guid");
-    if (g ? *g == guid : guid.empty()) return item.get();
+    if (HasGuid(*item, guid)) return item.get();
   }
   return nullptr;
 }
@@ -211,20 +220,14 @@ int Character::CheckEquipJob(const std::string& jobLetters) {
   return 2;
 }
 
+const ItemDefinition* Character::SlotDefinition(const std::string* guid) const {
+  return guid && !guid->empty() ? FindItemDefinitionByGuid(*guid) : nullptr;
+}
+
 const StatBlock* Character::GetSlotStatBlock(const std::string& slotKey) const {
-  const std::string* guid = FindString(slotKey);
-  if (!guid || guid->empty()) return nullptr;
-  const ItemDefinition* def = FindItemDefinitionByGuid(*guid);
+  const ItemDefinition* def = SlotDefinition(FindString(slotKey));
   return def ? &def->equipBlock : nullptr;
 }
-
-namespace {
-
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 void Character::RecomputeEquipmentTotals() {
   equipmentTotals = StatBlock();
@@ -233,7 +236,7 @@ void Character::RecomputeEquipmentTotals() {
   }
   static const char* const kNullify[] = {"火無効", "氷無効", "雷無効", "聖無効", "邪無効", "無無効"};
   static const char* const kReduce[] = {"火軽減", "氷軽減", "雷軽減", "聖軽減", "邪軽減", "無軽減"};
-  SetInt("攻撃力", std::max<std::int32_t>(0, Clamp32(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
+  SetInt("攻撃力", std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
   SetInt("防御力", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kDefence]));
   SetInt("回避率", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kEvasion]));
   for (int i = 0; i < 6; ++i) SetInt(kNullify[i], equipmentTotals[StatBlock::kNullifyFirst + i]);
@@ -242,7 +245,7 @@ void Character::RecomputeEquipmentTotals() {
 
 std::int32_t Character::GetAttack() {
   RecomputeEquipmentTotals();
-  return Clamp32(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack]);
+  return Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack]);
 }
 
 std::int32_t Character::GetDefense() {
@@ -252,12 +255,12 @@ std::int32_t Character::GetDefense() {
 
 std::int32_t Character::GetMagic() {
   RecomputeEquipmentTotals();
-  return std::max<std::int32_t>(0, Clamp32(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
+  return std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
 }
 
 std::int32_t Character::GetSpeed() {
   RecomputeEquipmentTotals();
-  return std::max<std::int32_t>(0, Clamp32(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
+  return std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
 }
 
 int Character::EquipItem(InventoryItem* item, const ItemDefinition* definition) {
@@ -291,8 +294,7 @@ void Character::UnequipByGuid(const std::string& guid) {
 
 std::string Character::RemoveItem(const std::string& guid) {
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
-    const std::string* g = (*it)->FindString("guid");
-    if (g ? *g != guid : !guid.empty()) continue;
+    if (!HasGuid(**it, guid)) continue;
     std::string itemName = (*it)->GetString("アイテム名称");
     inventory.erase(it);
     RecomputeEquipmentTotals();
@@ -304,8 +306,7 @@ std::string Character::RemoveItem(const std::string& guid) {
 void Character::DestroyCursedEquipment() {
   for (const char* slot : kSlots) {
     const std::string guid = GetString(slot);
-    if (guid.empty()) continue;
-    if (!IsCursed(FindItemDefinitionByGuid(guid))) continue;
+    if (!IsCursed(SlotDefinition(&guid))) continue;
     RemoveItem(guid);
     SetString(slot, std::string());
   }
@@ -313,7 +314,7 @@ void Character::DestroyCursedEquipment() {
 
 int Character::GiveItem(Character* target, InventoryItem* item) {
   if (!target || !item) return 0;
-  if (IsEquipped(item) && IsCursed(GetItemDefinition(item))) return 3;
+  if (IsEquippedCursed(item)) return 3;
   if (target->inventory.size() >= kMaxItems) return 1;
   const std::string guid = item->GetString("guid");
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
@@ -369,18 +370,14 @@ std::string GetEquippedItemName(Character* character, const std::string& slotKey
 // ---- equipment effects ----
 
 int Character::IsEquippedWith(const std::string& slotKey, const std::string& itemName) {
-  const std::string guid = GetString(slotKey);
-  if (guid.empty()) return 0;
-  const ItemDefinition* def = FindItemDefinitionByGuid(guid);
+  const ItemDefinition* def = SlotDefinition(&GetStringRef(slotKey));
   return def && def->name == itemName ? 1 : 0;
 }
 
 std::string Character::GetItemNameInSlot(const std::string& slotKey) { return GetEquippedItemName(this, slotKey); }
 
 const EquipmentEffect* Character::GetSlotItemEffect(const std::string& slotKey) {
-  const std::string guid = GetString(slotKey);
-  if (guid.empty()) return nullptr;
-  const ItemDefinition* def = FindItemDefinitionByGuid(guid);
+  const ItemDefinition* def = SlotDefinition(&GetStringRef(slotKey));
   return def ? &def->effect : nullptr;
 }
 
@@ -403,8 +400,7 @@ int Character::GetEquipmentPercentBonus(int kind) {
 int Character::CountCursedEquipment() const {
   int count = 0;
   for (const char* slot : kSlots) {
-    const std::string* guid = FindString(slot);
-    if (guid && !guid->empty() && IsCursed(FindItemDefinitionByGuid(*guid))) ++count;
+    if (IsCursed(SlotDefinition(FindString(slot)))) ++count;
   }
   return count;
 }

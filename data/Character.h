@@ -222,7 +222,7 @@ class Character : public AttributeRecord {
   void DrawEnemyPicture(float z, float alpha, std::uint32_t rgb);
   // Battle figure pictures: the sprite sheet (外見, or the stand-in sheet when empty) and
   // the mirror bit the flag asks for.
-  std::string FigureSheet();
+  const std::string& FigureSheet() const;
   std::uint32_t MirrorBits() const;
 
   // Item use with the two steps an enemy skips (the dead-target refusal, the usefulness test)
@@ -231,6 +231,12 @@ class Character : public AttributeRecord {
 
  private:
   void SetDefaults();
+  // The definition of the item a slot value names: null for no value, an empty one, or a
+  // guid without an item or definition. Callers pass FindString (the slot stays absent) or
+  // &GetStringRef (the slot is created empty) as the rule in question reads it.
+  const ItemDefinition* SlotDefinition(const std::string* guid) const;
+  // count times, one growth rate drawn at random rises by 1.
+  void RaiseRandomGrowthRates(int count);
   std::int32_t TakeDamageWithChances(std::int32_t damage, std::int32_t floor, int sleep, int paralysis, int confusion);
 };
 
@@ -238,6 +244,11 @@ class Character : public AttributeRecord {
 std::string GetEquippedItemName(Character* character, const std::string& slotKey);
 
 namespace characters {
+// A result worked out in 64 bits, kept to the range a stored attribute can hold.
+inline std::int32_t Saturate(std::int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(v);
+}
+
 // The job groups (six each, in table order).
 extern const char* const kBaseJobs[6];
 extern const char* const kMiddleJobs[6];
@@ -248,4 +259,5 @@ extern const char* const kGrowthNames[6];
 extern const char* const kGrowthRateKeys[6];
 extern const char* const kStatKeys[6];
 extern const char* const kSlots[4];
+extern const char* const kSkillSlots[3];
 }  // namespace characters

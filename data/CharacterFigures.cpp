@@ -1,6 +1,7 @@
 // How characters draw themselves: the walking sprite on the field map, the doubled battle
 // figure with its status marks, and the variants windows use. Every picture comes from the
 // game atlas; without an atlas set (no game system yet) nothing is drawn.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -15,8 +16,9 @@
 
 namespace {
 
-const char* const kAtlas = "qarn.utx";
-const char* const kStandInSheet = "連続予告キャラ.png";
+// Kept as strings: the atlas calls take them by reference on every frame.
+const std::string kAtlas = "qarn.utx";
+const std::string kStandInSheet = "連続予告キャラ.png";
 
 // The battle figures are drawn on layer 3, sub-layer 0; the enemy label just in front.
 constexpr int kFigureLayer = 3;
@@ -43,6 +45,12 @@ float SheetColumn(float time) {
 // The sheet row of a facing (1 = first row). A figure whose facing was never set (0) shows
 // the first row instead of reaching above its sheet into the neighbouring pictures.
 float SheetRow(float facing) { return facing >= 1 ? std::floor(facing) - 1 : 0; }
+
+// The source rectangle of the sheet cell a figure point shows: left, top, right, bottom.
+std::array<float, 4> SheetCell(const FigurePoint& point, float width, float height) {
+  const float sx = SheetColumn(point.time) * width, sy = SheetRow(point.facing) * height;
+  return {sx, sy, sx + width, sy + height};
+}
 
 // Animation counters of the battle marks, from the system timer: the frame 0..2 and the
 // blink 0..1, both changing every 400 ms.
@@ -81,9 +89,9 @@ std::uint32_t ScaledByte(std::uint32_t word, int shift, float opacity) {
 
 // ---- shared pieces ----
 
-std::string Character::FigureSheet() {
+const std::string& Character::FigureSheet() const {
   const std::string* look = FindString("外見");
-  return look && !look->empty() ? *look : std::string(kStandInSheet);
+  return look && !look->empty() ? *look : kStandInSheet;
 }
 
 std::uint32_t Character::MirrorBits() const { return mirrored ? spriteflags::kMirrorX : 0; }
@@ -103,16 +111,15 @@ int Character::DrawAppearance(const FigurePoint& mapPosition, int drawIndex) {
   if (!visible) return 0;
   TextureAtlas* atlases = Atlases();
   if (kind == 1) {
-    if (atlases) DrawEnemyPicture(ComputeSpriteDepth(kFigureLayer, drawIndex, 0, 0), TintAlpha(tint), TintRgb(tint));
+    DrawEnemyPicture(ComputeSpriteDepth(kFigureLayer, drawIndex, 0, 0), TintAlpha(tint), TintRgb(tint));
     return 0;
   }
   if (kind != 0) return kind - 1;
   if (!atlases) return 0;
-  const float sx = SheetColumn(mapPosition.time) * 24, sy = SheetRow(mapPosition.facing) * cellHeight;
-  const float source[4] = {sx, sy, sx + 24, sy + cellHeight};
+  const auto source = SheetCell(mapPosition, 24, cellHeight);
   // The 24-pixel sprite centred in its 32-pixel map cell.
   const float dest[4] = {mapPosition.x + 4, mapPosition.y, mapPosition.x + 28, mapPosition.y + cellHeight};
-  atlases->DrawCroppedSpriteCentred(kAtlas, FigureSheet(), kFigureLayer, drawIndex, source, dest, nullptr, 0,
+  atlases->DrawCroppedSpriteCentred(kAtlas, FigureSheet(), kFigureLayer, drawIndex, source.data(), dest, nullptr, 0,
                                     TintAlpha(tint), TintRgb(tint), 0);
   return 0;
 }
@@ -132,15 +139,14 @@ int Character::DrawStatusIcons() {
   const float x = position.x, y = position.y;
   const std::uint32_t mirror = MirrorBits();
   const std::uint32_t blend = static_cast<std::uint32_t>(blendMode);
-  const std::string sheet = FigureSheet();
-  const float sx = SheetColumn(position.time) * 24, sy = SheetRow(position.facing) * 32;
-  const float source[4] = {sx, sy, sx + 24, sy + 32};
+  const std::string& sheet = FigureSheet();
+  const auto source = SheetCell(position, 24, 32);
   const int status = GetAilmentCode();
 
   if (fallen || status == 4) {
     // Lying on its side with the halo above; no marks.
     const float dest[4] = {x - 24, y - 48, x + 24, y + 16};
-    atlases->DrawCroppedSprite(kAtlas, sheet, mirror, kFigureLayer, 0, source, dest, nullptr, kFallenAngle,
+    atlases->DrawCroppedSprite(kAtlas, sheet, mirror, kFigureLayer, 0, source.data(), dest, nullptr, kFallenAngle,
                                TintAlpha(tint), TintRgb(tint), blend);
     DrawMark(atlases, "天使の輪.png", x + 6, y - 40, mirror);
     drawOffsetX = drawOffsetY = 0;
@@ -158,8 +164,8 @@ int Character::DrawStatusIcons() {
   const float left = x - 24 + drawOffsetX, top = y - 64 + drawOffsetY;
   const float dest[4] = {left, top, left + 48, top + 64};
   const std::uint32_t rgb = status == 5 ? kPetrifiedRgb : TintRgb(tint);
-  atlases->DrawCroppedSprite(kAtlas, sheet, mirror, kFigureLayer, 0, source, dest, nullptr, angle, TintAlpha(tint),
-                             rgb, blend);
+  atlases->DrawCroppedSprite(kAtlas, sheet, mirror, kFigureLayer, 0, source.data(), dest, nullptr, angle,
+                             TintAlpha(tint), rgb, blend);
   drawOffsetX = drawOffsetY = 0;
 
   if (markBits & 1) DrawMark(atlases, "剣.png", mirror ? x + 20 : x - 20, y - 28, mirror);
@@ -199,13 +205,12 @@ void Character::DrawAppearanceAtDepth(const FigurePoint& mapPosition, float dept
     return;
   }
   if (kind != 0) return;
-  const float sx = SheetColumn(mapPosition.time) * cellWidth, sy = SheetRow(mapPosition.facing) * cellHeight;
-  const float source[4] = {sx, sy, sx + cellWidth, sy + cellHeight};
+  const auto source = SheetCell(mapPosition, cellWidth, cellHeight);
   const float left = mapPosition.x + (32 - cellWidth) / 2;
   const float dest[4] = {left, mapPosition.y, left + cellWidth, mapPosition.y + cellHeight};
   const float scales[2] = {scale, scale};
-  atlases->DrawCroppedSpriteCentredAtDepth(kAtlas, FigureSheet(), depth, source, dest, scales, 0, TintAlpha(tint),
-                                           TintRgb(tint), 0);
+  atlases->DrawCroppedSpriteCentredAtDepth(kAtlas, FigureSheet(), depth, source.data(), dest, scales, 0,
+                                           TintAlpha(tint), TintRgb(tint), 0);
 }
 
 void Character::DrawAppearanceMarked(const FigurePoint& mapPosition, int mirror, int mark) {
@@ -218,12 +223,11 @@ void Character::DrawAppearanceMarked(const FigurePoint& mapPosition, int mirror,
   }
   if (kind != 0) return;
   const std::uint32_t flags = mirror ? spriteflags::kMirrorX : 0;
-  const float sx = SheetColumn(mapPosition.time) * 24, sy = SheetRow(mapPosition.facing) * cellHeight;
-  const float source[4] = {sx, sy, sx + 24, sy + cellHeight};
+  const auto source = SheetCell(mapPosition, 24, cellHeight);
   const float dest[4] = {mapPosition.x - 24, mapPosition.y - 64, mapPosition.x + 24,
                          mapPosition.y - 64 + 2 * cellHeight};
-  atlases->DrawCroppedSprite(kAtlas, FigureSheet(), flags, kFigureLayer, 0, source, dest, nullptr, 0, TintAlpha(tint),
-                             TintRgb(tint), 0);
+  atlases->DrawCroppedSprite(kAtlas, FigureSheet(), flags, kFigureLayer, 0, source.data(), dest, nullptr, 0,
+                             TintAlpha(tint), TintRgb(tint), 0);
   if (mark) DrawMark(atlases, "剣.png", mapPosition.x + (mirror ? 40 : 8), mapPosition.y + 36, flags);
 }
 
@@ -251,20 +255,19 @@ int Enemy::DrawStatusIcons() {
     }
   } else {
     // An enemy record shown as a person: the walking sheet of its job.
-    std::string sheet = kStandInSheet;
+    const std::string* sheet = &kStandInSheet;
     const std::string* job = FindString("現在の職業");
     if (game->characterImages && job) {
       if (AttributeRecord* record = game->characterImages->Find(*job)) {
         const std::string* file = record->FindString("ファイル名");
-        if (file && !file->empty()) sheet = *file;
+        if (file && !file->empty()) sheet = file;
       }
     }
-    const float sx = SheetColumn(position.time) * 24, sy = SheetRow(position.facing) * 32;
-    const float source[4] = {sx, sy, sx + 24, sy + 32};
+    const auto source = SheetCell(position, 24, 32);
     const float left = x - 12 + drawOffsetX, top = y - 16 + drawOffsetY;
     const float dest[4] = {left, top, left + 24, top + 32};
-    atlases->DrawCroppedSprite(kAtlas, sheet, MirrorBits(), kFigureLayer, 0, source, dest, nullptr, 0, alpha, rgb,
-                               static_cast<std::uint32_t>(blendMode));
+    atlases->DrawCroppedSprite(kAtlas, *sheet, MirrorBits(), kFigureLayer, 0, source.data(), dest, nullptr, 0, alpha,
+                               rgb, static_cast<std::uint32_t>(blendMode));
   }
   drawOffsetX = drawOffsetY = 0;
 

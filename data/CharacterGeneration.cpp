@@ -1,6 +1,4 @@
 // Rolling new characters and passing an inheritance stone on to a new one.
-#include <algorithm>
-
 #include "app/RandomGenerator.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
@@ -10,8 +8,6 @@ using characters::kGrowthRateKeys;
 using characters::Random;
 
 namespace {
-
-const char* const kSpiritKeys[3] = {"特技1", "特技2", "特技3"};
 
 std::string TextOf(const Character& c, const char* key) {
   const std::string* v = c.FindString(key);
@@ -39,7 +35,7 @@ void Character::RollBaseStats() {
 
 void Character::InheritStat(const Character& source, const std::string& statKey, std::int32_t percent) {
   const std::int64_t share = static_cast<std::int64_t>(source.PeekInt(statKey)) * percent / 100;
-  AccumulateInt(statKey, static_cast<std::int32_t>(std::clamp<std::int64_t>(share, INT32_MIN, INT32_MAX)));
+  AccumulateInt(statKey, characters::Saturate(share));
 }
 
 void Character::InheritJobBonus(const Character& source) {
@@ -126,10 +122,10 @@ Character* Character::Generate(const Character* source) {
     for (const char* key : kGrowthRateKeys) AccumulateInt(key, source->PeekInt(key));
     const std::int32_t defeated = source->PeekInt("倒した敵の数");
     const int raises = defeated > 2000 ? 160 : defeated > 1200 ? 80 : defeated > 700 ? 40 : defeated > 300 ? 20 : defeated > 100 ? 10 : 0;
-    for (int i = 0; i < raises; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], 1);
+    RaiseRandomGrowthRates(raises);
     const std::int32_t battles = source->PeekInt("戦闘回数");
     const int falls = battles < 1 ? 10 : battles <= 50 ? 7 : battles <= 100 ? 3 : 0;
-    for (int i = 0; i < falls; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], -1);
+    LowerRandomGrowthRates(falls);
     SetGrowthType(Random().Next(100) + 1);
     if (GetInt("代数") < 999) AddInt("代数", 1);
     SetString("MMP", TextOf(*source, "MMP"));
@@ -144,7 +140,7 @@ Character* Character::Generate(const Character* source) {
     // 代数 comes from the stone unbounded (a hand-edited save can hold any number), so the
     // lifespan is worked out in 64 bits and kept to what an attribute can hold.
     const std::int64_t lifespan = Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt("代数")) * 5000;
-    SetInt("寿命", static_cast<std::int32_t>(std::clamp<std::int64_t>(lifespan, INT32_MIN, INT32_MAX)));
+    SetInt("寿命", characters::Saturate(lifespan));
     int scores[3];
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i + 1);
@@ -156,7 +152,7 @@ Character* Character::Generate(const Character* source) {
     const std::int32_t spirit = source->PeekInt("精神レベル");
     const int s = Random().Next(5);
     SetInt("精神レベル", s == 0 ? spirit / 2 : s == 1 ? spirit / 3 : s == 2 ? spirit / 4 : 1);
-    for (const char* key : kSpiritKeys) {
+    for (const char* key : characters::kSkillSlots) {
       if (Random().Next(5) != 0) SetString(key, TextOf(*source, key));
     }
   } else {

@@ -1,5 +1,4 @@
 // Growth rates, growth types and level-up.
-#include <algorithm>
 #include <cstdio>
 
 #include "app/RandomGenerator.h"
@@ -18,14 +17,7 @@ const char* const kStatKeys[6] = {"MAXHP", "MAXMP", "力", "魔力", "素早さ"
 
 using characters::kGrowthRateKeys;
 using characters::Random;
-
-namespace {
-
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
+using characters::Saturate;
 
 void Character::SetGrowthType(int roll) {
   const char* type;
@@ -48,6 +40,10 @@ void Character::AdjustGrowthRate(const std::string& growthRateKey, std::int32_t 
   if (AccumulateInt(growthRateKey, delta) < 1) SetInt(growthRateKey, 1);
 }
 
+void Character::RaiseRandomGrowthRates(int count) {
+  for (int i = 0; i < count; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], 1);
+}
+
 void Character::LowerRandomGrowthRates(int count) {
   for (int i = 0; i < count; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], -1);
 }
@@ -67,9 +63,7 @@ int Character::RollGrowthRateFalls() {
 void Character::RollGrowthRateChanges() {
   std::int64_t total = 0;
   for (const char* slot : characters::kSlots) {
-    const std::string guid = GetString(slot);
-    if (guid.empty()) continue;
-    if (const ItemDefinition* def = FindItemDefinitionByGuid(guid)) total += def->sellPrice;
+    if (const ItemDefinition* def = SlotDefinition(&GetStringRef(slot))) total += def->sellPrice;
   }
   static const std::int64_t kThresholds[7] = {1, 10000, 50000, 100000, 300000, 500000, 1000000};
   int row = 7;
@@ -95,7 +89,7 @@ void Character::RollGrowthRateChanges() {
       break;
     }
   }
-  for (int i = 0; i < kRaises[k]; ++i) AdjustGrowthRate(kGrowthRateKeys[Random().Next(6)], 1);
+  RaiseRandomGrowthRates(kRaises[k]);
   const int falls = RollGrowthRateFalls();
   LowerRandomGrowthRates(falls);
   AddInt("BEXP", falls * 8000);

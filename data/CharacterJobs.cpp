@@ -71,9 +71,7 @@ void Character::ApplyJobRankChance() {
 
 int Character::UpdateAbilityChance() {
   ApplyJobRankChance();
-  const std::string guid = GetString("武器");
-  if (guid.empty()) return 0;
-  const ItemDefinition* def = FindItemDefinitionByGuid(guid);
+  const ItemDefinition* def = SlotDefinition(&GetStringRef("武器"));
   if (!def) return 0;
   const int add = def->equipBlock[StatBlock::kCritical];
   criticalRate += add;
@@ -102,33 +100,26 @@ void Character::SetRankFromRoll(int roll) {
 }
 
 void Character::SetRankFromScore(int score) {
+  // Per band of scores, the upper bounds of the draw for 真, 超, 大 and （なし）; the rest
+  // of the draw is 見習い. From 210 on the rank is 真 whatever the draw.
+  struct ScoreBand {
+    int minScore;
+    int bounds[4];
+  };
+  static const ScoreBand kBands[] = {
+      {210, {99, 99, 99, 99}}, {150, {30, 70, 85, 95}}, {100, {15, 35, 70, 95}},
+      {50, {7, 17, 30, 95}},   {10, {3, 9, 20, 95}},    {INT32_MIN, {1, 5, 10, 95}},
+  };
   const int b = Random().Next(100);
-  // Upper bounds of the draw for 真, 超, 大, （なし）; the rest is 見習い.
-  int bounds[4];
-  if (score >= 210) {
-    SetShownRank(*this, 4);
-    return;
-  } else if (score >= 150) {
-    const int t[4] = {30, 70, 85, 95};
-    std::copy(t, t + 4, bounds);
-  } else if (score >= 100) {
-    const int t[4] = {15, 35, 70, 95};
-    std::copy(t, t + 4, bounds);
-  } else if (score >= 50) {
-    const int t[4] = {7, 17, 30, 95};
-    std::copy(t, t + 4, bounds);
-  } else if (score >= 10) {
-    const int t[4] = {3, 9, 20, 95};
-    std::copy(t, t + 4, bounds);
-  } else {
-    const int t[4] = {1, 5, 10, 95};
-    std::copy(t, t + 4, bounds);
-  }
+  const ScoreBand* band = kBands;
+  while (score < band->minScore) ++band;
   int real = 0;
-  if (b <= bounds[0]) real = 4;
-  else if (b <= bounds[1]) real = 3;
-  else if (b <= bounds[2]) real = 2;
-  else if (b <= bounds[3]) real = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (b <= band->bounds[i]) {
+      real = 4 - i;
+      break;
+    }
+  }
   SetShownRank(*this, real);
 }
 

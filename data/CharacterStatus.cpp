@@ -5,13 +5,9 @@
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 
-namespace {
+using characters::Saturate;
 
-// Results that the 32-bit rules could overflow are worked out in 64 bits and then kept in
-// the range a stored attribute can hold.
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+namespace {
 
 // value - delta, not below floor, stored; no wrap-around (a large negative damage used to
 // turn HP negative through the 32-bit subtraction).
@@ -19,6 +15,11 @@ std::int32_t SubtractFloored(AttributeRecord& r, const char* key, std::int64_t d
   std::int64_t v = static_cast<std::int64_t>(r.GetInt(key)) - delta;
   if (v < floor) v = floor;
   return r.SetInt(key, Saturate(v));
+}
+
+// A dead character hit loses twice the damage from its lifespan, with no floor.
+void LoseLifespanWhileDead(AttributeRecord& r, std::int32_t damage) {
+  SubtractFloored(r, "寿命", 2 * static_cast<std::int64_t>(damage), INT32_MIN);
 }
 
 // A share of a stat in percent, at least 1 (percent x value first, then / 100).
@@ -44,10 +45,7 @@ int Character::GetShortAilmentCode() {
   return code >= 4 && code <= 6 ? code : 0;
 }
 
-void Character::CureAilment() {
-  GetStringRef("状態").clear();
-  SetString("状態", "正常");
-}
+void Character::CureAilment() { SetString("状態", "正常"); }
 
 int Character::TryCureAilment(int percent) {
   if (characters::Random().Next(100) < percent) {
@@ -135,7 +133,7 @@ std::int32_t Character::TakeDamageWithChances(std::int32_t damage, std::int32_t 
   if (damage > 0) {
     switch (GetAilmentCode()) {
       case 4:
-        SetInt("寿命", Saturate(static_cast<std::int64_t>(GetInt("寿命")) - 2 * static_cast<std::int64_t>(damage)));
+        LoseLifespanWhileDead(*this, damage);
         break;
       case 7:
         TryCureAilment(sleep);
@@ -162,9 +160,7 @@ std::int32_t Character::TakeDamageHard(std::int32_t damage, std::int32_t floor) 
 }
 
 std::int32_t Character::TakeDamageNoRecovery(std::int32_t damage, std::int32_t floor) {
-  if (GetAilmentCode() == 4) {
-    SetInt("寿命", Saturate(static_cast<std::int64_t>(GetInt("寿命")) - 2 * static_cast<std::int64_t>(damage)));
-  }
+  if (GetAilmentCode() == 4) LoseLifespanWhileDead(*this, damage);
   const std::int32_t hp = SubtractFloored(*this, "HP", damage, floor);
   if (hp < 1 && GetStringRef("状態") != "死") {
     characters::Counters().IncreaseCounterClamped("LIM", 30, 30, 3000);

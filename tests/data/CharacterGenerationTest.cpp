@@ -238,13 +238,19 @@ TEST_F(CharacterTest, StoneInheritancePercentGenerationAndBonusLevel) {
   }
 }
 
+// A stone without a job bonus, every growth rate 1, with these battle records.
+void MakeFlatStone(Character& s, int defeated, int battles) {
+  MakeStone(s);
+  s.SetString("現在の職業", "無職");
+  for (const char* key : characters::kGrowthRateKeys) s.SetInt(key, 1);
+  s.SetInt("倒した敵の数", defeated);
+  s.SetInt("戦闘回数", battles);
+}
+
 TEST_F(CharacterTest, StoneGrowthRaisesAndFalls) {
   // Rates 1 from a stone that fought no battle: ten falls, none below 1.
   Character stone;
-  MakeStone(stone);
-  stone.SetString("現在の職業", "無職");
-  for (const char* key : characters::kGrowthRateKeys) stone.SetInt(key, 1);
-  stone.SetInt("倒した敵の数", 0);
+  MakeFlatStone(stone, 0, 0);
   Fix(3);
   Character c;
   c.Generate(&stone);
@@ -256,11 +262,7 @@ TEST_F(CharacterTest, StoneGrowthRaisesAndFalls) {
   for (const Case& k : {Case{2001, 101, 160}, Case{1201, 101, 80}, Case{701, 101, 40}, Case{301, 101, 20},
                         Case{101, 101, 10}, Case{100, 101, 0}, Case{2001, 100, 157}, Case{2001, 50, 153}, Case{2001, 1, 153}}) {
     Character s;
-    MakeStone(s);
-    s.SetString("現在の職業", "無職");
-    for (const char* key : characters::kGrowthRateKeys) s.SetInt(key, 1);
-    s.SetInt("倒した敵の数", k.defeated);
-    s.SetInt("戦闘回数", k.battles);
+    MakeFlatStone(s, k.defeated, k.battles);
     Fix(0);
     Character d;
     d.Generate(&s);

@@ -123,7 +123,7 @@ TEST_F(CharacterTest, GrowthMultiplierAndBonuses) {
 
 TEST_F(CharacterTest, LevelUpNeedsMoreThanTheRequirement) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   c.SetString("苗字", "山田");
   c.SetString("名前", "ハナ");
   c.SetString("現在の職業", "無職");
@@ -158,7 +158,7 @@ TEST_F(CharacterTest, LevelUpNeedsMoreThanTheRequirement) {
 
 TEST_F(CharacterTest, LevelUpGainsWithJobRankAndBonus) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   c.SetString("現在の職業", "戦士");
   c.SetString("現在のランク", "真");
   c.SetString("成長タイプ", "超早熟");
@@ -236,7 +236,7 @@ TEST_F(CharacterTest, GrowthRateFalls) {
 TEST_F(CharacterTest, GrowthRateChangesByEquipmentValue) {
   // No equipment (row 0): draws below 85 raise nothing; a low sum loses nothing.
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   SetRates(c, {1, 1, 1, 1, 1, 1});
   c.SetInt("BEXP", 7);
   Fix(84);
@@ -249,7 +249,7 @@ TEST_F(CharacterTest, GrowthRateChangesByEquipmentValue) {
 
   // Armour worth 60000 (row 3), draw 95: k = 7, 75 raises; the sum 81 then loses 20.
   Character d;
-  chartest::CharacterTest::Stats(d, 10, 10);
+  Stats(d, 10, 10);
   SetRates(d, {1, 1, 1, 1, 1, 1});
   Wear(d, "革の鎧");
   d.SetInt("BEXP", 0);
@@ -260,7 +260,7 @@ TEST_F(CharacterTest, GrowthRateChangesByEquipmentValue) {
 
   // 1 055 000 in total (row 7): zero weights are passed over, draw 0 gives k = 3, 10 raises.
   Character e;
-  chartest::CharacterTest::Stats(e, 10, 10);
+  Stats(e, 10, 10);
   SetRates(e, {1, 1, 1, 1, 1, 1});
   Wear(e, "革の鎧");
   Wear(e, "高級品");

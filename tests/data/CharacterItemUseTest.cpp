@@ -29,10 +29,7 @@ TEST_F(CharacterTest, RecoveryItemsAreRefusedWhenNotUseful) {
     characters::ResetBuiltInCounters();
     Sounds().clear();
     Character c;
-    c.SetInt("MAXHP", 100);
-    c.SetInt("HP", k.hp);
-    c.SetInt("MAXMP", 50);
-    c.SetInt("MP", k.mp);
+    Stats(c, k.hp, 100, k.mp, 50);
     std::string message = "前";
     EXPECT_EQ(c.UseItem(Def(k.item), message), k.result) << k.item << " " << k.hp << "/" << k.mp;
     EXPECT_EQ(message, "前") << "ordinary items write no message";
@@ -47,10 +44,7 @@ TEST_F(CharacterTest, RecoveryItemsAreRefusedWhenNotUseful) {
 
 TEST_F(CharacterTest, ItemEffectsAndClamps) {
   Character c;
-  c.SetInt("MAXHP", 100);
-  c.SetInt("HP", 80);
-  c.SetInt("MAXMP", 50);
-  c.SetInt("MP", 10);
+  Stats(c, 80, 100, 10, 50);
   c.SetInt("力", 5);
   c.SetInt("魔力", 6);
   c.SetInt("素早さ", 7);
@@ -75,10 +69,7 @@ TEST_F(CharacterTest, ItemEffectsAndClamps) {
 
   // Lowering HP with a positive MP passes; HP stops at 1, and so do spirit and lifespan.
   Character p;
-  p.SetInt("MAXHP", 100);
-  p.SetInt("HP", 30);
-  p.SetInt("MAXMP", 50);
-  p.SetInt("MP", 10);
+  Stats(p, 30, 100, 10, 50);
   p.SetInt("精神レベル", 2);
   p.SetInt("寿命", 5000);
   EXPECT_EQ(p.UseItem(Def("毒薬"), message), 1);
@@ -89,10 +80,7 @@ TEST_F(CharacterTest, ItemEffectsAndClamps) {
 
   // An MP of 0 after use is raised to 1.
   Character z;
-  z.SetInt("MAXHP", 100);
-  z.SetInt("HP", 50);
-  z.SetInt("MAXMP", 50);
-  z.SetInt("MP", 0);
+  Stats(z, 50, 100, 0, 50);
   EXPECT_EQ(z.UseItem(Def("薬草"), message), 1);
   EXPECT_EQ(z.GetInt("MP"), 1);
 }

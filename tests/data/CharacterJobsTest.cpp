@@ -30,7 +30,7 @@ TEST_F(CharacterTest, CriticalRateByRankAndJob) {
     EXPECT_EQ(c.criticalRate, k.rate) << k.rank << k.job;
   }
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   c.SetString("現在のランク", "大");
   c.SetString("現在の職業", "侍");
   EXPECT_EQ(c.UpdateAbilityChance(), 0) << "no weapon";

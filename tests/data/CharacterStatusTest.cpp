@@ -131,17 +131,17 @@ TEST_F(CharacterTest, RecoveryRollsAndCures) {
     EXPECT_EQ(c.RollAilmentRecovery(), k.result) << k.status << " " << k.draw;
     EXPECT_EQ(c.GetString("状態"), k.after);
   }
-  for (const char* s : {"眠", "麻", "混"}) {
+  // Only the conditions that pass by themselves are cured.
+  struct Transient {
+    const char* status;
+    const char* after;
+  };
+  for (const Transient& t : {Transient{"眠", "正常"}, Transient{"麻", "正常"}, Transient{"混", "正常"},
+                             Transient{"毒", "毒"}, Transient{"石", "石"}, Transient{"死", "死"}}) {
     Character c;
-    c.SetString("状態", s);
+    c.SetString("状態", t.status);
     c.CureTransientAilment();
-    EXPECT_EQ(c.GetString("状態"), "正常") << s;
-  }
-  for (const char* s : {"毒", "石", "死"}) {
-    Character c;
-    c.SetString("状態", s);
-    c.CureTransientAilment();
-    EXPECT_EQ(c.GetString("状態"), s);
+    EXPECT_EQ(c.GetString("状態"), t.after) << t.status;
   }
   Character c;
   c.SetString("状態", "死");

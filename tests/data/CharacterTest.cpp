@@ -35,7 +35,7 @@ TEST_F(CharacterTest, NewCharacterDefaults) {
 
 TEST_F(CharacterTest, CopyIsANewIndividualWithCopiedItems) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   c.SetString("名前", "アキラ");
   c.SetString("チップ高", "40");
   InventoryItem* sword = Wear(c, "銅の剣");
@@ -103,14 +103,14 @@ TEST_F(CharacterTest, HealingAndRecovery) {
   for (const Case& k : {Case{90, 100, 50, 10, 100}, Case{100, 100, 50, 0, 100}, Case{20, 100, 30, 30, 50},
                         Case{50, 100, -20, -20, 30}}) {
     Character c;
-    chartest::CharacterTest::Stats(c, k.hp, k.max, k.hp, k.max);
+    Stats(c, k.hp, k.max, k.hp, k.max);
     EXPECT_EQ(c.HealHp(k.amount), k.restored) << k.hp << " + " << k.amount;
     EXPECT_EQ(c.GetInt("HP"), k.after);
     EXPECT_EQ(c.HealMp(k.amount), k.restored);
     EXPECT_EQ(c.GetInt("MP"), k.after);
   }
   Character c;
-  chartest::CharacterTest::Stats(c, 30, 100, 5, 40);
+  Stats(c, 30, 100, 5, 40);
   EXPECT_FALSE(c.IsHpFull());
   EXPECT_EQ(c.RestoreHp(), 70);
   EXPECT_EQ(c.RestoreMp(), 35);
@@ -168,7 +168,7 @@ TEST_F(CharacterTest, StatusTestsAndMagicTier) {
 
 TEST_F(CharacterTest, EquipSwapTakeOffAndTotals) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   c.SetInt("力", 7);
   c.SetInt("魔力", 4);
   c.SetInt("素早さ", 6);
@@ -208,7 +208,7 @@ TEST_F(CharacterTest, EquipSwapTakeOffAndTotals) {
 
 TEST_F(CharacterTest, EquipRefusalsJobAndCurse) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   c.SetString("現在の職業", "盗賊");
   InventoryItem* sword = Give(c, "銅の剣");
   EXPECT_EQ(c.CheckEquipJob("戦侍"), 2);
@@ -236,8 +236,8 @@ TEST_F(CharacterTest, EquipRefusalsJobAndCurse) {
 
 TEST_F(CharacterTest, GiveMovesItemsWithinTheLimit) {
   Character giver, target;
-  chartest::CharacterTest::Stats(giver, 10, 10);
-  chartest::CharacterTest::Stats(target, 10, 10);
+  Stats(giver, 10, 10);
+  Stats(target, 10, 10);
   for (int i = 0; i < 14; ++i) Give(target, "酢");
   InventoryItem* sword = Wear(giver, "銅の剣");
   const std::string guid = sword->GetString("guid");
@@ -272,7 +272,7 @@ TEST_F(CharacterTest, GiveMovesItemsWithinTheLimit) {
 
 TEST_F(CharacterTest, RemoveAndDestroyCursedEquipment) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   InventoryItem* sword = Wear(c, "銅の剣");
   const std::string guid = sword->GetString("guid");
   EXPECT_EQ(c.RemoveItem(guid), "銅の剣");
@@ -281,7 +281,7 @@ TEST_F(CharacterTest, RemoveAndDestroyCursedEquipment) {
   EXPECT_EQ(c.RemoveItem("no-such-guid"), "");
 
   Character d;
-  chartest::CharacterTest::Stats(d, 10, 10);
+  Stats(d, 10, 10);
   Wear(d, "呪いの剣");
   Wear(d, "呪いの盾");
   Wear(d, "革の鎧");
@@ -318,7 +318,7 @@ TEST_F(CharacterTest, Appraisal) {
 
 TEST_F(CharacterTest, SlotQueriesAndNamedEquipment) {
   Character c;
-  chartest::CharacterTest::Stats(c, 10, 10);
+  Stats(c, 10, 10);
   Character bare;
   EXPECT_EQ(bare.IsEquippedWith("武器", "銅の剣"), 0);
   EXPECT_TRUE(bare.Has("武器")) << "the slot key is created empty";
@@ -334,7 +334,7 @@ TEST_F(CharacterTest, SlotQueriesAndNamedEquipment) {
 
   // Additional-effect percent bonus: the later slot decides; small values are raised to 1.
   Character m;
-  chartest::CharacterTest::Stats(m, 30, 30, 10, 200);
+  Stats(m, 30, 30, 10, 200);
   Wear(m, "HP盾");
   Wear(m, "HP指輪");
   EXPECT_EQ(m.GetEquipmentPercentBonus(1), 1) << "30 x 2% = 0.6, raised to 1 (the ring decides)";
@@ -343,14 +343,14 @@ TEST_F(CharacterTest, SlotQueriesAndNamedEquipment) {
   EXPECT_EQ(m.GetEquipmentPercentBonus(16), 0) << "no item of that kind";
   EXPECT_EQ(m.GetEquipmentPercentBonus(3), 0) << "not a stat kind";
   Character n;
-  chartest::CharacterTest::Stats(n, 30, 30, 10, 200);
+  Stats(n, 30, 30, 10, 200);
   Wear(n, "MP指輪");
   EXPECT_EQ(n.GetEquipmentPercentBonus(2), 100);
 }
 
 TEST_F(CharacterTest, NamedWeaponsAndMobiusRing) {
   Character c;
-  chartest::CharacterTest::Stats(c, 5, 10, 5, 10);
+  Stats(c, 5, 10, 5, 10);
   InventoryItem* regen = Wear(c, "生命の剣");
   c.SetString("状態", "毒");
   c.ApplyRegenWeapons();
