@@ -25,7 +25,6 @@
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
-#include "platform/Debug.h"
 
 namespace {
 
@@ -107,12 +106,9 @@ int GameSystem::Initialize(platform::Window* window) {
   {
     const std::string name = env.GetString("MMP");
     unsigned size = 0;
-    std::unique_ptr<char[]> text(name.empty() ? nullptr : Archive::Instance()->ReadFile(name, &size));
-    if (text) {
+    if (std::unique_ptr<char[]> text = ReadDataFile(name, &size)) {
       LoadNumberedLines(*mmp, std::string_view(text.get(), size));
-      if (XmlDataFile::Verbose()) platform::DebugPrintf("data file %s: %zu entries", name.c_str(), mmp->attributes.size());
-    } else if (!name.empty()) {
-      platform::DebugPrintf("data file %s: not found", name.c_str());
+      ReportEntryCount(name, mmp->attributes.size());
     }
   }
   Delete(stageNumbers);

@@ -192,26 +192,36 @@ void ReadChildAttributeBags(AttributeRecord& record, const pugi::xml_node& eleme
   }
 }
 
+std::string_view TextBehindNumber(std::string_view line) {
+  const std::size_t dot = line.find('.');
+  return dot == std::string_view::npos ? line : line.substr(dot + 1);
+}
+
 void LoadNumberedLines(KeyedList& list, std::string_view text) {
   for (const std::string& line : SplitText(text, "\r\n")) {
-    const std::size_t dot = line.find('.');
-    std::string kept = dot == std::string::npos ? line : line.substr(dot + 1);
-    list.attributes.insert_or_assign(IntToText(static_cast<std::int32_t>(list.attributes.size() + 1)), std::move(kept));
+    list.attributes.insert_or_assign(IntToText(static_cast<std::int32_t>(list.attributes.size() + 1)),
+                                     std::string(TextBehindNumber(line)));
   }
 }
 
 void XmlDataFile::SetVerbose(bool on) { g_verbose = on; }
 bool XmlDataFile::Verbose() { return g_verbose; }
 
+std::unique_ptr<char[]> ReadDataFile(const std::string& fileName, unsigned* size) {
+  if (fileName.empty()) return nullptr;
+  std::unique_ptr<char[]> bytes(Archive::Instance()->ReadFile(fileName, size));
+  if (!bytes) platform::DebugPrintf("data file %s: not found", fileName.c_str());
+  return bytes;
+}
+
+void ReportEntryCount(const std::string& fileName, std::size_t count) {
+  if (g_verbose) platform::DebugPrintf("data file %s: %zu entries", fileName.c_str(), count);
+}
+
 int XmlDataFile::Load(const std::string& fileName) {
-  if (fileName.empty()) return 0;
   unsigned size = 0;
-  std::unique_ptr<char[]> bytes(Archive::Instance()->ReadFile(fileName, &size));
-  if (!bytes) {
-    platform::DebugPrintf("data file %s: not found", fileName.c_str());
-    return 0;
-  }
-  return LoadText(std::string_view(bytes.get(), size), fileName);
+  std::unique_ptr<char[]> bytes = ReadDataFile(fileName, &size);
+  return bytes ? LoadText(std::string_view(bytes.get(), size), fileName) : 0;
 }
 
 int XmlDataFile::LoadText(std::string_view bytes, const std::string& fileName) {
@@ -224,7 +234,7 @@ int XmlDataFile::LoadText(std::string_view bytes, const std::string& fileName) {
   currentFile_ = fileName;
   const int result = Parse(doc);
   currentFile_.clear();
-  if (g_verbose) platform::DebugPrintf("data file %s: %zu entries", fileName.c_str(), EntryCount());
+  ReportEntryCount(fileName, EntryCount());
   return result;
 }
 
