@@ -76,24 +76,30 @@ bool Unmask(const char* text, std::string* out) {
   return true;
 }
 
+// Calls fn on every node below root (not root itself), depth first in document order.
+template <typename Fn>
+void ForEachDescendant(pugi::xml_node root, Fn fn) {
+  struct Walker : pugi::xml_tree_walker {
+    explicit Walker(Fn& f) : fn(f) {}
+    bool for_each(pugi::xml_node& node) override {
+      fn(node);
+      return true;
+    }
+    Fn& fn;
+  } walker(fn);
+  root.traverse(walker);
+}
+
 void UnmaskTree(pugi::xml_node root) {
   std::string buffer;
-  pugi::xml_node node = root.first_child();
-  while (node) {
+  ForEachDescendant(root, [&](pugi::xml_node node) {
     if (Unmask(node.name(), &buffer)) node.set_name(buffer.c_str());
     if (Unmask(node.value(), &buffer)) node.set_value(buffer.c_str());
     for (pugi::xml_attribute a : node.attributes()) {
       if (Unmask(a.name(), &buffer)) a.set_name(buffer.c_str());
       if (Unmask(a.value(), &buffer)) a.set_value(buffer.c_str());
     }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling() && node != root) node = node.parent();
-    if (!node || node == root) break;
-    node = node.next_sibling();
-  }
+  });
 }
 
 }  // namespace
@@ -129,17 +135,9 @@ std::string WriteXmlBytes(const pugi::xml_document& doc) {
 
 std::vector<pugi::xml_node> FindElements(const pugi::xml_node& node, const char* name) {
   std::vector<pugi::xml_node> found;
-  pugi::xml_node n = node.first_child();
-  while (n) {
+  ForEachDescendant(node, [&](pugi::xml_node n) {
     if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0) found.push_back(n);
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n && !n.next_sibling() && n != node) n = n.parent();
-    if (!n || n == node) break;
-    n = n.next_sibling();
-  }
+  });
   return found;
 }
 
