@@ -20,7 +20,7 @@ std::int32_t PartyManager::SetCounter(const std::string& key, std::int32_t n) {
 
 std::int32_t PartyManager::IncreaseCounter(const std::string& key, std::int32_t delta) {
   std::string& text = counters[key];
-  const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)) + static_cast<std::uint32_t>(delta));
+  const std::int32_t v = WrappingAdd(TextToInt(text), delta);
   text = IntToText(v);
   return v;
 }
@@ -28,7 +28,7 @@ std::int32_t PartyManager::IncreaseCounter(const std::string& key, std::int32_t 
 std::int32_t PartyManager::IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min,
                                                   std::int32_t max) {
   std::string& text = counters[key];
-  std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)) + static_cast<std::uint32_t>(delta));
+  std::int32_t v = WrappingAdd(TextToInt(text), delta);
   if (v <= min) v = min;
   if (v >= max) v = max;
   text = IntToText(v);
@@ -78,7 +78,7 @@ std::int32_t PartyManager::GetShopStock(const std::string& itemName) const {
 
 std::int32_t PartyManager::AddShopStock(const std::string& itemName, std::int32_t delta) {
   auto [it, inserted] = shopStock.try_emplace(itemName, delta);
-  if (!inserted) it->second = static_cast<std::int32_t>(static_cast<std::uint32_t>(it->second) + static_cast<std::uint32_t>(delta));
+  if (!inserted) it->second = WrappingAdd(it->second, delta);
   return it->second;
 }
 
