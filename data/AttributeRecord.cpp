@@ -69,38 +69,30 @@ void AttributeRecord::StoreInt(std::string key, std::int32_t n) { attributes.ins
 
 void AttributeRecord::ClearValue(std::string key) { attributes.insert_or_assign(std::move(key), std::string()); }
 
-namespace {
-
-// Wrapping arithmetic: the stored text of an overflowing sum is the two's-complement
-// result, as the 32-bit game computed it.
-std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
-}  // namespace
-
 std::int32_t AttributeRecord::AddInt(std::string key, std::int32_t d) {
   std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
-  const std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) + d);
+  const std::int32_t n = WrappingAdd(TextToInt(v), d);
   v = IntToText(n);
   return n;
 }
 
 std::int32_t AttributeRecord::AccumulateInt(std::string key, std::int32_t d) {
   auto [it, inserted] = attributes.try_emplace(std::move(key));
-  const std::int32_t n = inserted ? d : Wrap(static_cast<std::int64_t>(TextToInt(it->second)) + d);
+  const std::int32_t n = inserted ? d : WrappingAdd(TextToInt(it->second), d);
   it->second = IntToText(n);
   return n;
 }
 
 std::int32_t AttributeRecord::SubtractInt(std::string key, std::int32_t d) {
   std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
-  const std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) - d);
+  const std::int32_t n = WrappingSub(TextToInt(v), d);
   v = IntToText(n);
   return n;
 }
 
 std::int32_t AttributeRecord::AddIntCapped(std::string key, std::int32_t d, std::int32_t max) {
   std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
-  std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) + d);
+  std::int32_t n = WrappingAdd(TextToInt(v), d);
   if (n > max) n = max;
   v = IntToText(n);
   return n;
@@ -108,7 +100,7 @@ std::int32_t AttributeRecord::AddIntCapped(std::string key, std::int32_t d, std:
 
 std::int32_t AttributeRecord::SubtractIntFloored(std::string key, std::int32_t d, std::int32_t min) {
   std::string& v = attributes.try_emplace(std::move(key), "0").first->second;
-  std::int32_t n = Wrap(static_cast<std::int64_t>(TextToInt(v)) - d);
+  std::int32_t n = WrappingSub(TextToInt(v), d);
   if (n < min) n = min;
   v = IntToText(n);
   return n;

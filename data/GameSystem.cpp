@@ -25,23 +25,25 @@
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
-#include "platform/Debug.h"
 
 namespace {
 
 GameSystem* g_instance = nullptr;
 std::int64_t g_seed = -1;
 
-template <typename Table>
-Table* LoadTable(Table* table, const std::string& fileName) {
-  table->Load(fileName);
-  return table;
-}
-
 template <typename T>
 void Delete(T*& p) {
   delete p;
   p = nullptr;
+}
+
+// A second Initialize starts from an empty table rather than adding to the loaded one.
+template <typename Table, typename... Args>
+void LoadFresh(Table*& table, const std::string& fileName, Args&&... args) {
+  Delete(table);
+  auto* fresh = new Table(std::forward<Args>(args)...);
+  fresh->Load(fileName);
+  table = fresh;
 }
 
 // An enemy's picture size from the game's atlas set; the sizes stay as they were without one.
@@ -99,54 +101,37 @@ int GameSystem::Initialize(platform::Window* window) {
   delete atlases;
   atlases = new TextureAtlas(DefaultSpriteTextureService());
   Enemy::SetPictureSizeLookup(&EnemyPictureSize);
-  // A second Initialize starts from empty tables rather than adding to the loaded ones.
-  Delete(skills);
-  skills = LoadTable(new SkillTable(), env.GetString("特技"));
+  LoadFresh(skills, env.GetString("特技"));
   Delete(mmp);
   mmp = new KeyedList();
   {
     const std::string name = env.GetString("MMP");
     unsigned size = 0;
-    std::unique_ptr<char[]> text(name.empty() ? nullptr : Archive::Instance()->ReadFile(name, &size));
-    if (text) {
+    if (std::unique_ptr<char[]> text = ReadDataFile(name, &size)) {
       LoadNumberedLines(*mmp, std::string_view(text.get(), size));
-      if (XmlDataFile::Verbose()) platform::DebugPrintf("data file %s: %zu entries", name.c_str(), mmp->attributes.size());
-    } else if (!name.empty()) {
-      platform::DebugPrintf("data file %s: not found", name.c_str());
+      ReportEntryCount(name, mmp->attributes.size());
     }
   }
   Delete(stageNumbers);
   stageNumbers = new StageNumberTable();
   stageNumbers->LoadFromFile(env.GetString("ステージ番号"));
-  Delete(demonKingDrops);
-  demonKingDrops = LoadTable(new DropTable("魔王", "アイテム"), env.GetString("魔王の落とすアイテム"));
-  Delete(completeBonus);
-  completeBonus = LoadTable(new DropTable("コンプリートボーナス", "アイテム"), env.GetString("コンプリートボーナス"));
-  Delete(dungeons);
-  dungeons = LoadTable(new DungeonTable(), env.GetString("ダンジョンデータ"));
-  Delete(treasure);
-  treasure = LoadTable(new TreasureTable(), env.GetString("宝箱データ"));
-  Delete(characterImages);
-  characterImages = LoadTable(new RecordTable(), env.GetString("キャラクター画像データ"));
-  Delete(levelUp);
-  levelUp = LoadTable(new LevelUpTable(), env.GetString("レベルアップ"));
-  Delete(jobBonus);
-  jobBonus = LoadTable(new RecordTable(), env.GetString("職業ボーナスデータ"));
-  Delete(settings);
-  settings = LoadTable(new RecordTable(), env.GetString("設定"));
-  Delete(stoneItems);
-  stoneItems = LoadTable(new StoneItemTable(), env.GetString("継承石アイテム化"));
-  Delete(towns);
-  towns = LoadTable(new TownTable(), env.GetString("町データ"));
-  Delete(monsters);
-  monsters = LoadTable(new MonsterTable(), env.GetString("モンスターデータ"));
+  LoadFresh(demonKingDrops, env.GetString("魔王の落とすアイテム"), "魔王", "アイテム");
+  LoadFresh(completeBonus, env.GetString("コンプリートボーナス"), "コンプリートボーナス", "アイテム");
+  LoadFresh(dungeons, env.GetString("ダンジョンデータ"));
+  LoadFresh(treasure, env.GetString("宝箱データ"));
+  LoadFresh(characterImages, env.GetString("キャラクター画像データ"));
+  LoadFresh(levelUp, env.GetString("レベルアップ"));
+  LoadFresh(jobBonus, env.GetString("職業ボーナスデータ"));
+  LoadFresh(settings, env.GetString("設定"));
+  LoadFresh(stoneItems, env.GetString("継承石アイテム化"));
+  LoadFresh(towns, env.GetString("町データ"));
+  LoadFresh(monsters, env.GetString("モンスターデータ"));
   if (party) characters::SetGameCounters(nullptr);
   Delete(party);
   party = new PartyManager();
   characters::SetGameCounters(&party->CounterService());
   // Window stack: created here, empty.
-  Delete(items);
-  items = LoadTable(new ItemTable(), env.GetString("アイテム"));
+  LoadFresh(items, env.GetString("アイテム"));
   // After the item table, so that the loaded characters find their equipment; the NPC list
   // then always comes from the NPC document, whatever the save held.
   LoadSaveFile("qarn.sav");

@@ -48,6 +48,21 @@ Range GivenNameRange(bool male, std::int32_t coin, std::int64_t s) {
   return male ? kMaleHeads[column] : kFemaleHeads[column];
 }
 
+// Draws again while the name is in use under key. The retries are bounded so that a fixed
+// random value or a game that has used every reachable name cannot hang; the last name
+// drawn is kept.
+template <typename Redraw>
+std::string UnusedName(const PartyManager& pm, const char* key, const char* what, std::string name, Redraw redraw) {
+  for (int tries = 0; pm.IsAttributeValueUsed(key, name); ++tries) {
+    if (tries == PartyManager::kMaxNameRetries) {
+      platform::DebugPrintf("no unused %s name after %d draws; keeping %s", what, PartyManager::kMaxNameRetries, name.c_str());
+      break;
+    }
+    name = redraw();
+  }
+  return name;
+}
+
 }  // namespace
 
 Character* PartyManager::CreateMember(Character* source, CharacterList& list) {
@@ -77,18 +92,9 @@ bool PartyManager::IsAttributeValueUsed(const std::string& key, const std::strin
 
 void PartyManager::RollNewMemberNames(Character* member) {
   // Family name: the first five or ten names are the common ones; a name already in use is
-  // drawn again from the first 300. The retries are bounded so that a fixed random value or
-  // a game that has used every reachable name cannot hang; the last name drawn is kept.
+  // drawn again from the first 300.
   const std::int32_t n = 5 * (RawMod(2) + 1);
-  std::string family = kFamily[RawMod(n)];
-  for (int tries = 0; IsAttributeValueUsed("苗字", family); ++tries) {
-    if (tries == kMaxNameRetries) {
-      platform::DebugPrintf("no unused family name after %d draws; keeping %s", kMaxNameRetries, family.c_str());
-      break;
-    }
-    family = kFamily[RawMod(300)];
-  }
-  member->SetString("苗字", family);
+  member->SetString("苗字", UnusedName(*this, "苗字", "family", kFamily[RawMod(n)], [] { return kFamily[RawMod(300)]; }));
 
   const std::int64_t s = GrowthRateSum(*member) + RankBonus(member->GetString("現在のランク"));
   const std::int32_t coin = RawMod(2);
@@ -96,15 +102,7 @@ void PartyManager::RollNewMemberNames(Character* member) {
   const char* const* table = male ? kMale : kFemale;
   const Range range = GivenNameRange(male, coin, s);
   const std::int32_t index = range.lo + RawMod(range.hi - range.lo);
-  std::string given = table[index];
-  for (int tries = 0; IsAttributeValueUsed("名前", given); ++tries) {
-    if (tries == kMaxNameRetries) {
-      platform::DebugPrintf("no unused given name after %d draws; keeping %s", kMaxNameRetries, given.c_str());
-      break;
-    }
-    given = table[1 + RawMod(99)];
-  }
-  member->SetString("名前", given);
+  member->SetString("名前", UnusedName(*this, "名前", "given", table[index], [table] { return table[1 + RawMod(99)]; }));
 }
 
 void PartyManager::RollInheritedMemberNames(Character* /*source*/, Character* member) {

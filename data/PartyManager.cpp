@@ -20,7 +20,7 @@ std::int32_t PartyManager::SetCounter(const std::string& key, std::int32_t n) {
 
 std::int32_t PartyManager::IncreaseCounter(const std::string& key, std::int32_t delta) {
   std::string& text = counters[key];
-  const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)) + static_cast<std::uint32_t>(delta));
+  const std::int32_t v = WrappingAdd(TextToInt(text), delta);
   text = IntToText(v);
   return v;
 }
@@ -28,7 +28,7 @@ std::int32_t PartyManager::IncreaseCounter(const std::string& key, std::int32_t 
 std::int32_t PartyManager::IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min,
                                                   std::int32_t max) {
   std::string& text = counters[key];
-  std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)) + static_cast<std::uint32_t>(delta));
+  std::int32_t v = WrappingAdd(TextToInt(text), delta);
   if (v <= min) v = min;
   if (v >= max) v = max;
   text = IntToText(v);
@@ -78,22 +78,30 @@ std::int32_t PartyManager::GetShopStock(const std::string& itemName) const {
 
 std::int32_t PartyManager::AddShopStock(const std::string& itemName, std::int32_t delta) {
   auto [it, inserted] = shopStock.try_emplace(itemName, delta);
-  if (!inserted) it->second = static_cast<std::int32_t>(static_cast<std::uint32_t>(it->second) + static_cast<std::uint32_t>(delta));
+  if (!inserted) it->second = WrappingAdd(it->second, delta);
   return it->second;
 }
 
 // ---- lists ----
 
+namespace {
+
+bool InList(const PartyManager::CharacterList& list, std::int32_t i) {
+  return i >= 0 && static_cast<std::size_t>(i) < list.size();
+}
+
+}  // namespace
+
 Character* PartyManager::GetPartyMember(std::int32_t i) const {
-  return i >= 0 && static_cast<std::size_t>(i) < party.size() ? party[static_cast<std::size_t>(i)] : nullptr;
+  return InList(party, i) ? party[static_cast<std::size_t>(i)] : nullptr;
 }
 
 Character* PartyManager::GetStone(std::int32_t i) const {
-  return i >= 0 && static_cast<std::size_t>(i) < stones.size() ? stones[static_cast<std::size_t>(i)] : nullptr;
+  return InList(stones, i) ? stones[static_cast<std::size_t>(i)] : nullptr;
 }
 
 Character* PartyManager::TakeListEntry(CharacterList& list, std::int32_t i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return nullptr;
+  if (!InList(list, i)) return nullptr;
   Character* c = list[static_cast<std::size_t>(i)];
   list.erase(list.begin() + i);
   return c;
@@ -187,12 +195,7 @@ void PartyManager::ResetForNewGame() {
   eventFlags.clear();
 }
 
-Character* PartyManager::FindMemberWithItemSpace() const {
-  for (Character* c : party) {
-    if (c->inventory.size() < Character::kMaxItems) return c;
-  }
-  return nullptr;
-}
+Character* PartyManager::FindMemberWithItemSpace() const { return GetPartyMember(FindMemberIndexWithItemSpace()); }
 
 std::int32_t PartyManager::FindMemberIndexWithItemSpace() const {
   for (std::size_t i = 0; i < party.size(); ++i) {
@@ -212,10 +215,7 @@ int PartyManager::CountLivingMembers() const {
 // ---- search by attribute ----
 
 Character* PartyManager::FindInListByGuid(const CharacterList& list, const std::string& guid) const {
-  for (Character* c : list) {
-    if (c->GetString("guid") == guid) return c;
-  }
-  return nullptr;
+  return FindMemberByAttribute(list, "guid", guid);
 }
 
 Character* PartyManager::FindMemberByAttribute(const CharacterList& list, const std::string& key,
@@ -242,21 +242,17 @@ const std::string* PartyManager::FindPartyValue(const std::string& key) const {
   return nullptr;
 }
 
-void PartyManager::AddFromNpcList(const std::string& guid) {
+void PartyManager::CopyNpcInto(const std::string& guid, CharacterList& list) {
   if (Character* npc = FindNpcByGuid(guid)) {
     auto* copy = new Character();
     copy->CopyFrom(*npc);
-    party.push_back(copy);
+    list.push_back(copy);
   }
 }
 
-void PartyManager::AddReserveFromNpcList(const std::string& guid) {
-  if (Character* npc = FindNpcByGuid(guid)) {
-    auto* copy = new Character();
-    copy->CopyFrom(*npc);
-    reserve.push_back(copy);
-  }
-}
+void PartyManager::AddFromNpcList(const std::string& guid) { CopyNpcInto(guid, party); }
+
+void PartyManager::AddReserveFromNpcList(const std::string& guid) { CopyNpcInto(guid, reserve); }
 
 // ---- party-wide effects ----
 
@@ -344,7 +340,6 @@ int PartyManager::AdvanceWalkStep() {
 std::vector<MemberFigure> PartyManager::ComputeMemberFigures(const float* cameraOffset) const {
   std::vector<MemberFigure> figures;
   std::size_t i = 0;
-  int k = 0;
   for (Character* c : party) {
     if (c->GetShortAilmentCode() == 4) continue;
     // A party of more than four living members has no trail points for the rest.
@@ -363,9 +358,8 @@ std::vector<MemberFigure> PartyManager::ComputeMemberFigures(const float* camera
       f.point.x -= cameraOffset[0];
       f.point.y -= cameraOffset[1];
     }
-    f.index = k;
+    f.index = static_cast<int>(figures.size());
     figures.push_back(f);
-    ++k;
     i += 4;
   }
   return figures;

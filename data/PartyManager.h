@@ -209,6 +209,7 @@ class PartyManager {
   };
 
   Character* CreateMember(Character* source, CharacterList& list);
+  void CopyNpcInto(const std::string& guid, CharacterList& list);
   void FillTrail(const TrailPoint& point);
   template <typename Effect>
   void ForTargets(Character* target, Effect effect);

@@ -101,6 +101,13 @@ void WriteRecordXmlAsChildren(const AttributeRecord& record, pugi::xml_node pare
 
 // ---- characters ----
 
+namespace {
+
+// 戦闘コマンド1, 戦闘コマンド2, ...: the attribute of the i-th command (from 0).
+std::string BattleCommandKey(std::size_t i) { return "戦闘コマンド" + std::to_string(i + 1); }
+
+}  // namespace
+
 void WriteCharacterXml(const Character& character, pugi::xml_node parent) {
   pugi::xml_node element = WriteRecordXml(character, parent);
   if (!element) return;
@@ -108,8 +115,7 @@ void WriteCharacterXml(const Character& character, pugi::xml_node parent) {
   for (const auto& item : character.inventory) WriteRecordXml(*item, items);
   pugi::xml_node commands = element.append_child("戦闘コマンド");
   for (std::size_t i = 0; i < character.battleCommands.size(); ++i) {
-    const std::string key = "戦闘コマンド" + std::to_string(i + 1);
-    commands.append_attribute(key.c_str()).set_value(character.battleCommands[i].c_str());
+    commands.append_attribute(BattleCommandKey(i).c_str()).set_value(character.battleCommands[i].c_str());
   }
 }
 
@@ -126,8 +132,7 @@ void ReadCharacterXml(Character& character, const pugi::xml_node& element) {
       }
     } else if (std::strcmp(child.name(), "戦闘コマンド") == 0) {
       for (std::size_t i = 0; i < character.battleCommands.size(); ++i) {
-        const std::string key = "戦闘コマンド" + std::to_string(i + 1);
-        if (pugi::xml_attribute a = child.attribute(key.c_str())) character.battleCommands[i] = a.value();
+        if (pugi::xml_attribute a = child.attribute(BattleCommandKey(i).c_str())) character.battleCommands[i] = a.value();
       }
     }
   }

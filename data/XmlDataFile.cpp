@@ -76,24 +76,30 @@ bool Unmask(const char* text, std::string* out) {
   return true;
 }
 
+// Calls fn on every node below root (not root itself), depth first in document order.
+template <typename Fn>
+void ForEachDescendant(pugi::xml_node root, Fn fn) {
+  struct Walker : pugi::xml_tree_walker {
+    explicit Walker(Fn& f) : fn(f) {}
+    bool for_each(pugi::xml_node& node) override {
+      fn(node);
+      return true;
+    }
+    Fn& fn;
+  } walker(fn);
+  root.traverse(walker);
+}
+
 void UnmaskTree(pugi::xml_node root) {
   std::string buffer;
-  pugi::xml_node node = root.first_child();
-  while (node) {
+  ForEachDescendant(root, [&](pugi::xml_node node) {
     if (Unmask(node.name(), &buffer)) node.set_name(buffer.c_str());
     if (Unmask(node.value(), &buffer)) node.set_value(buffer.c_str());
     for (pugi::xml_attribute a : node.attributes()) {
       if (Unmask(a.name(), &buffer)) a.set_name(buffer.c_str());
       if (Unmask(a.value(), &buffer)) a.set_value(buffer.c_str());
     }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling() && node != root) node = node.parent();
-    if (!node || node == root) break;
-    node = node.next_sibling();
-  }
+  });
 }
 
 }  // namespace
@@ -129,17 +135,9 @@ std::string WriteXmlBytes(const pugi::xml_document& doc) {
 
 std::vector<pugi::xml_node> FindElements(const pugi::xml_node& node, const char* name) {
   std::vector<pugi::xml_node> found;
-  pugi::xml_node n = node.first_child();
-  while (n) {
+  ForEachDescendant(node, [&](pugi::xml_node n) {
     if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0) found.push_back(n);
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n && !n.next_sibling() && n != node) n = n.parent();
-    if (!n || n == node) break;
-    n = n.next_sibling();
-  }
+  });
   return found;
 }
 
@@ -192,26 +190,36 @@ void ReadChildAttributeBags(AttributeRecord& record, const pugi::xml_node& eleme
   }
 }
 
+std::string_view TextBehindNumber(std::string_view line) {
+  const std::size_t dot = line.find('.');
+  return dot == std::string_view::npos ? line : line.substr(dot + 1);
+}
+
 void LoadNumberedLines(KeyedList& list, std::string_view text) {
   for (const std::string& line : SplitText(text, "\r\n")) {
-    const std::size_t dot = line.find('.');
-    std::string kept = dot == std::string::npos ? line : line.substr(dot + 1);
-    list.attributes.insert_or_assign(IntToText(static_cast<std::int32_t>(list.attributes.size() + 1)), std::move(kept));
+    list.attributes.insert_or_assign(IntToText(static_cast<std::int32_t>(list.attributes.size() + 1)),
+                                     std::string(TextBehindNumber(line)));
   }
 }
 
 void XmlDataFile::SetVerbose(bool on) { g_verbose = on; }
 bool XmlDataFile::Verbose() { return g_verbose; }
 
+std::unique_ptr<char[]> ReadDataFile(const std::string& fileName, unsigned* size) {
+  if (fileName.empty()) return nullptr;
+  std::unique_ptr<char[]> bytes(Archive::Instance()->ReadFile(fileName, size));
+  if (!bytes) platform::DebugPrintf("data file %s: not found", fileName.c_str());
+  return bytes;
+}
+
+void ReportEntryCount(const std::string& fileName, std::size_t count) {
+  if (g_verbose) platform::DebugPrintf("data file %s: %zu entries", fileName.c_str(), count);
+}
+
 int XmlDataFile::Load(const std::string& fileName) {
-  if (fileName.empty()) return 0;
   unsigned size = 0;
-  std::unique_ptr<char[]> bytes(Archive::Instance()->ReadFile(fileName, &size));
-  if (!bytes) {
-    platform::DebugPrintf("data file %s: not found", fileName.c_str());
-    return 0;
-  }
-  return LoadText(std::string_view(bytes.get(), size), fileName);
+  std::unique_ptr<char[]> bytes = ReadDataFile(fileName, &size);
+  return bytes ? LoadText(std::string_view(bytes.get(), size), fileName) : 0;
 }
 
 int XmlDataFile::LoadText(std::string_view bytes, const std::string& fileName) {
@@ -224,7 +232,7 @@ int XmlDataFile::LoadText(std::string_view bytes, const std::string& fileName) {
   currentFile_ = fileName;
   const int result = Parse(doc);
   currentFile_.clear();
-  if (g_verbose) platform::DebugPrintf("data file %s: %zu entries", fileName.c_str(), EntryCount());
+  ReportEntryCount(fileName, EntryCount());
   return result;
 }
 

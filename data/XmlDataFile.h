@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,16 @@ std::vector<std::int32_t> ReadNumberList(std::string_view text, std::size_t limi
 void ReadAttributeBag(AttributeRecord& record, const pugi::xml_node& element);
 // ReadAttributeBag of every child element into the same record (later children win).
 void ReadChildAttributeBags(AttributeRecord& record, const pugi::xml_node& element);
+
+// Reads a data file through the archive (loose file first) into a new[] buffer of *size
+// bytes. Null for an empty name (a key env.xml does not define), silently, and for a file
+// not found, with a diagnostic naming it.
+std::unique_ptr<char[]> ReadDataFile(const std::string& fileName, unsigned* size);
+// With verbose on, prints the file name and the entry count it reached.
+void ReportEntryCount(const std::string& fileName, std::size_t count);
+
+// The text behind a line's first ".", or the whole line when it has none.
+std::string_view TextBehindNumber(std::string_view line);
 
 // The numbered-line format: lines end with CR LF; entry "1", "2", ... (counting on from the
 // list's size) holds the text behind each line's first ".", or the whole line.

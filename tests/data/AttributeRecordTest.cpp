@@ -77,6 +77,20 @@ TEST(AttributeRecord, ArithmeticOnMissingKeys) {
   EXPECT_EQ(r.attributes.at("c"), "-4");
 }
 
+TEST(AttributeRecord, OverflowingSumsWrapAsThirtyTwoBitNumbers) {
+  AttributeRecord r;
+  r.SetString("a", "2147483647");
+  EXPECT_EQ(r.AddInt("a", 1), INT32_MIN);
+  EXPECT_EQ(r.attributes.at("a"), "-2147483648");
+  EXPECT_EQ(r.SubtractInt("a", 1), INT32_MAX);
+  EXPECT_EQ(r.AccumulateInt("a", 2), INT32_MIN + 1);
+  EXPECT_EQ(r.SubtractInt("a", INT32_MIN), 1) << "subtracting the lowest number";
+  r.SetString("b", "-2147483648");
+  EXPECT_EQ(r.AddIntCapped("b", -1, 0), 0) << "wraps to the top, then capped";
+  r.SetString("b", "2147483647");
+  EXPECT_EQ(r.SubtractIntFloored("b", -1, 0), 0) << "wraps to the bottom, then floored";
+}
+
 TEST(AttributeRecord, CappedAndFlooredStoreTheClampedValue) {
   struct Case {
     const char* before;

@@ -76,18 +76,26 @@ TEST_F(GameSystemTest, NoEnvFileAtAll) {
 TEST_F(GameSystemTest, LoadsNamedFilesAndReloadsSettings) {
   folder.Write("env.xml",
                "<ROOT><環境><効果音 ファイル名=\"se.xml\"/><設定 ファイル名=\"setting.xml\"/>"
-               "<MMP ファイル名=\"mmp.txt\"/><ステージ番号 ファイル名=\"stage.txt\"/><レベルアップ ファイル名=\"lv.xml\"/></環境></ROOT>");
+               "<MMP ファイル名=\"mmp.txt\"/><ステージ番号 ファイル名=\"stage.txt\"/><レベルアップ ファイル名=\"lv.xml\"/>"
+               "<魔王の落とすアイテム ファイル名=\"drop.xml\"/></環境></ROOT>");
   folder.Write("se.xml", "<ROOT><効果音><決定 ファイル名=\"decide.wav\"/></効果音></ROOT>");
   folder.Write("setting.xml", "<ROOT><招き猫 速度=\"150\"/></ROOT>");
   folder.Write("mmp.txt", "1.1234\r\n2.4321\r\n");
   folder.Write("stage.txt", "1.1,1,2\r\n");
   folder.Write("lv.xml", "<ROOT><無職 EXP=\"10,20\"/></ROOT>");
+  folder.Write("drop.xml", "<ROOT><魔王><アークビー アイテム=\"剣\"/></魔王></ROOT>");
   GameSystem* gs = GameSystem::Instance();
   EXPECT_EQ(gs->soundNames.attributes.at("決定"), "decide.wav") << "the lists load with the object";
   gs->Initialize(nullptr);
   EXPECT_EQ(gs->mmp->attributes.at("2"), "4321");
   EXPECT_EQ(*gs->stageNumbers->Find(1), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(gs->levelUp->GetRequiredExp("無職", 2), 20);
+  gs->Initialize(nullptr);
+  // A second start-up reads every file into empty tables: nothing is collected twice.
+  ASSERT_NE(gs->demonKingDrops->GetList("アークビー"), nullptr);
+  EXPECT_EQ(*gs->demonKingDrops->GetList("アークビー"), std::vector<std::string>{"剣"});
+  EXPECT_EQ(*gs->stageNumbers->Find(1), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(gs->mmp->attributes.size(), 2u);
 
   RecordTable* settings = gs->settings;
   AttributeRecord* before = settings->Find("招き猫");

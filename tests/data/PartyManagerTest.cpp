@@ -53,6 +53,14 @@ TEST_F(PartyManagerTest, CountersInsertOnReadAndClampLowerBoundFirst) {
     EXPECT_EQ(m.counters.at("LIM"), std::to_string(c.expected));
   }
 
+  // Sums past the 32-bit range wrap, as the game's own numbers do; the clamp comes after.
+  pm.SetCounter("歩数", INT32_MAX);
+  EXPECT_EQ(pm.IncreaseCounter("歩数", 1), INT32_MIN);
+  pm.SetCounter("歩数", INT32_MAX);
+  EXPECT_EQ(pm.IncreaseCounterClamped("歩数", 1, 0, 100), 0);
+  pm.AddShopStock("剣", INT32_MAX);
+  EXPECT_EQ(pm.AddShopStock("剣", 1), INT32_MIN);
+
   EXPECT_EQ(pm.IncreaseCounter("所持金", -5), -5);
   EXPECT_EQ(pm.GetCounterText("所持金"), "-5");
   pm.GetCounterTextRef("文字速度") = "はやい";
