@@ -2,21 +2,11 @@
 
 #include <cstdlib>
 
+#include "app/IntegerMath.h"
 #include "platform/Clock.h"
-
-namespace {
 
 // The range helpers use 32-bit wrapping arithmetic, as the game's own code does; raw draws
 // are never negative, so the signed remainder stays in 0..|divisor|-1.
-std::int32_t WrappingSub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
 
 RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) {
   std::srand(platform::TimeGetTime());

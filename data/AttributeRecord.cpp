@@ -1,6 +1,5 @@
 #include "data/AttributeRecord.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,7 +11,7 @@ std::int32_t TextToInt(std::string_view text) {
   // leaves undefined, reads as the nearest value: saves and tables edited by hand can hold one.
   const std::string s(text);
   const long long v = std::strtoll(s.c_str(), nullptr, 10);
-  return static_cast<std::int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  return Saturate(v);
 }
 
 float TextToFloat(std::string_view text) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/IntegerMath.h"
+
 class AttributeRecord {
  public:
   AttributeRecord() = default;
@@ -55,15 +57,6 @@ class AttributeRecord {
 std::int32_t TextToInt(std::string_view text);
 float TextToFloat(std::string_view text);
 std::string IntToText(std::int32_t n);
-
-// 32-bit two's-complement arithmetic, as the 32-bit game computed it: an overflowing sum
-// wraps instead of being undefined.
-constexpr std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-constexpr std::int32_t WrappingSub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
 
 // 1 when the text holds the curse mark "呪" (at a character boundary), else 0.
 int ContainsCurseMark(std::string_view text);

@@ -14,7 +14,6 @@ const char* const kSkillSlots[3] = {"特技1", "特技2", "特技3"};
 }  // namespace characters
 
 using characters::kSlots;
-using characters::Saturate;
 
 namespace {
 

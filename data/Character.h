@@ -244,11 +244,6 @@ class Character : public AttributeRecord {
 std::string GetEquippedItemName(Character* character, const std::string& slotKey);
 
 namespace characters {
-// A result worked out in 64 bits, kept to the range a stored attribute can hold.
-inline std::int32_t Saturate(std::int64_t v) {
-  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(v);
-}
-
 // The job groups (six each, in table order).
 extern const char* const kBaseJobs[6];
 extern const char* const kMiddleJobs[6];

@@ -35,7 +35,7 @@ void Character::RollBaseStats() {
 
 void Character::InheritStat(const Character& source, const std::string& statKey, std::int32_t percent) {
   const std::int64_t share = static_cast<std::int64_t>(source.PeekInt(statKey)) * percent / 100;
-  AccumulateInt(statKey, characters::Saturate(share));
+  AccumulateInt(statKey, Saturate(share));
 }
 
 void Character::InheritJobBonus(const Character& source) {
@@ -140,7 +140,7 @@ Character* Character::Generate(const Character* source) {
     // 代数 comes from the stone unbounded (a hand-edited save can hold any number), so the
     // lifespan is worked out in 64 bits and kept to what an attribute can hold.
     const std::int64_t lifespan = Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt("代数")) * 5000;
-    SetInt("寿命", characters::Saturate(lifespan));
+    SetInt("寿命", Saturate(lifespan));
     int scores[3];
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i + 1);

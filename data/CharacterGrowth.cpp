@@ -17,7 +17,6 @@ const char* const kStatKeys[6] = {"MAXHP", "MAXMP", "力", "魔力", "素早さ"
 
 using characters::kGrowthRateKeys;
 using characters::Random;
-using characters::Saturate;
 
 void Character::SetGrowthType(int roll) {
   const char* type;

@@ -5,7 +5,6 @@
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 
-using characters::Saturate;
 
 namespace {
 
