@@ -7,6 +7,7 @@
 #include "app/Archive.h"
 #include "media/Graphics.h"
 #include "platform/Image.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ int NextPowerOfTwo(int n) {
 std::string BareFileName(const std::string& name) {
   std::size_t cut = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::IsCp932LeadByte(c)) {
       ++i;  // a trail byte may be 0x5C
       continue;
     }
