@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Archive.h"
+#include "app/ByteOrder.h"
 #include "media/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -114,8 +115,8 @@ int TextureManager::CreateFromMemory(std::string name, char* data, unsigned size
   // The image size as the file's header states it.
   const auto* u = reinterpret_cast<const unsigned char*>(data);
   if (size >= 26 && u[0] == 'B' && u[1] == 'M') {
-    e.imageWidth = static_cast<std::int32_t>(u[18] | (u[19] << 8) | (u[20] << 16) | (std::uint32_t(u[21]) << 24));
-    e.imageHeight = static_cast<std::int32_t>(u[22] | (u[23] << 8) | (u[24] << 16) | (std::uint32_t(u[25]) << 24));
+    e.imageWidth = static_cast<std::int32_t>(ReadU32LE(u + 18));
+    e.imageHeight = static_cast<std::int32_t>(ReadU32LE(u + 22));
   } else {
     e.imageWidth = w;
     e.imageHeight = h;
