@@ -54,7 +54,7 @@ bool AtlasFile::Load(const std::string& name) {
         platform::DebugPrintf("atlas: cannot read %s\n", name.c_str());
         return false;
       }
-      if (Parse(std::move(bytes), name)) return true;
+      if (Parse(bytes, name)) return true;
     }
   }
   Archive* archive = Archive::Instance();
@@ -75,7 +75,7 @@ bool AtlasFile::Load(const std::string& name) {
   return false;
 }
 
-bool AtlasFile::Parse(std::vector<char> bytes, const std::string& name) {
+bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
   using namespace atlasformat;
   auto reject = [&](const char* why) {
     platform::DebugPrintf("atlas: %s rejected: %s\n", name.c_str(), why);
@@ -130,7 +130,6 @@ bool AtlasFile::Parse(std::vector<char> bytes, const std::string& name) {
     at += kFileHeaderSize + size;
   }
 
-  raw_ = std::move(bytes);
   payload_ = std::move(payload);
   fileName_ = name;
   sprites_ = std::move(sprites);
