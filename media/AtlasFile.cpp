@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Archive.h"
+#include "app/ByteOrder.h"
 #include "app/LzssCodec.h"
 #include "media/SpriteTextureService.h"
 #include "platform/Debug.h"
@@ -12,13 +13,8 @@
 
 namespace {
 
-std::uint32_t U32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
-}
-
 float F32(const char* p) {
-  const std::uint32_t bits = U32(p);
+  const std::uint32_t bits = ReadU32LE(p);
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
@@ -58,7 +54,7 @@ bool AtlasFile::Load(const std::string& name) {
         platform::DebugPrintf("atlas: cannot read %s\n", name.c_str());
         return false;
       }
-      if (Parse(std::move(bytes), name)) return true;
+      if (Parse(bytes, name)) return true;
     }
   }
   Archive* archive = Archive::Instance();
@@ -79,18 +75,18 @@ bool AtlasFile::Load(const std::string& name) {
   return false;
 }
 
-bool AtlasFile::Parse(std::vector<char> bytes, const std::string& name) {
+bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
   using namespace atlasformat;
   auto reject = [&](const char* why) {
     platform::DebugPrintf("atlas: %s rejected: %s\n", name.c_str(), why);
     return false;
   };
   if (bytes.size() < kPayloadOffset) return reject("shorter than its header");
-  if (U32(bytes.data()) != kHeaderSize) return reject("header size is not 264");
+  if (ReadU32LE(bytes.data()) != kHeaderSize) return reject("header size is not 264");
   if (std::memcmp(bytes.data() + kIdentOffset, AtlasIdentification().data(), kIdentCompared) != 0)
     return reject("identification text differs");
-  const std::uint32_t decodedSize = U32(bytes.data() + kHeaderSize);
-  const std::uint32_t codedSize = U32(bytes.data() + kHeaderSize + 4);
+  const std::uint32_t decodedSize = ReadU32LE(bytes.data() + kHeaderSize);
+  const std::uint32_t codedSize = ReadU32LE(bytes.data() + kHeaderSize + 4);
   if (codedSize > bytes.size() - kPayloadOffset) return reject("compressed size runs past the file");
   // No coded byte yields more than kMaxExpansion bytes; a larger claim is damage, and
   // believing it would allocate without bound.
@@ -103,7 +99,7 @@ bool AtlasFile::Parse(std::vector<char> bytes, const std::string& name) {
   const std::uint64_t end = decodedSize;
 
   std::map<std::string, AtlasSprite> sprites;
-  const std::uint64_t n = U32(payload.get());
+  const std::uint64_t n = ReadU32LE(payload.get());
   if (8 + n * AtlasSprite::kSize + 8 > end) return reject("sprite count runs past the payload");
   for (std::uint64_t i = 0; i < n; ++i) {
     const char* r = payload.get() + 8 + i * AtlasSprite::kSize;
@@ -114,27 +110,26 @@ bool AtlasFile::Parse(std::vector<char> bytes, const std::string& name) {
     s.uRight = F32(r + 532);
     s.vTop = F32(r + 536);
     s.vBottom = F32(r + 540);
-    s.left = static_cast<std::int32_t>(U32(r + 544));
-    s.top = static_cast<std::int32_t>(U32(r + 548));
-    s.right = static_cast<std::int32_t>(U32(r + 552));
-    s.bottom = static_cast<std::int32_t>(U32(r + 556));
+    s.left = static_cast<std::int32_t>(ReadU32LE(r + 544));
+    s.top = static_cast<std::int32_t>(ReadU32LE(r + 548));
+    s.right = static_cast<std::int32_t>(ReadU32LE(r + 552));
+    s.bottom = static_cast<std::int32_t>(ReadU32LE(r + 556));
     sprites[s.name] = s;  // a repeated name keeps the later record
   }
 
   std::map<std::string, Embedded> embedded;
   std::uint64_t at = 8 + n * AtlasSprite::kSize;
-  const std::uint64_t m = U32(payload.get() + at);
+  const std::uint64_t m = ReadU32LE(payload.get() + at);
   at += 8;
   for (std::uint64_t i = 0; i < m; ++i) {
     if (at + kFileHeaderSize > end) return reject("embedded file header runs past the payload");
     const char* f = payload.get() + at;
-    const std::uint64_t size = U32(f);
+    const std::uint64_t size = ReadU32LE(f);
     if (at + kFileHeaderSize + size > end) return reject("embedded file runs past the payload");
     embedded[FieldText(f + 4, kFileNameSize)] = {static_cast<unsigned>(size), f + kFileHeaderSize};
     at += kFileHeaderSize + size;
   }
 
-  raw_ = std::move(bytes);
   payload_ = std::move(payload);
   fileName_ = name;
   sprites_ = std::move(sprites);

@@ -69,7 +69,7 @@ class AtlasFile {
   bool Load(const std::string& name);
   // Parses the bytes of a whole atlas file. False, with a diagnostic, for anything that does
   // not fit the format: the atlas keeps nothing then.
-  bool Parse(std::vector<char> bytes, const std::string& name);
+  bool Parse(const std::vector<char>& bytes, const std::string& name);
 
   // The record of a sprite. A name the atlas lacks gets an all-zero record (no texture,
   // 0 x 0), which is remembered.
@@ -106,8 +106,7 @@ class AtlasFile {
   bool TextureMade(const std::string& textureFile) const { return texturesMade_.count(textureFile) != 0; }
 
  private:
-  std::vector<char> raw_;
-  std::unique_ptr<char[]> payload_;
+  std::unique_ptr<char[]> payload_;  // the embedded files point into it
   std::string fileName_;
   std::map<std::string, AtlasSprite> sprites_;
   std::set<std::string> texturesMade_;

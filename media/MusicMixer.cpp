@@ -157,14 +157,7 @@ bool OggMusicSource::Open(std::vector<char> bytes) {
   stream_.size = bytes_.size();
   if (!OpenOggStream(&file_, &stream_, name.c_str())) return false;
   open_ = true;
-  const vorbis_info* info = ov_info(&file_, -1);
-  format = WaveFormat{};
-  format.formatTag = WaveFormat::kPcm;
-  format.channels = static_cast<std::uint16_t>(info->channels);
-  format.samplesPerSecond = static_cast<std::uint32_t>(info->rate);
-  format.bitsPerSample = 16;
-  format.blockAlign = static_cast<std::uint16_t>(format.channels * 2);
-  format.averageBytesPerSecond = format.blockAlign * format.samplesPerSecond;
+  format = OggPcmFormat(&file_);
   return true;
 }
 

@@ -84,3 +84,15 @@ long ReadOggPcm(OggVorbis_File* file, void* destination, std::size_t length) {
   const int n = length > 65536 ? 65536 : static_cast<int>(length);
   return ov_read(file, static_cast<char*>(destination), n, 0, 2, 1, &bitstream);
 }
+
+WaveFormat OggPcmFormat(OggVorbis_File* file) {
+  const vorbis_info* info = ov_info(file, -1);
+  WaveFormat format;
+  format.formatTag = WaveFormat::kPcm;
+  format.channels = static_cast<std::uint16_t>(info->channels);
+  format.samplesPerSecond = static_cast<std::uint32_t>(info->rate);
+  format.bitsPerSample = 16;
+  format.blockAlign = static_cast<std::uint16_t>(format.channels * 2);
+  format.averageBytesPerSecond = format.blockAlign * format.samplesPerSecond;
+  return format;
+}

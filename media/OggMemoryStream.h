@@ -1,10 +1,12 @@
 // Ogg Vorbis decoding from bytes in memory: the stream the decoder reads through and its
-// callbacks (read, seek, close, tell).
+// callbacks (read, seek, close, tell), and the PCM format its reads give.
 #pragma once
 
 #include <vorbis/vorbisfile.h>
 
 #include <cstddef>
+
+#include "media/RiffWave.h"
 
 struct OggMemoryStream {
   const unsigned char* bytes = nullptr;
@@ -22,3 +24,7 @@ bool OpenOggStream(OggVorbis_File* file, OggMemoryStream* stream, const char* na
 // One call of the decoder's read (16-bit signed little-endian): bytes written, 0 at the
 // end of the stream, negative on a damaged stretch.
 long ReadOggPcm(OggVorbis_File* file, void* destination, std::size_t length);
+
+// The format ReadOggPcm gives for a stream OpenOggStream accepted: 16-bit PCM with the
+// stream's channels and rate.
+WaveFormat OggPcmFormat(OggVorbis_File* file);

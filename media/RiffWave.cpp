@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ByteOrder.h"
 #include "platform/Debug.h"
 
 namespace {
-
-std::uint32_t Le32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -25,7 +21,7 @@ std::optional<Chunk> FindChunk(const WaveByteReader& read, std::uint64_t from, s
   while (pos + 8 <= end) {
     unsigned char header[8];
     if (read(pos, header, 8) != 8) return std::nullopt;
-    const std::uint32_t size = Le32(header + 4);
+    const std::uint32_t size = ReadU32LE(header + 4);
     if (std::memcmp(header, id, 4) == 0) return Chunk{pos + 8, size};
     pos += 8 + static_cast<std::uint64_t>(size) + (size & 1);
   }
@@ -45,7 +41,7 @@ std::optional<WaveLayout> ReadWaveLayout(const WaveByteReader& read, std::uint64
       std::memcmp(head + 8, "WAVE", 4) != 0) {
     return Reject(name, "not a RIFF WAVE file");
   }
-  const std::uint64_t end = std::min<std::uint64_t>(size, 8 + static_cast<std::uint64_t>(Le32(head + 4)));
+  const std::uint64_t end = std::min<std::uint64_t>(size, 8 + static_cast<std::uint64_t>(ReadU32LE(head + 4)));
   const auto fmt = FindChunk(read, 12, end, "fmt ");
   if (!fmt) return Reject(name, "no \"fmt \" chunk");
   if (fmt->size < 16) return Reject(name, "\"fmt \" chunk too short");
@@ -58,8 +54,8 @@ std::optional<WaveLayout> ReadWaveLayout(const WaveByteReader& read, std::uint64
   WaveFormat& w = layout.format;
   w.formatTag = Le16(f);
   w.channels = Le16(f + 2);
-  w.samplesPerSecond = Le32(f + 4);
-  w.averageBytesPerSecond = Le32(f + 8);
+  w.samplesPerSecond = ReadU32LE(f + 4);
+  w.averageBytesPerSecond = ReadU32LE(f + 8);
   w.blockAlign = Le16(f + 12);
   w.bitsPerSample = Le16(f + 14);
   if (want >= 18) w.extraSize = Le16(f + 16);

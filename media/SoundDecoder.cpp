@@ -35,15 +35,8 @@ bool OggDecoder::Open(const SoundDataEntry& entry, const std::string& name) {
   stream_.size = entry.Size();
   if (!OpenOggStream(&file_, &stream_, name.c_str())) return false;
   open_ = true;
-  const vorbis_info* info = ov_info(&file_, -1);
+  format_ = OggPcmFormat(&file_);
   const ogg_int64_t total = ov_pcm_total(&file_, -1);
-  format_ = WaveFormat{};
-  format_.formatTag = WaveFormat::kPcm;
-  format_.channels = static_cast<std::uint16_t>(info->channels);
-  format_.samplesPerSecond = static_cast<std::uint32_t>(info->rate);
-  format_.averageBytesPerSecond = format_.channels * 2u * format_.samplesPerSecond;
-  format_.blockAlign = static_cast<std::uint16_t>(format_.channels * 2);
-  format_.bitsPerSample = 16;
   // A damaged last page can claim any length; the buffer maker refuses what is too large.
   sampleSize_ = total > 0 && total < (ogg_int64_t{1} << 40) ? static_cast<std::size_t>(total) * format_.blockAlign : 0;
   return true;

@@ -1,6 +1,5 @@
 #include "media/SoundManager.h"
 
-#include "app/Archive.h"
 #include "media/SoundNames.h"
 #include "platform/AudioOutput.h"
 #include "platform/Debug.h"
@@ -21,11 +20,8 @@ SoundBuffer::~SoundBuffer() {
 
 bool SoundBuffer::Create(const std::string& fileName) {
   fileName_ = fileName;
-  unsigned size = 0;
-  char* bytes = Archive::Instance()->ReadFile(fileName, &size);
-  if (!bytes) return false;
-  entry_ = SoundDataCache::Instance()->AcquireCopy(fileName, bytes, size);
-  delete[] bytes;
+  entry_ = SoundDataCache::Instance()->Acquire(fileName);
+  if (!entry_) return false;
   decoder_ = SoundDecoder::ForData(*entry_);
   if (!decoder_) {
     platform::DebugPrintf("sound %s: neither RIFF nor Ogg\n", fileName.c_str());

@@ -14,8 +14,9 @@ class SoundBuffer {
   static constexpr int kBufferCount = 4;
 
   ~SoundBuffer();
-  // Reads the file through the data archive; false when it is not found. A file that is
-  // found is kept even when no samples come of it; it then plays nothing.
+  // The file's bytes from the sound data cache (read through the data archive when not
+  // cached yet); false when the file is not found. A file that is found is kept even when
+  // no samples come of it; it then plays nothing.
   bool Create(const std::string& fileName);
   void Play();
   void Stop();

@@ -5,17 +5,28 @@
 AtlasFile* TextureAtlas::GetAtlas(const std::string& atlasName) {
   auto it = atlases_.find(atlasName);
   if (it == atlases_.end()) {
-    Entry entry;
     auto atlas = std::make_unique<AtlasFile>();
     if (atlas->Load(atlasName)) {
       atlas->SetService(service_);
-      entry.atlas = std::move(atlas);
-      entry.loaded = true;
+    } else {
+      atlas.reset();
     }
-    it = atlases_.emplace(atlasName, std::move(entry)).first;
+    it = atlases_.emplace(atlasName, std::move(atlas)).first;
   }
-  return it->second.atlas.get();
+  return it->second.get();
 }
+
+namespace {
+
+// The plain texture of that name as a drawing source; false when there is none.
+bool PlainSource(SpriteTextureService* service, const std::string& name, SpriteSource* out) {
+  float w, h, tw, th;
+  if (!service || !service->BindPlain(name, &w, &h, &tw, &th)) return false;
+  *out = PlainSpriteSource(name, w, h, tw, th);
+  return true;
+}
+
+}  // namespace
 
 void TextureAtlas::GetSpriteSize(const std::string& atlasName, const std::string& spriteName, float* width,
                                  float* height) {
@@ -23,10 +34,10 @@ void TextureAtlas::GetSpriteSize(const std::string& atlasName, const std::string
     atlas->GetSpriteSize(spriteName, TextureMakerOf(service_), width, height);
     return;
   }
-  float w, h, tw, th;
-  if (service_ && service_->BindPlain(spriteName, &w, &h, &tw, &th)) {
-    *width = w;
-    *height = h;
+  SpriteSource plain;
+  if (PlainSource(service_, spriteName, &plain)) {
+    *width = plain.width;
+    *height = plain.height;
   }
 }
 
@@ -35,10 +46,7 @@ bool TextureAtlas::Source(const std::string& atlasName, const std::string& sprit
     *out = atlas->Source(spriteName);
     return true;
   }
-  float w, h, tw, th;
-  if (!service_ || !service_->BindPlain(spriteName, &w, &h, &tw, &th)) return false;
-  *out = PlainSpriteSource(spriteName, w, h, tw, th);
-  return true;
+  return PlainSource(service_, spriteName, out);
 }
 
 namespace {
@@ -159,9 +167,9 @@ void QueueQuads(SpriteTextureService* service, const SpriteQuad* quads, std::siz
 
 void QueueScrollingBackground(SpriteTextureService* service, const std::string& spriteName, const float* offset,
                               float alpha) {
-  float w, h, tw, th;
-  if (!service || !service->BindPlain(spriteName, &w, &h, &tw, &th)) return;
-  const auto quads = ScrollingBackgroundQuads(PlainSpriteSource(spriteName, w, h, tw, th), offset ? *offset : 0, alpha);
+  SpriteSource plain;
+  if (!PlainSource(service, spriteName, &plain)) return;
+  const auto quads = ScrollingBackgroundQuads(plain, offset ? *offset : 0, alpha);
   QueueQuads(service, quads.data(), quads.size());
 }
 

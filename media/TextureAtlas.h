@@ -67,9 +67,5 @@ class TextureAtlas {
   bool Source(const std::string& atlasName, const std::string& spriteName, SpriteSource* out);
 
   SpriteTextureService* service_;
-  struct Entry {
-    std::unique_ptr<AtlasFile> atlas;
-    bool loaded = false;
-  };
-  std::map<std::string, Entry> atlases_;
+  std::map<std::string, std::unique_ptr<AtlasFile>> atlases_;  // null for a name that failed
 };

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "app/Archive.h"
+#include "app/ByteOrder.h"
 #include "media/Graphics.h"
 #include "platform/Image.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ int NextPowerOfTwo(int n) {
 std::string BareFileName(const std::string& name) {
   std::size_t cut = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::IsCp932LeadByte(c)) {
       ++i;  // a trail byte may be 0x5C
       continue;
     }
@@ -113,8 +115,8 @@ int TextureManager::CreateFromMemory(std::string name, char* data, unsigned size
   // The image size as the file's header states it.
   const auto* u = reinterpret_cast<const unsigned char*>(data);
   if (size >= 26 && u[0] == 'B' && u[1] == 'M') {
-    e.imageWidth = static_cast<std::int32_t>(u[18] | (u[19] << 8) | (u[20] << 16) | (std::uint32_t(u[21]) << 24));
-    e.imageHeight = static_cast<std::int32_t>(u[22] | (u[23] << 8) | (u[24] << 16) | (std::uint32_t(u[25]) << 24));
+    e.imageWidth = static_cast<std::int32_t>(ReadU32LE(u + 18));
+    e.imageHeight = static_cast<std::int32_t>(ReadU32LE(u + 22));
   } else {
     e.imageWidth = w;
     e.imageHeight = h;

@@ -242,6 +242,20 @@ TEST_F(GraphicsTest, TextureManagerSizesAndReferences) {
   EXPECT_EQ(BareFileName("a\\b/c.png"), "c.png");
 }
 
+TEST(BareFileNameTest, FoldersGoAndTrailBytesStay) {
+  const struct {
+    const char* path;
+    const char* bare;
+  } cases[] = {
+      {"a\\b/c.png", "c.png"},
+      {"C:pic.png", "pic.png"},
+      {"表.png", "表.png"},            // 95 5C: the trail byte is no folder separator
+      {"絵\\ソ表.png", "ソ表.png"},
+      {"folder/", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BareFileName(c.path), c.bare) << c.path;
+}
+
 TEST(SpriteDepthTest, LayersAndSubLayers) {
   EXPECT_FLOAT_EQ(ComputeSpriteDepth(0, 0, 0, 0), 0.5f);
   EXPECT_FLOAT_EQ(ComputeSpriteDepth(10, 0, 0, 0), 1.0f);

@@ -277,6 +277,32 @@ TEST_F(TextRendererTest, GlyphsAreClippedToThePage) {
   Make(bordered, 40, 30);
   for (const char* t : {"国", "gjy", "語\n語", "Ｗ"}) Draw(t);
   for (const auto& [name, page] : r_->Pages()) EXPECT_EQ(page->pixels.size(), 40u * 30u);
+  // A single glyph (nothing to wrap) on a page narrower than it holds inside the page
+  // exactly what a large page holds there: the part past the right or lower edge is
+  // dropped, neither wrapped onto the next row nor taking the rest of the glyph with it.
+  constexpr int kSide = 28;
+  for (const char* t : {"国", "ト", "ミ", "g", "j"}) {
+    SCOPED_TRACE(t);
+    Make(bordered, 512, 512);
+    Draw(t);
+    const TextRun large = r_->CachedLayout(t)->runs.at(0);
+    const std::vector<std::uint32_t> reference = r_->Pages().at(large.page)->pixels;
+    Make(bordered, kSide, kSide);
+    Draw(t);
+    const TextRun small = r_->CachedLayout(t)->runs.at(0);
+    ASSERT_EQ(small.x, large.x);
+    ASSERT_EQ(small.y, large.y);
+    const std::vector<std::uint32_t>& pixels = r_->Pages().at(small.page)->pixels;
+    int kept = 0, differing = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kSide + x];
+        kept += p != 0;
+        differing += p != reference[static_cast<std::size_t>(y) * 512 + x];
+      }
+    EXPECT_GT(kept, 20);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(TextRendererTest, RotationPassesCoordinatesRoundTheCorners) {
