@@ -14,7 +14,10 @@ class Action {
   virtual ~Action() = default;
   // One step; non-zero when finished.
   virtual int Update() = 0;
-  virtual float Draw(float depth, const float* offset) { (void)offset; return depth; }
+  virtual float Draw(float depth, const float* offset) {
+    (void)offset;
+    return depth;
+  }
   virtual void SetRotation(float radians) { (void)radians; }
 
   void* target = nullptr;

@@ -123,8 +123,7 @@ void ActionManager::StartDue(Queue& queue, std::uint32_t now, bool byBlocking) {
 }
 
 int ActionManager::IsFinished() const {
-  return main.empty() && ordered.empty() && timed.empty() && timed2.empty() && parallel.empty() &&
-                 conditions.empty()
+  return main.empty() && ordered.empty() && timed.empty() && timed2.empty() && parallel.empty() && conditions.empty()
              ? 1
              : 0;
 }

@@ -37,14 +37,14 @@ class ActionManager {
   // The renderer the managers and the caption actions share; it lives while any manager does.
   static TextRenderer* SharedTextRenderer();
 
-  Queue idle;          // 1: runs only on steps with an empty main queue and all conditions held
-  Queue main;          // 2: runs every step; holds up the next step
-  Queue timed;         // 3: absolute start times, started into the main queue
-  Queue ordered;       // 4: start keys, one group per step
-  Queue ordered2;      // 5: used while the ordered queue is empty
-  Queue parallel;      // 6: runs every step before the main queue
-  Queue conditions;    // 7: results ANDed into the start condition; never removed by Update
-  Queue timed2;        // 8: absolute start times, into main or parallel by blocking flag
+  Queue idle;        // 1: runs only on steps with an empty main queue and all conditions held
+  Queue main;        // 2: runs every step; holds up the next step
+  Queue timed;       // 3: absolute start times, started into the main queue
+  Queue ordered;     // 4: start keys, one group per step
+  Queue ordered2;    // 5: used while the ordered queue is empty
+  Queue parallel;    // 6: runs every step before the main queue
+  Queue conditions;  // 7: results ANDed into the start condition; never removed by Update
+  Queue timed2;      // 8: absolute start times, into main or parallel by blocking flag
 
  private:
   void RemoveFrom(Queue& queue, Action* action);

@@ -26,8 +26,8 @@ void Archive::DestroyInstance() {
 }
 
 Archive::Archive()
-    : folders_{"/devil/", "/enemy/", "/fight/",  "/image/", "/map/",   "/number/",  "/reach/",   "/sound/",  "/star/",
-               "/starrush/", "/trap/", "/lua/", "/char/", "/event/", "/npc/", "/ending1/", "/ending2/"} {
+    : folders_{"/devil/",    "/enemy/", "/fight/", "/image/", "/map/",   "/number/", "/reach/",   "/sound/",  "/star/",
+               "/starrush/", "/trap/",  "/lua/",   "/char/",  "/event/", "/npc/",    "/ending1/", "/ending2/"} {
   archiveNames_.push_back("qarn.dat");
   for (int i = 1; i <= 10; ++i) {
     char name[32];

@@ -19,11 +19,11 @@
 struct ArchiveEntry {
   static constexpr std::size_t kSize = 272;
   static constexpr std::size_t kNameSize = 256;
-  std::string name;             // CP932; in the index: the archive's native path
-  std::uint32_t field256 = 0;   // not read by the game
-  std::uint32_t offset = 0;     // absolute offset of the block header
-  std::uint32_t field264 = 0;   // not read by the game
-  std::uint32_t field268 = 0;   // not read by the game
+  std::string name;            // CP932; in the index: the archive's native path
+  std::uint32_t field256 = 0;  // not read by the game
+  std::uint32_t offset = 0;    // absolute offset of the block header
+  std::uint32_t field264 = 0;  // not read by the game
+  std::uint32_t field268 = 0;  // not read by the game
 };
 
 // The 36-byte header in front of each stored file.

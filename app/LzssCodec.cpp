@@ -166,8 +166,7 @@ std::vector<unsigned char> LzssCodec::Encode(const void* data, std::size_t size)
   return out;
 }
 
-std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst,
-                              std::size_t dstSize) {
+std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst, std::size_t dstSize) {
   unsigned char ring[N];
   std::memset(ring, 0, sizeof ring);
   int r = N - F;
@@ -241,8 +240,7 @@ char* LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize, unsig
   return out;
 }
 
-std::string LzssCodec::AppDataPath(const std::deque<std::string>& folders, const std::string& fileName,
-                                   bool create) {
+std::string LzssCodec::AppDataPath(const std::deque<std::string>& folders, const std::string& fileName, bool create) {
   std::string path = platform::AppDataFolder();
   // A fresh account may lack ~/.local/share (or the --save-dir folder): make it, or the save
   // would be lost.

@@ -29,8 +29,7 @@ class LzssCodec {
 
   // Decodes src into dst, never writing more than dstSize bytes; returns the bytes written.
   // Stops when the input runs out. Reentrant: the ring lives on the stack.
-  static std::size_t Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst,
-                            std::size_t dstSize);
+  static std::size_t Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst, std::size_t dstSize);
 
   // The compressed-file image: 332-byte header (name, decoded size, coded size) + stream.
   std::vector<char> BuildFileImage(const char* fileName, const char* data, std::size_t size);
@@ -40,8 +39,7 @@ class LzssCodec {
 
   // Native path of fileName under the application-data folder and the given folders (CP932
   // names). Creates the folders when create is set. Empty when a name does not convert.
-  static std::string AppDataPath(const std::deque<std::string>& folders, const std::string& fileName,
-                                 bool create);
+  static std::string AppDataPath(const std::deque<std::string>& folders, const std::string& fileName, bool create);
 
   // Encodes data and writes the compressed file under the application-data folder + the
   // folders (consumed from the front). The previous file is replaced only by a complete

@@ -8,9 +8,7 @@
 // The range helpers use 32-bit wrapping arithmetic, as the game's own code does; raw draws
 // are never negative, so the signed remainder stays in 0..|divisor|-1.
 
-RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) {
-  std::srand(platform::TimeGetTime());
-}
+RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) { std::srand(platform::TimeGetTime()); }
 
 RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) {}
 

@@ -26,11 +26,11 @@ bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCoun
 
 std::uint32_t ColourOf(const std::string& name) {
   static const std::map<std::string, std::uint32_t> kColours = {
-      {"TITLE", 0xFF2040C0u},      {"TOWN", 0xFF20A040u},       {"DUNGEON", 0xFF604020u},
-      {"TREASURE", 0xFFC0A020u},   {"FIGHT", 0xFFC02020u},      {"FIGHTSTAR", 0xFFC06020u},
-      {"FIGHTSTAR2", 0xFFC08060u}, {"FIGHTBOSS", 0xFF800000u},  {"FIGHTFIXBOSS", 0xFF804040u},
+      {"TITLE", 0xFF2040C0u},      {"TOWN", 0xFF20A040u},         {"DUNGEON", 0xFF604020u},
+      {"TREASURE", 0xFFC0A020u},   {"FIGHT", 0xFFC02020u},        {"FIGHTSTAR", 0xFFC06020u},
+      {"FIGHTSTAR2", 0xFFC08060u}, {"FIGHTBOSS", 0xFF800000u},    {"FIGHTFIXBOSS", 0xFF804040u},
       {"STARRUSH", 0xFF20C0C0u},   {"STARRUSHUNIT", 0xFF208080u}, {"MACHMODE", 0xFF8020C0u},
-      {"GAMEOVER", 0xFF404040u},   {"BOSSINTRO", 0xFFC020C0u},  {"EVENTSCRIPT", 0xFF2080C0u},
+      {"GAMEOVER", 0xFF404040u},   {"BOSSINTRO", 0xFFC020C0u},    {"EVENTSCRIPT", 0xFF2080C0u},
       {"ENDING", 0xFFE0E0E0u},
   };
   auto it = kColours.find(name);
@@ -39,11 +39,21 @@ std::uint32_t ColourOf(const std::string& name) {
 
 std::string PictureOf(const std::string& name) {
   static const std::map<std::string, std::string> kPictures = {
-      {"TITLE", "star.png"},          {"TOWN", "剣.png"},          {"DUNGEON", "ビリビリ.png"},
-      {"TREASURE", "？？.png"},       {"FIGHT", "７.png"},          {"FIGHTSTAR", "黄中オーラ.png"},
-      {"FIGHTSTAR2", "青中オーラ.png"}, {"FIGHTBOSS", "ＶＳ.png"},    {"FIGHTFIXBOSS", "竜剣.png"},
-      {"STARRUSH", "ＧＯ！.png"},     {"STARRUSHUNIT", "爆弾１.png"}, {"MACHMODE", "リーチ.png"},
-      {"GAMEOVER", "毒ドクロ.png"},     {"BOSSINTRO", "オレオレ君.png"}, {"EVENTSCRIPT", "吹き出し.png"},
+      {"TITLE", "star.png"},
+      {"TOWN", "剣.png"},
+      {"DUNGEON", "ビリビリ.png"},
+      {"TREASURE", "？？.png"},
+      {"FIGHT", "７.png"},
+      {"FIGHTSTAR", "黄中オーラ.png"},
+      {"FIGHTSTAR2", "青中オーラ.png"},
+      {"FIGHTBOSS", "ＶＳ.png"},
+      {"FIGHTFIXBOSS", "竜剣.png"},
+      {"STARRUSH", "ＧＯ！.png"},
+      {"STARRUSHUNIT", "爆弾１.png"},
+      {"MACHMODE", "リーチ.png"},
+      {"GAMEOVER", "毒ドクロ.png"},
+      {"BOSSINTRO", "オレオレ君.png"},
+      {"EVENTSCRIPT", "吹き出し.png"},
       {"ENDING", "天使の輪.png"},
   };
   auto it = kPictures.find(name);

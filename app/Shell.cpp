@@ -103,15 +103,27 @@ void Shell::SetWindowSize(int size) {
 
 void Shell::OnCommand(platform::WindowCommand command) {
   switch (command) {
-    case platform::WindowCommand::kSize640: SetWindowSize(0); break;
-    case platform::WindowCommand::kSize800: SetWindowSize(1); break;
-    case platform::WindowCommand::kSize1024: SetWindowSize(2); break;
-    case platform::WindowCommand::kFilterPoint: Graphics::Instance()->SetTextureFilter(Graphics::kFilterPoint); break;
-    case platform::WindowCommand::kFilterLinear: Graphics::Instance()->SetTextureFilter(Graphics::kFilterLinear); break;
+    case platform::WindowCommand::kSize640:
+      SetWindowSize(0);
+      break;
+    case platform::WindowCommand::kSize800:
+      SetWindowSize(1);
+      break;
+    case platform::WindowCommand::kSize1024:
+      SetWindowSize(2);
+      break;
+    case platform::WindowCommand::kFilterPoint:
+      Graphics::Instance()->SetTextureFilter(Graphics::kFilterPoint);
+      break;
+    case platform::WindowCommand::kFilterLinear:
+      Graphics::Instance()->SetTextureFilter(Graphics::kFilterLinear);
+      break;
     case platform::WindowCommand::kAbout:
       platform::ShowMessageBox("qarn Version 1.0\nCopyright (C) the qarn developers", "バージョン情報", false);
       break;
-    case platform::WindowCommand::kExit: Destroy(); break;
+    case platform::WindowCommand::kExit:
+      Destroy();
+      break;
   }
 }
 

@@ -19,9 +19,9 @@ struct KeyEvent {
 };
 
 struct ShellOptions {
-  std::string dataDir;     // the working folder; empty: the current one
-  std::string saveDir;     // stands for the application-data folder
-  bool fixedStep = false;  // exactly 25 ms of clock per frame
+  std::string dataDir;       // the working folder; empty: the current one
+  std::string saveDir;       // stands for the application-data folder
+  bool fixedStep = false;    // exactly 25 ms of clock per frame
   std::int64_t frames = -1;  // end normally after this many frames
   std::int64_t seed = -1;
   std::vector<KeyEvent> keys;

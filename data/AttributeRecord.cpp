@@ -23,7 +23,9 @@ std::string IntToText(std::int32_t n) { return std::to_string(n); }
 
 std::string AttributeRecord::GetString(std::string key) { return attributes.try_emplace(std::move(key)).first->second; }
 
-std::string& AttributeRecord::GetStringRef(std::string key) { return attributes.try_emplace(std::move(key)).first->second; }
+std::string& AttributeRecord::GetStringRef(std::string key) {
+  return attributes.try_emplace(std::move(key)).first->second;
+}
 
 const std::string* AttributeRecord::FindString(std::string key) const {
   auto it = attributes.find(key);
@@ -64,7 +66,9 @@ std::int32_t AttributeRecord::SetInt(std::string key, std::int32_t n) {
   return n;
 }
 
-void AttributeRecord::StoreInt(std::string key, std::int32_t n) { attributes.insert_or_assign(std::move(key), IntToText(n)); }
+void AttributeRecord::StoreInt(std::string key, std::int32_t n) {
+  attributes.insert_or_assign(std::move(key), IntToText(n));
+}
 
 void AttributeRecord::ClearValue(std::string key) { attributes.insert_or_assign(std::move(key), std::string()); }
 

@@ -235,7 +235,8 @@ void Character::RecomputeEquipmentTotals() {
   }
   static const char* const kNullify[] = {"火無効", "氷無効", "雷無効", "聖無効", "邪無効", "無無効"};
   static const char* const kReduce[] = {"火軽減", "氷軽減", "雷軽減", "聖軽減", "邪軽減", "無軽減"};
-  SetInt("攻撃力", std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
+  SetInt("攻撃力", std::max<std::int32_t>(
+                       0, Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
   SetInt("防御力", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kDefence]));
   SetInt("回避率", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kEvasion]));
   for (int i = 0; i < 6; ++i) SetInt(kNullify[i], equipmentTotals[StatBlock::kNullifyFirst + i]);
@@ -254,12 +255,14 @@ std::int32_t Character::GetDefense() {
 
 std::int32_t Character::GetMagic() {
   RecomputeEquipmentTotals();
-  return std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
+  return std::max<std::int32_t>(
+      0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
 }
 
 std::int32_t Character::GetSpeed() {
   RecomputeEquipmentTotals();
-  return std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
+  return std::max<std::int32_t>(
+      0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
 }
 
 int Character::EquipItem(InventoryItem* item, const ItemDefinition* definition) {
@@ -274,8 +277,10 @@ int Character::EquipItem(InventoryItem* item, const ItemDefinition* definition) 
   const std::string guid = item->GetString("guid");
   if (!held->empty()) {
     if (IsCursed(FindItemDefinitionByGuid(*held))) return 3;
-    if (*held == guid) held->clear();
-    else *held = guid;
+    if (*held == guid)
+      held->clear();
+    else
+      *held = guid;
   } else {
     *held = guid;
   }
@@ -337,8 +342,10 @@ int Character::AppraiseItem(Character* owner, InventoryItem* item) {
   if (GetInt("MP") < 10) return 11;
   SubtractInt("MP", 10);
   const int outcome = GetAppraisalOutcome(item);
-  if (outcome == 15) item->SetString("鑑定", "済");
-  else if (outcome == 17) owner->RemoveItem(item->GetString("guid"));
+  if (outcome == 15)
+    item->SetString("鑑定", "済");
+  else if (outcome == 17)
+    owner->RemoveItem(item->GetString("guid"));
   return outcome;
 }
 
@@ -382,8 +389,10 @@ const EquipmentEffect* Character::GetSlotItemEffect(const std::string& slotKey) 
 
 int Character::GetEquipmentPercentBonus(int kind) {
   const char* stat = nullptr;
-  if (kind == 1 || kind == 16) stat = "MAXHP";
-  else if (kind == 2 || kind == 17) stat = "MAXMP";
+  if (kind == 1 || kind == 16)
+    stat = "MAXHP";
+  else if (kind == 2 || kind == 17)
+    stat = "MAXMP";
   if (!stat) return 0;
   int bonus = 0;
   for (const char* slot : kSlots) {

@@ -82,7 +82,9 @@ class Character : public AttributeRecord {
 
   // ---- inventory and equipment ----
   std::size_t GetItemCount() const { return inventory.size(); }
-  InventoryItem* GetItem(std::size_t index) const { return index < inventory.size() ? inventory[index].get() : nullptr; }
+  InventoryItem* GetItem(std::size_t index) const {
+    return index < inventory.size() ? inventory[index].get() : nullptr;
+  }
   // Appends without a capacity test (callers keep the limit of kMaxItems); takes ownership.
   void AddItem(InventoryItem* item);
   InventoryItem* FindItemByGuid(const std::string& guid) const;
@@ -182,21 +184,21 @@ class Character : public AttributeRecord {
   }
 
   // ---- in-memory values ----
-  FigurePoint position;          // battle position
-  FigurePoint home;              // where the battle returns the figure to
-  float cellWidth = 24;          // one cell of the walking-sprite sheet
+  FigurePoint position;  // battle position
+  FigurePoint home;      // where the battle returns the figure to
+  float cellWidth = 24;  // one cell of the walking-sprite sheet
   float cellHeight = 32;
-  std::int32_t visible = 1;      // the figure and map sprite are drawn (the battle's present flag)
-  std::int32_t secondFlag = 1;   // the battle's
+  std::int32_t visible = 1;     // the figure and map sprite are drawn (the battle's present flag)
+  std::int32_t secondFlag = 1;  // the battle's
   std::int32_t mirrored = 0;
-  std::int32_t fallen = 0;       // drawn lying down with a halo
+  std::int32_t fallen = 0;  // drawn lying down with a halo
   std::uint32_t tint = 0xFFFFFFFFu;
   float opacity = 1.0f;          // the battle's brightness; enemies start at 0.85
   std::int32_t effectFlags = 0;  // bit 0 rotate by rotation, bit 1 spin
   float rotation = 0;            // degrees
   float drawOffsetX = 0;
   float drawOffsetY = 0;
-  std::int32_t markBits = 0;     // bit 0 "剣.png", bit 1 "竜剣.png"
+  std::int32_t markBits = 0;  // bit 0 "剣.png", bit 1 "竜剣.png"
   std::int32_t blendMode = 0;
   std::int32_t criticalRate = 0;  // percent (the battle's ability chance)
   float battleMultiplier = 1.0f;  // the battle's
@@ -205,8 +207,8 @@ class Character : public AttributeRecord {
   std::int32_t kind = 0;          // 0 party side, 1 enemy
   float chipWidth = 48;           // battle picture size
   float chipHeight = 64;
-  std::int32_t slotIndex = 0;     // the battle's place of an enemy (0, 1, 2)
-  std::int32_t defeated = 0;      // the battle's
+  std::int32_t slotIndex = 0;  // the battle's place of an enemy (0, 1, 2)
+  std::int32_t defeated = 0;   // the battle's
   std::vector<std::unique_ptr<InventoryItem>> inventory;
   std::vector<std::string> battleCommands;
   StatBlock equipmentTotals;

@@ -19,9 +19,10 @@ struct Band {
   int upTo;
   int value;
 };
-const Band kRow301[] = {{14, 7},  {17, 8},  {20, 9},  {23, 10}, {26, 11}, {32, 12}, {35, 14}, {39, 15}, {44, 16}, {49, 17},
-                        {54, 18}, {59, 19}, {64, 20}, {68, 21}, {72, 22}, {76, 23}, {80, 24}, {84, 25}, {85, 2},  {86, 3},
-                        {87, 4},  {88, 5},  {89, 6},  {91, 26}, {93, 27}, {95, 28}, {97, 29}, {100, 30}};
+const Band kRow301[] = {{14, 7},  {17, 8},  {20, 9},  {23, 10}, {26, 11}, {32, 12}, {35, 14},
+                        {39, 15}, {44, 16}, {49, 17}, {54, 18}, {59, 19}, {64, 20}, {68, 21},
+                        {72, 22}, {76, 23}, {80, 24}, {84, 25}, {85, 2},  {86, 3},  {87, 4},
+                        {88, 5},  {89, 6},  {91, 26}, {93, 27}, {95, 28}, {97, 29}, {100, 30}};
 
 }  // namespace
 
@@ -121,7 +122,12 @@ Character* Character::Generate(const Character* source) {
     InheritJobBonus(*source);
     for (const char* key : kGrowthRateKeys) AccumulateInt(key, source->PeekInt(key));
     const std::int32_t defeated = source->PeekInt("倒した敵の数");
-    const int raises = defeated > 2000 ? 160 : defeated > 1200 ? 80 : defeated > 700 ? 40 : defeated > 300 ? 20 : defeated > 100 ? 10 : 0;
+    const int raises = defeated > 2000   ? 160
+                       : defeated > 1200 ? 80
+                       : defeated > 700  ? 40
+                       : defeated > 300  ? 20
+                       : defeated > 100  ? 10
+                                         : 0;
     RaiseRandomGrowthRates(raises);
     const std::int32_t battles = source->PeekInt("戦闘回数");
     const int falls = battles < 1 ? 10 : battles <= 50 ? 7 : battles <= 100 ? 3 : 0;
@@ -132,19 +138,22 @@ Character* Character::Generate(const Character* source) {
     SetString("BEXP", TextOf(*source, "BEXP"));
     SetInt("MMP係数", RollMmpCoefficient(defeated));
     static const int kBbLevel[10] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 7};
-    static const std::int32_t kBbThreshold[10] = {10000, 30000, 50000, 100000, 300000, 500000, 1000000, 1000000, 1000000, 1000000};
+    static const std::int32_t kBbThreshold[10] = {10000,  30000,   50000,   100000,  300000,
+                                                  500000, 1000000, 1000000, 1000000, 1000000};
     const int pick = Random().Next(10);
     int bb = GetInt("BEXP") >= kBbThreshold[pick] ? kBbLevel[pick] : 0;
     if (source->HasCursedEquipment() && bb != 7) bb = 0;
     SetInt("BB", bb);
     // 代数 comes from the stone unbounded (a hand-edited save can hold any number), so the
     // lifespan is worked out in 64 bits and kept to what an attribute can hold.
-    const std::int64_t lifespan = Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt("代数")) * 5000;
+    const std::int64_t lifespan =
+        Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt("代数")) * 5000;
     SetInt("寿命", Saturate(lifespan));
     int scores[3];
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i + 1);
-      scores[i] = GetDemonKingScore(TextOf(*source, ("魔王戦の成績" + n).c_str()), TextOf(*source, ("魔王戦のグレード" + n).c_str()));
+      scores[i] = GetDemonKingScore(TextOf(*source, ("魔王戦の成績" + n).c_str()),
+                                    TextOf(*source, ("魔王戦のグレード" + n).c_str()));
     }
     SetRankFromScore(scores[0] + scores[1] + scores[2]);
     SetDestinedJobFromScore(scores[Random().Next(3)]);

@@ -20,12 +20,18 @@ using characters::Random;
 
 void Character::SetGrowthType(int roll) {
   const char* type;
-  if (roll <= 8) type = "超早熟";
-  else if (roll <= 30) type = "早熟";
-  else if (roll <= 70) type = "普通";
-  else if (roll <= 88) type = "晩成";
-  else if (roll <= 95) type = "超晩成";
-  else type = "バラバラ";
+  if (roll <= 8)
+    type = "超早熟";
+  else if (roll <= 30)
+    type = "早熟";
+  else if (roll <= 70)
+    type = "普通";
+  else if (roll <= 88)
+    type = "晩成";
+  else if (roll <= 95)
+    type = "超晩成";
+  else
+    type = "バラバラ";
   SetString("成長タイプ", type);
 }
 
@@ -73,9 +79,9 @@ void Character::RollGrowthRateChanges() {
     }
   }
   static const int kWeights[8][8] = {
-      {85, 5, 5, 1, 1, 1, 1, 1},     {50, 30, 15, 1, 1, 1, 1, 1},   {40, 30, 20, 2, 2, 2, 2, 2},
-      {30, 20, 20, 10, 7, 5, 5, 3},  {10, 10, 10, 30, 15, 10, 10, 5}, {5, 5, 5, 15, 25, 20, 15, 10},
-      {5, 5, 5, 5, 20, 20, 20, 20},  {0, 0, 5, 5, 10, 10, 30, 40},
+      {85, 5, 5, 1, 1, 1, 1, 1},    {50, 30, 15, 1, 1, 1, 1, 1},     {40, 30, 20, 2, 2, 2, 2, 2},
+      {30, 20, 20, 10, 7, 5, 5, 3}, {10, 10, 10, 30, 15, 10, 10, 5}, {5, 5, 5, 15, 25, 20, 15, 10},
+      {5, 5, 5, 5, 20, 20, 20, 20}, {0, 0, 5, 5, 10, 10, 30, 40},
   };
   static const int kRaises[8] = {0, 5, 10, 20, 30, 50, 75, 100};
   const int r = Random().Next(100);

@@ -26,14 +26,14 @@ struct ChanceRow {
 };
 
 const ChanceRow kChances[] = {
-    {"雀鬼", {15, 25, 25, 25, 25, 40}},   {"阿修羅", {8, 8, 8, 15, 25, 25}},   {"魔王", {4, 4, 4, 4, 8, 8}},
-    {"聖人", {4, 4, 4, 4, 4, 15}},        {"観測者", {4, 25, 25, 4, 4, 15}},   {"道化師", {40, 4, 4, 4, 4, 15}},
-    {"勇者", {4, 4, 4, 4, 8, 15}},        {"鑑定士", {2, 2, 2, 2, 4, 4}},      {"侍", {8, 8, 8, 15, 15, 25}},
-    {"忍者", {4, 8, 8, 8, 15, 15}},       {"君主", {2, 2, 2, 4, 8, 8}},        {"超能力者", {2, 2, 2, 2, 2, 8}},
-    {"格闘家", {4, 8, 8, 8, 15, 25}},     {"魔法使い", {2, 2, 2, 2, 2, 8}},    {"僧侶", {2, 2, 2, 2, 2, 4}},
-    {"群使い", {2, 4, 4, 2, 4, 4}},       {"死霊使い", {2, 2, 2, 2, 8, 4}},    {"ゲーマー", {8, 4, 4, 2, 4, 8}},
-    {"戦士", {2, 2, 2, 4, 8, 15}},        {"盗賊", {2, 2, 2, 2, 4, 8}},        {"料理人", {2, 40, 40, 2, 4, 8}},
-    {"関取", {2, 2, 2, 15, 2, 8}},        {"ギャンブラー", {2, 2, 2, 2, 2, 8}}, {"ニート", {2, 2, 2, 2, 2, 4}},
+    {"雀鬼", {15, 25, 25, 25, 25, 40}}, {"阿修羅", {8, 8, 8, 15, 25, 25}},    {"魔王", {4, 4, 4, 4, 8, 8}},
+    {"聖人", {4, 4, 4, 4, 4, 15}},      {"観測者", {4, 25, 25, 4, 4, 15}},    {"道化師", {40, 4, 4, 4, 4, 15}},
+    {"勇者", {4, 4, 4, 4, 8, 15}},      {"鑑定士", {2, 2, 2, 2, 4, 4}},       {"侍", {8, 8, 8, 15, 15, 25}},
+    {"忍者", {4, 8, 8, 8, 15, 15}},     {"君主", {2, 2, 2, 4, 8, 8}},         {"超能力者", {2, 2, 2, 2, 2, 8}},
+    {"格闘家", {4, 8, 8, 8, 15, 25}},   {"魔法使い", {2, 2, 2, 2, 2, 8}},     {"僧侶", {2, 2, 2, 2, 2, 4}},
+    {"群使い", {2, 4, 4, 2, 4, 4}},     {"死霊使い", {2, 2, 2, 2, 8, 4}},     {"ゲーマー", {8, 4, 4, 2, 4, 8}},
+    {"戦士", {2, 2, 2, 4, 8, 15}},      {"盗賊", {2, 2, 2, 2, 4, 8}},         {"料理人", {2, 40, 40, 2, 4, 8}},
+    {"関取", {2, 2, 2, 15, 2, 8}},      {"ギャンブラー", {2, 2, 2, 2, 2, 8}}, {"ニート", {2, 2, 2, 2, 2, 4}},
 };
 
 // The table keyed by rank text followed directly by job text, as the game looks it up.
@@ -55,8 +55,10 @@ const char* PickFrom(const char* const (&group)[6]) { return group[Random().Next
 const char* PickTopFive() { return characters::kTopJobs[1 + Random().Next(5)]; }
 
 bool IsBasicJob(const std::string& job) {
-  for (const char* j : characters::kBaseJobs) if (job == j) return true;
-  for (const char* j : characters::kMiddleJobs) if (job == j) return true;
+  for (const char* j : characters::kBaseJobs)
+    if (job == j) return true;
+  for (const char* j : characters::kMiddleJobs)
+    if (job == j) return true;
   return false;
 }
 
@@ -91,11 +93,16 @@ void SetShownRank(Character& c, int realIndex) {
 
 void Character::SetRankFromRoll(int roll) {
   int real;
-  if (roll >= 21) real = 0;
-  else if (roll >= 11) real = 1;
-  else if (roll >= 6) real = 2;
-  else if (roll >= 2) real = 3;
-  else real = 4;
+  if (roll >= 21)
+    real = 0;
+  else if (roll >= 11)
+    real = 1;
+  else if (roll >= 6)
+    real = 2;
+  else if (roll >= 2)
+    real = 3;
+  else
+    real = 4;
   SetShownRank(*this, real);
 }
 
@@ -125,11 +132,16 @@ void Character::SetRankFromScore(int score) {
 
 void Character::SetDestinedJobFromRoll(int roll) {
   const char* job;
-  if (roll >= 10) job = PickFrom(characters::kBaseJobs);
-  else if (roll >= 6) job = PickFrom(characters::kMiddleJobs);
-  else if (roll >= 3) job = PickFrom(characters::kUpperJobs);
-  else if (roll == 2) job = PickTopFive();
-  else job = "雀鬼";
+  if (roll >= 10)
+    job = PickFrom(characters::kBaseJobs);
+  else if (roll >= 6)
+    job = PickFrom(characters::kMiddleJobs);
+  else if (roll >= 3)
+    job = PickFrom(characters::kUpperJobs);
+  else if (roll == 2)
+    job = PickTopFive();
+  else
+    job = "雀鬼";
   SetString("転職後の職業", job);
 }
 
@@ -141,7 +153,9 @@ void Character::SetDestinedJobFromScore(int score) {
     job = Random().Next(2) == 0 ? PickFrom(characters::kTopJobs) : PickFrom(characters::kUpperJobs);
   } else if (score >= 20) {
     const int d = Random().Next(7);
-    job = d == 0 ? PickFrom(characters::kTopJobs) : d <= 3 ? PickFrom(characters::kUpperJobs) : PickFrom(characters::kMiddleJobs);
+    job = d == 0   ? PickFrom(characters::kTopJobs)
+          : d <= 3 ? PickFrom(characters::kUpperJobs)
+                   : PickFrom(characters::kMiddleJobs);
   } else if (score >= 10) {
     const int d = Random().Next(10);
     job = d == 0   ? PickFrom(characters::kTopJobs)
@@ -180,12 +194,18 @@ void Character::SetAppearance() {
 int Character::GetTrapSkill() {
   const std::string& job = GetStringRef("現在の職業");
   double factor = 1.0;
-  if (job == "盗賊") factor = 7;
-  else if (job == "超能力者") factor = 4;
-  else if (job == "忍者") factor = 3;
-  else if (job == "雀鬼") factor = 2;
-  else if (job == "道化師") factor = 1.5;
-  else if (job == "鑑定士") factor = 1.3;
+  if (job == "盗賊")
+    factor = 7;
+  else if (job == "超能力者")
+    factor = 4;
+  else if (job == "忍者")
+    factor = 3;
+  else if (job == "雀鬼")
+    factor = 2;
+  else if (job == "道化師")
+    factor = 1.5;
+  else if (job == "鑑定士")
+    factor = 1.3;
   // The factors were single-precision in the game: 10 x 1.3f is 13, not 12.99...
   const float product = static_cast<float>(GetInt("器用さ")) * static_cast<float>(factor);
   // A large 器用さ (a hand-edited save) times the factor leaves the int range.

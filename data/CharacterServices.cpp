@@ -65,8 +65,10 @@ void ResetBuiltInCounters() { BuiltIn().values.attributes.clear(); }
 void SetSoundPlayer(SoundPlayer player) { g_player = player; }
 
 void PlaySound(const std::string& soundName) {
-  if (g_player) g_player(soundName);
-  else PlaySoundEffect(soundName);
+  if (g_player)
+    g_player(soundName);
+  else
+    PlaySoundEffect(soundName);
 }
 
 }  // namespace characters

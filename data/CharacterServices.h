@@ -19,7 +19,8 @@ class GameCounters {
   virtual std::int32_t GetCounter(const std::string& key) = 0;
   virtual void IncreaseCounter(const std::string& key, std::int32_t delta) = 0;
   // The counter plus delta, then kept within min..max.
-  virtual void IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max) = 0;
+  virtual void IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min,
+                                      std::int32_t max) = 0;
 };
 
 namespace characters {

@@ -5,7 +5,6 @@
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 
-
 namespace {
 
 // value - delta, not below floor, stored; no wrap-around (a large negative damage used to
@@ -115,20 +114,25 @@ void Character::ApplyStatusEffect(int kind, int force) {
     case 4:
       return;
     case 6:
-      if (kind == 5) SetString("状態", "石");
-      else if (kind == 4) kill();
+      if (kind == 5)
+        SetString("状態", "石");
+      else if (kind == 4)
+        kill();
       return;
     case 5:
       if (kind == 4) kill();
       return;
     default:
-      if (kind == 4) kill();
-      else if (kind >= 5 && kind <= 9) SetString("状態", kStates[kind - 5]);
+      if (kind == 4)
+        kill();
+      else if (kind >= 5 && kind <= 9)
+        SetString("状態", kStates[kind - 5]);
       return;
   }
 }
 
-std::int32_t Character::TakeDamageWithChances(std::int32_t damage, std::int32_t floor, int sleep, int paralysis, int confusion) {
+std::int32_t Character::TakeDamageWithChances(std::int32_t damage, std::int32_t floor, int sleep, int paralysis,
+                                              int confusion) {
   if (damage > 0) {
     switch (GetAilmentCode()) {
       case 4:
@@ -152,7 +156,9 @@ std::int32_t Character::TakeDamageWithChances(std::int32_t damage, std::int32_t 
   return hp;
 }
 
-std::int32_t Character::TakeDamage(std::int32_t damage, std::int32_t floor) { return TakeDamageWithChances(damage, floor, 80, 40, 60); }
+std::int32_t Character::TakeDamage(std::int32_t damage, std::int32_t floor) {
+  return TakeDamageWithChances(damage, floor, 80, 40, 60);
+}
 
 std::int32_t Character::TakeDamageHard(std::int32_t damage, std::int32_t floor) {
   return TakeDamageWithChances(damage, floor, 50, 25, 30);
@@ -175,7 +181,8 @@ void Character::TakeDamagePercent(std::int32_t percent) {
 std::int32_t Character::ApplyPoisonDamage() {
   if (GetAilmentCode() != 6) return 0;
   const float share = GetFloat("MAXHP") * 0.05f;
-  const std::int32_t damage = std::max<std::int32_t>(1, share >= 2147483520.0f ? INT32_MAX : static_cast<std::int32_t>(share));
+  const std::int32_t damage =
+      std::max<std::int32_t>(1, share >= 2147483520.0f ? INT32_MAX : static_cast<std::int32_t>(share));
   TakeDamage(damage, 0);
   return damage;
 }
@@ -185,7 +192,9 @@ std::int32_t Character::SpendMp(std::int32_t amount, std::int32_t floor) {
   return SubtractFloored(*this, "MP", amount, floor);
 }
 
-void Character::DrainMpPercent(std::int32_t percent) { SubtractFloored(*this, "MP", PercentShare(percent, GetInt("MAXMP")), 0); }
+void Character::DrainMpPercent(std::int32_t percent) {
+  SubtractFloored(*this, "MP", PercentShare(percent, GetInt("MAXMP")), 0);
+}
 
 void Character::DrainLifespanPercent(std::int32_t percent) {
   SubtractFloored(*this, "寿命", PercentShare(percent, GetInt("寿命")), 1);

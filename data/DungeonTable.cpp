@@ -37,8 +37,10 @@ void DungeonTable::ReadEntry(const pugi::xml_node& e, DungeonEntry& entry) {
     if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
     if (std::strcmp(name, "ファイル名") == 0) {
-      if (auto a = child.attribute("mapfile")) entry.mapFile = a.value();
-      else ReportDataError("ファイル名 without mapfile", e.name());
+      if (auto a = child.attribute("mapfile"))
+        entry.mapFile = a.value();
+      else
+        ReportDataError("ファイル名 without mapfile", e.name());
     } else if (std::strcmp(name, "スタート位置") == 0 || std::strcmp(name, "階段位置") == 0) {
       std::vector<DungeonPoint>& list = std::strcmp(name, "スタート位置") == 0 ? entry.starts : entry.stairs;
       for (pugi::xml_node p : child.children()) {
@@ -57,13 +59,17 @@ void DungeonTable::ReadEntry(const pugi::xml_node& e, DungeonEntry& entry) {
         entry.exitY = point.y;
       }
     } else if (std::strcmp(name, "脱出魔方陣出現確率") == 0) {
-      if (auto a = child.attribute("percent")) entry.exitChance = TextToFloat(a.value());
-      else ReportDataError("脱出魔方陣出現確率 without percent", e.name());
+      if (auto a = child.attribute("percent"))
+        entry.exitChance = TextToFloat(a.value());
+      else
+        ReportDataError("脱出魔方陣出現確率 without percent", e.name());
     } else if (std::strcmp(name, "宝箱出現パターン") == 0) {
       for (pugi::xml_node p : child.children()) {
         if (p.type() != pugi::node_element) continue;
-        if (auto a = p.attribute("pattern")) entry.chestPatterns.emplace_back(a.value());
-        else ReportDataError("a chest pattern without pattern", e.name());
+        if (auto a = p.attribute("pattern"))
+          entry.chestPatterns.emplace_back(a.value());
+        else
+          ReportDataError("a chest pattern without pattern", e.name());
       }
     }
   }

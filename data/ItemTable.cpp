@@ -27,16 +27,19 @@ void ReadTextAttribute(const pugi::xml_node& e, const char* name, std::string& f
   if (const pugi::xml_attribute a = e.attribute(name)) field = a.value();
 }
 
-const char* const kBlockKeys[] = {"MAXHP", "HP",     "MAXMP",        "MP",       "攻撃力",     "防御力",     "魔力",  "素早さ",
-                                  "寿命",  "回避率", "クリティカル率", "使用回数", "壊れる確率", "精神レベル", "BEXP"};
+const char* const kBlockKeys[] = {"MAXHP",          "HP",       "MAXMP",      "MP",         "攻撃力",
+                                  "防御力",         "魔力",     "素早さ",     "寿命",       "回避率",
+                                  "クリティカル率", "使用回数", "壊れる確率", "精神レベル", "BEXP"};
 const char* const kElements[] = {"火", "氷", "雷", "聖", "邪", "無"};
 
 void ReadStatBlock(const pugi::xml_node& e, StatBlock& block) {
   for (int i = 0; i < 15; ++i) ReadIntAttribute(e, kBlockKeys[i], block[i]);
   for (pugi::xml_node child : e.children()) {
     int first = -1;
-    if (std::strcmp(child.name(), "軽減率") == 0) first = StatBlock::kReductionFirst;
-    else if (std::strcmp(child.name(), "無効化率") == 0) first = StatBlock::kNullifyFirst;
+    if (std::strcmp(child.name(), "軽減率") == 0)
+      first = StatBlock::kReductionFirst;
+    else if (std::strcmp(child.name(), "無効化率") == 0)
+      first = StatBlock::kNullifyFirst;
     if (first < 0) continue;
     for (int i = 0; i < 6; ++i) ReadIntAttribute(child, kElements[i], block[first + i]);
   }
@@ -76,8 +79,8 @@ void ReadItem(const pugi::xml_node& e, ItemDefinition& item) {
 }  // namespace
 
 EquipmentEffect ParseEquipmentEffect(std::string text) {
-  static const char* const kKinds[] = {"HP回復", "MP回復", "火",       "氷",     "雷",     "聖",       "邪",
-                                       "無",     "石",     "即",       "睡",     "麻",     "毒",       "混",
+  static const char* const kKinds[] = {"HP回復",   "MP回復", "火",     "氷",       "雷",     "聖", "邪",
+                                       "無",       "石",     "即",     "睡",       "麻",     "毒", "混",
                                        "二回攻撃", "HP減少", "MP減少", "三回攻撃", "N回攻撃"};
   EquipmentEffect effect;
   for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i) {

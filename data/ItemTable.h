@@ -68,7 +68,8 @@ class ItemTable : public XmlDataFile {
 
 // Shared by the item and skill tables: their name maps have the same form.
 template <typename Definition>
-const Definition* FindDefinition(const std::map<std::string, std::unique_ptr<Definition>>& map, const std::string& name) {
+const Definition* FindDefinition(const std::map<std::string, std::unique_ptr<Definition>>& map,
+                                 const std::string& name) {
   auto it = map.find(name);
   return it == map.end() ? nullptr : it->second.get();
 }

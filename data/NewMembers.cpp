@@ -16,7 +16,8 @@ using member_names::kMale;
 // raw mod n for n > 0. The raw draw is never negative; the unsigned form keeps an index in
 // range whatever it returns.
 std::int32_t RawMod(std::int32_t n) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(characters::Random().NextRaw()) % static_cast<std::uint32_t>(n));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(characters::Random().NextRaw()) %
+                                   static_cast<std::uint32_t>(n));
 }
 
 // Summed in 64 bits: a stone's rates (a hand-edited save) can be anything a number holds.
@@ -55,7 +56,8 @@ template <typename Redraw>
 std::string UnusedName(const PartyManager& pm, const char* key, const char* what, std::string name, Redraw redraw) {
   for (int tries = 0; pm.IsAttributeValueUsed(key, name); ++tries) {
     if (tries == PartyManager::kMaxNameRetries) {
-      platform::DebugPrintf("no unused %s name after %d draws; keeping %s", what, PartyManager::kMaxNameRetries, name.c_str());
+      platform::DebugPrintf("no unused %s name after %d draws; keeping %s", what, PartyManager::kMaxNameRetries,
+                            name.c_str());
       break;
     }
     name = redraw();
@@ -94,7 +96,8 @@ void PartyManager::RollNewMemberNames(Character* member) {
   // Family name: the first five or ten names are the common ones; a name already in use is
   // drawn again from the first 300.
   const std::int32_t n = 5 * (RawMod(2) + 1);
-  member->SetString("苗字", UnusedName(*this, "苗字", "family", kFamily[RawMod(n)], [] { return kFamily[RawMod(300)]; }));
+  member->SetString("苗字",
+                    UnusedName(*this, "苗字", "family", kFamily[RawMod(n)], [] { return kFamily[RawMod(300)]; }));
 
   const std::int64_t s = GrowthRateSum(*member) + RankBonus(member->GetString("現在のランク"));
   const std::int32_t coin = RawMod(2);
@@ -102,7 +105,8 @@ void PartyManager::RollNewMemberNames(Character* member) {
   const char* const* table = male ? kMale : kFemale;
   const Range range = GivenNameRange(male, coin, s);
   const std::int32_t index = range.lo + RawMod(range.hi - range.lo);
-  member->SetString("名前", UnusedName(*this, "名前", "given", table[index], [table] { return table[1 + RawMod(99)]; }));
+  member->SetString("名前",
+                    UnusedName(*this, "名前", "given", table[index], [table] { return table[1 + RawMod(99)]; }));
 }
 
 void PartyManager::RollInheritedMemberNames(Character* /*source*/, Character* member) {

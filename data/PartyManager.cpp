@@ -317,10 +317,18 @@ int PartyManager::QueueTileWalk(int direction) {
     if (moves) {
       p.facing = static_cast<float>(direction);
       switch (direction) {
-        case 1: p.y -= 8; break;
-        case 2: p.x += 8; break;
-        case 3: p.y += 8; break;
-        default: p.x -= 8; break;
+        case 1:
+          p.y -= 8;
+          break;
+        case 2:
+          p.x += 8;
+          break;
+        case 3:
+          p.y += 8;
+          break;
+        default:
+          p.x -= 8;
+          break;
       }
     }
     walkQueue.push_back(p);

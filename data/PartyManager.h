@@ -200,7 +200,8 @@ class PartyManager {
     explicit Counters(PartyManager& owner) : owner_(owner) {}
     std::int32_t GetCounter(const std::string& key) override { return owner_.GetCounter(key); }
     void IncreaseCounter(const std::string& key, std::int32_t delta) override { owner_.IncreaseCounter(key, delta); }
-    void IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max) override {
+    void IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min,
+                                std::int32_t max) override {
       owner_.IncreaseCounterClamped(key, delta, min, max);
     }
 

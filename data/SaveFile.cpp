@@ -38,8 +38,8 @@ bool IsNameStart(char16_t c) {
 }
 
 bool IsNameChar(char16_t c) {
-  return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+  return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+         (c >= 0x203F && c <= 0x2040);
 }
 
 bool CheckXmlName(std::string_view cp932) {
@@ -132,7 +132,8 @@ void ReadCharacterXml(Character& character, const pugi::xml_node& element) {
       }
     } else if (std::strcmp(child.name(), "戦闘コマンド") == 0) {
       for (std::size_t i = 0; i < character.battleCommands.size(); ++i) {
-        if (pugi::xml_attribute a = child.attribute(BattleCommandKey(i).c_str())) character.battleCommands[i] = a.value();
+        if (pugi::xml_attribute a = child.attribute(BattleCommandKey(i).c_str()))
+          character.battleCommands[i] = a.value();
       }
     }
   }
@@ -141,7 +142,8 @@ void ReadCharacterXml(Character& character, const pugi::xml_node& element) {
 
 // ---- the document ----
 
-bool WriteXmlDocument(std::deque<std::string> folders, const std::string& fileName, const pugi::xml_document& document) {
+bool WriteXmlDocument(std::deque<std::string> folders, const std::string& fileName,
+                      const pugi::xml_document& document) {
   const std::string bytes = WriteXmlBytes(document);
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
   auto codec = std::make_unique<LzssCodec>();
@@ -233,10 +235,14 @@ void PartyManager::LoadPartyData(const pugi::xml_node& element) {
   Clear();
   ForEachElement(element, [&](const pugi::xml_node& child) {
     const char* name = child.name();
-    if (std::strcmp(name, "パーティ") == 0) LoadCharacterList(child, party);
-    else if (std::strcmp(name, "リザーブ") == 0) LoadCharacterList(child, reserve);
-    else if (std::strcmp(name, "NPC") == 0) LoadCharacterList(child, npcs);
-    else if (std::strcmp(name, "継承石") == 0) LoadCharacterList(child, stones);
+    if (std::strcmp(name, "パーティ") == 0)
+      LoadCharacterList(child, party);
+    else if (std::strcmp(name, "リザーブ") == 0)
+      LoadCharacterList(child, reserve);
+    else if (std::strcmp(name, "NPC") == 0)
+      LoadCharacterList(child, npcs);
+    else if (std::strcmp(name, "継承石") == 0)
+      LoadCharacterList(child, stones);
   });
   for (Character* c : npcs) c->StoreInt("NPC", 1);
   RelinkParty();
@@ -354,7 +360,8 @@ bool GameSystem::SaveGame(const std::string& fileName) {
   if (!party) return false;
   pugi::xml_document document;
   BuildSaveDocument(document);
-  const bool written = WriteXmlDocument(save_file::Folders(), fileName.empty() ? save_file::kFileName : fileName, document);
+  const bool written =
+      WriteXmlDocument(save_file::Folders(), fileName.empty() ? save_file::kFileName : fileName, document);
   if (!written) platform::DebugPrintf("save file %s: not written", fileName.c_str());
   return written;
 }

@@ -7,9 +7,22 @@
 
 struct StatBlock {
   enum Field {
-    kMaxHp, kHp, kMaxMp, kMp, kAttack, kDefence, kMagic, kSpeed, kLifespan, kEvasion, kCritical,
-    kUses, kBreakChance, kSpirit, kBexp,
-    kReductionFirst,                 // 軽減率 火 氷 雷 聖 邪 無: 15..20
+    kMaxHp,
+    kHp,
+    kMaxMp,
+    kMp,
+    kAttack,
+    kDefence,
+    kMagic,
+    kSpeed,
+    kLifespan,
+    kEvasion,
+    kCritical,
+    kUses,
+    kBreakChance,
+    kSpirit,
+    kBexp,
+    kReductionFirst,                      // 軽減率 火 氷 雷 聖 邪 無: 15..20
     kNullifyFirst = kReductionFirst + 6,  // 無効化率 火 氷 雷 聖 邪 無: 21..26
     kCount = kNullifyFirst + 6
   };

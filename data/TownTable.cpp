@@ -29,9 +29,12 @@ int TownTable::Parse(const pugi::xml_document& document) {
       auto town = std::make_unique<TownRecord>();
       ReadAttributeBag(*town, child);
       for (pugi::xml_node set : child.children()) {
-        if (std::strcmp(set.name(), "アクティブ") == 0) ReadPoints(set, town->active);
-        else if (std::strcmp(set.name(), "パッシブ") == 0) ReadPoints(set, town->passive);
-        else if (std::strcmp(set.name(), "人") == 0) ReadPoints(set, town->people);
+        if (std::strcmp(set.name(), "アクティブ") == 0)
+          ReadPoints(set, town->active);
+        else if (std::strcmp(set.name(), "パッシブ") == 0)
+          ReadPoints(set, town->passive);
+        else if (std::strcmp(set.name(), "人") == 0)
+          ReadPoints(set, town->people);
       }
       towns.emplace(child.name(), std::move(town));
     }

@@ -16,7 +16,9 @@ int GameOverScene::Update(const InputFrame* input) {
   return placeholder::HandleKeys(this, input, "TOWN");
 }
 
-void GameOverScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
+void GameOverScene::Enter(std::string previousName, std::intptr_t) {
+  placeholder::LogCall(this, "Enter", previousName);
+}
 
 void GameOverScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 

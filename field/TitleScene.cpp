@@ -4,9 +4,7 @@
 
 TitleScene::TitleScene() {}
 
-int TitleScene::Update(const InputFrame* input) {
-  return placeholder::HandleKeys(this, input, "TOWN");
-}
+int TitleScene::Update(const InputFrame* input) { return placeholder::HandleKeys(this, input, "TOWN"); }
 
 void TitleScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
 

@@ -186,8 +186,7 @@ float AtlasFile::DrawSpriteCentreOrCorner(const std::string& spriteName, float z
                                           const float* topLeft, const float* scale, float rotation, float alpha,
                                           std::uint32_t rgb, std::uint32_t blend) {
   if (service_)
-    QueueQuad(service_,
-              CentreOrCornerQuad(Source(spriteName), z, centre, topLeft, scale, rotation, alpha, rgb, blend));
+    QueueQuad(service_, CentreOrCornerQuad(Source(spriteName), z, centre, topLeft, scale, rotation, alpha, rgb, blend));
   return z;
 }
 
@@ -195,13 +194,12 @@ float AtlasFile::DrawSpriteInRect(const std::string& spriteName, std::uint32_t f
                                   const float* destRect, const float* scale, float rotation, float alpha,
                                   std::uint32_t rgb, std::uint32_t blend) {
   if (service_)
-    QueueQuad(service_, RectSpriteQuad(Source(spriteName), flags, z, sourceRect, destRect, scale, rotation, alpha,
-                                       rgb, blend));
+    QueueQuad(service_,
+              RectSpriteQuad(Source(spriteName), flags, z, sourceRect, destRect, scale, rotation, alpha, rgb, blend));
   return z;
 }
 
-float AtlasFile::DrawScrollingBackground(const std::string& spriteName, float depth, const float* offset,
-                                         float alpha) {
+float AtlasFile::DrawScrollingBackground(const std::string& spriteName, float depth, const float* offset, float alpha) {
   QueueScrollingBackground(service_, spriteName, offset, alpha);
   return depth;
 }

@@ -35,7 +35,7 @@ namespace atlasformat {
 constexpr std::uint32_t kHeaderSize = 264;
 constexpr std::size_t kIdentOffset = 4;
 constexpr std::size_t kIdentFieldSize = 260;
-constexpr std::size_t kIdentCompared = 53;   // "UNIONTEXTURE 1.0.0.0", a blank, the notice
+constexpr std::size_t kIdentCompared = 53;  // "UNIONTEXTURE 1.0.0.0", a blank, the notice
 constexpr std::size_t kNoticeSize = 32;
 constexpr std::size_t kPayloadOffset = 272;
 constexpr std::size_t kFileHeaderSize = 264;  // size word + 260-byte name of an embedded file
@@ -96,8 +96,8 @@ class AtlasFile {
                          std::uint32_t blend);
   // Always the plain picture of that name, as the atlas set does.
   float DrawScrollingBackground(const std::string& spriteName, float depth, const float* offset, float alpha);
-  float DrawWaveSprite(const std::string& spriteName, float z, const float* point, const float* rgba,
-                       float stripHeight, float phase, float phaseStep, float amplitude);
+  float DrawWaveSprite(const std::string& spriteName, float z, const float* point, const float* rgba, float stripHeight,
+                       float phase, float phaseStep, float amplitude);
 
   const Embedded* FindEmbedded(const std::string& fileName) const;
   const std::string& FileName() const { return fileName_; }

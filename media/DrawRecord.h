@@ -8,7 +8,7 @@
 
 struct DrawVertex {
   float x = 0, y = 0;
-  float z = 0;      // 0 front .. 1 back; the record's depth is the z of its first corner
+  float z = 0;  // 0 front .. 1 back; the record's depth is the z of its first corner
   float rhw = 1.0f;
   std::uint32_t colour = 0;  // ARGB
   float u2 = 0, v2 = 0;      // in the secondary texture

@@ -18,8 +18,7 @@ bool GpuSpriteServices::BindPlain(const std::string& name, float* imageWidth, fl
   const TextureEntry* e = TextureManager::Instance()->SetTexture(name, 0);
   // A picture that could not be decoded is absent, never a texture of size 0 (the drawers
   // divide by the sizes).
-  if (!e || !e->texture || e->imageWidth <= 0 || e->imageHeight <= 0 || e->textureWidth <= 0 ||
-      e->textureHeight <= 0)
+  if (!e || !e->texture || e->imageWidth <= 0 || e->imageHeight <= 0 || e->textureWidth <= 0 || e->textureHeight <= 0)
     return false;
   *imageWidth = static_cast<float>(e->imageWidth);
   *imageHeight = static_cast<float>(e->imageHeight);

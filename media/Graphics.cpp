@@ -12,8 +12,7 @@ Graphics* g_graphics = nullptr;
 constexpr std::uint32_t kGreyDotColour = 0x00B269E1u;
 
 bool SameBatch(const DrawRecord& a, const DrawRecord& b) {
-  return a.secondaryTexture == b.secondaryTexture && a.texture == b.texture && a.alpha == b.alpha &&
-         a.type == b.type;
+  return a.secondaryTexture == b.secondaryTexture && a.texture == b.texture && a.alpha == b.alpha && a.type == b.type;
 }
 
 }  // namespace
@@ -76,8 +75,7 @@ int Graphics::CreateDevice(const DisplayMode* mode, int) {
   if (device_.IsReady()) return 1;  // the GL device already belongs to this window; keep its textures
   if (!window_ || !device_.Create(window_, kBackWidth, kBackHeight)) {
     platform::ShowMessageBox(
-        "デバイスの初期化に失敗しました\nDirectX9.0cが正しくインストールされているか確認してください。", "Error",
-        true);
+        "デバイスの初期化に失敗しました\nDirectX9.0cが正しくインストールされているか確認してください。", "Error", true);
     return 0;
   }
   device_.SetLinearFilter(textureFilter_ != kFilterPoint);
@@ -114,11 +112,20 @@ void Graphics::DrawBatch(const Batch& batch) {
   std::uint32_t type = key.type & 0xFF;
   platform::GpuBlend blend;
   switch (type) {
-    case 0: blend = key.secondaryTexture.empty() ? platform::GpuBlend::kPlain : platform::GpuBlend::kMasked; break;
-    case 1: blend = platform::GpuBlend::kGrey; break;
-    case 2: blend = platform::GpuBlend::kInvert; break;
-    case 4: blend = platform::GpuBlend::kBright; break;
-    default: return;  // other types are not drawn
+    case 0:
+      blend = key.secondaryTexture.empty() ? platform::GpuBlend::kPlain : platform::GpuBlend::kMasked;
+      break;
+    case 1:
+      blend = platform::GpuBlend::kGrey;
+      break;
+    case 2:
+      blend = platform::GpuBlend::kInvert;
+      break;
+    case 4:
+      blend = platform::GpuBlend::kBright;
+      break;
+    default:
+      return;  // other types are not drawn
   }
   TextureManager* tm = TextureManager::Instance();
   platform::TextureId primary = 0, secondary = 0;

@@ -52,7 +52,7 @@ class Graphics {
   // The last presented picture (RGBA rows, top first).
   bool ReadBackBuffer(std::vector<std::uint8_t>* rgba) const;
 
-  int active = 1;                        // nothing is rendered while 0
+  int active = 1;  // nothing is rendered while 0
   std::uint32_t clearColour = 0xFF000000u;
   int DrawCallsOfLastFrame() const { return lastDrawCalls_; }
 

@@ -7,13 +7,13 @@
 
 // Laid out as a joystick state (272 bytes); only moves, held directions and buttons are used.
 struct InputFrame {
-  std::int32_t moveX = 0;   // -1 left, +1 right; on a press and on each repeat
-  std::int32_t moveY = 0;   // -1 up, +1 down
+  std::int32_t moveX = 0;  // -1 left, +1 right; on a press and on each repeat
+  std::int32_t moveY = 0;  // -1 up, +1 down
   std::int32_t z = 0, rx = 0, ry = 0, rz = 0;
   std::int32_t sliders[2] = {};
   std::uint32_t pov[4] = {};
   std::uint8_t buttons[128] = {};  // [0] decide, [1] cancel: 1 when fired this step
-  std::int32_t heldX = 0;   // -1 while left is held, +1 while right
+  std::int32_t heldX = 0;          // -1 while left is held, +1 while right
   std::int32_t heldY = 0;
   std::int32_t rest[22] = {};
 };

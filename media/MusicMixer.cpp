@@ -112,8 +112,8 @@ std::size_t WavMusicSource::ReadAt(std::uint64_t offset, void* destination, std:
 }
 
 bool WavMusicSource::OpenLayout(std::uint64_t size) {
-  const auto layout = ReadWaveLayout(
-      [this](std::uint64_t offset, void* d, std::size_t n) { return ReadAt(offset, d, n); }, size, name);
+  const auto layout =
+      ReadWaveLayout([this](std::uint64_t offset, void* d, std::size_t n) { return ReadAt(offset, d, n); }, size, name);
   if (!layout) return false;
   format = layout->format;
   dataOffset_ = layout->dataOffset;
@@ -177,8 +177,7 @@ MusicMixer::MusicMixer() {
     return;
   }
   // Three blocks of silence start the stream; each played block comes back for a refill.
-  out->StartStream(kBufferBytes, kBufferCount,
-                   [this](std::int16_t* block, std::size_t) { RefillBuffer(block); });
+  out->StartStream(kBufferBytes, kBufferCount, [this](std::int16_t* block, std::size_t) { RefillBuffer(block); });
   open_ = true;
 }
 

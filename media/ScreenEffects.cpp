@@ -73,14 +73,20 @@ int ScreenDoor::Update() {
         panelLevel[i] = (panelLevel[i] - 0.1f) * 1.02f;
         if (panelLevel[i] < 0) panelLevel[i] = 0, panelState[i] = 0;
         break;
-      case 3: panelLevel[i] = 1, panelState[i] = 0; break;
-      case 4: panelLevel[i] = 0, panelState[i] = 0; break;
-      default: break;
+      case 3:
+        panelLevel[i] = 1, panelState[i] = 0;
+        break;
+      case 4:
+        panelLevel[i] = 0, panelState[i] = 0;
+        break;
+      default:
+        break;
     }
   }
   if (blinkCountdown > 0) --blinkCountdown;
   switch (state) {
-    case 0: return 1;
+    case 0:
+      return 1;
     case 1:
       closure = (closure + 0.1f) * 0.98f;
       if (closure > 1) closure = 1, state = 0;
@@ -100,7 +106,8 @@ int ScreenDoor::Update() {
       state = 0;
       for (int i = 0; i < 4; ++i) panelLevel[i] = 0, panelState[i] = 0;
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }

@@ -119,4 +119,6 @@ const SoundBuffer* SoundManager::Find(const std::string& fileName) const {
   return it == sounds_.end() ? nullptr : it->second.get();
 }
 
-void PlaySoundEffect(const std::string& soundName) { SoundManager::Instance()->Play(media::GetSoundEffectFile(soundName)); }
+void PlaySoundEffect(const std::string& soundName) {
+  SoundManager::Instance()->Play(media::GetSoundEffectFile(soundName));
+}

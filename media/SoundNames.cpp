@@ -5,9 +5,7 @@
 // The lists are the game system's "効果音" and "bgm" name lists.
 namespace media {
 
-std::string GetSoundEffectFile(const std::string& name) {
-  return GameSystem::Instance()->soundNames.GetString(name);
-}
+std::string GetSoundEffectFile(const std::string& name) { return GameSystem::Instance()->soundNames.GetString(name); }
 
 const std::string* FindSoundEffectFile(const std::string& name) {
   return GameSystem::Instance()->soundNames.FindString(name);

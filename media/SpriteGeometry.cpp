@@ -161,8 +161,7 @@ SpriteQuad RectSpriteQuad(const SpriteSource& s, std::uint32_t flags, float z, c
       vT = s.vTop + dv * R[1] / s.height;
       vB = s.vTop + dv * R[3] / s.height;
     }
-    return Finish(s, c, z, uL, uR, vT, vB, flags & (spriteflags::kMirrorX | spriteflags::kMirrorY), alpha, rgb,
-                  blend);
+    return Finish(s, c, z, uL, uR, vT, vB, flags & (spriteflags::kMirrorX | spriteflags::kMirrorY), alpha, rgb, blend);
   }
   const auto [dx, dy] = AnchorShift(flags, s.width, s.height);  // always half the image
   Shift(c, dx, dy);

@@ -14,10 +14,10 @@
 
 // Flags word of the flagged drawers.
 namespace spriteflags {
-constexpr std::uint32_t kLeft = 1;     // the point is the left edge
-constexpr std::uint32_t kRight = 2;    // the point is the right edge
-constexpr std::uint32_t kTop = 4;      // the point is the upper edge
-constexpr std::uint32_t kBottom = 8;   // the point is the lower edge
+constexpr std::uint32_t kLeft = 1;    // the point is the left edge
+constexpr std::uint32_t kRight = 2;   // the point is the right edge
+constexpr std::uint32_t kTop = 4;     // the point is the upper edge
+constexpr std::uint32_t kBottom = 8;  // the point is the lower edge
 constexpr std::uint32_t kMirrorX = 0x10000000;
 constexpr std::uint32_t kMirrorY = 0x20000000;
 }  // namespace spriteflags
@@ -30,18 +30,18 @@ struct QuadCorner {
 
 // One quad as the draw queue takes it: corners top-left, top-right, bottom-left, bottom-right.
 struct SpriteQuad {
-  std::string texture;       // primary texture name
-  std::uint32_t type = 0;    // blend type
+  std::string texture;     // primary texture name
+  std::uint32_t type = 0;  // blend type
   std::array<QuadCorner, 4> corners;
 };
 
 // What a drawer needs to know of its picture.
 struct SpriteSource {
-  bool atlas = false;        // atlas path (else plain texture)
-  float width = 0, height = 0;              // W, H in pixels
+  bool atlas = false;           // atlas path (else plain texture)
+  float width = 0, height = 0;  // W, H in pixels
   float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
   float textureWidth = 0, textureHeight = 0;  // plain path: the (padded) texture's size
-  std::string texture;       // name bound for the quad
+  std::string texture;                        // name bound for the quad
 };
 
 SpriteSource AtlasSpriteSource(const AtlasSprite& sprite);
@@ -55,14 +55,14 @@ std::uint32_t SpriteColour(float alpha, std::uint32_t rgb);
 struct SpriteDraw {
   std::uint32_t flags = 0;
   float z = 0.5f;
-  const float* point = nullptr;         // x, y; null for (0, 0)
-  const float* subRect = nullptr;       // left, top, right, bottom in fractions of the sprite
-  const float* scale = nullptr;         // x, y
-  float rotation = 0;                   // radians about the point
+  const float* point = nullptr;    // x, y; null for (0, 0)
+  const float* subRect = nullptr;  // left, top, right, bottom in fractions of the sprite
+  const float* scale = nullptr;    // x, y
+  float rotation = 0;              // radians about the point
   float alpha = 1;
   std::uint32_t rgb = 0xFFFFFF;
   std::uint32_t blend = 0;
-  bool inPlace = false;                 // draw subRect where it lies in the whole sprite
+  bool inPlace = false;  // draw subRect where it lies in the whole sprite
 };
 
 // The main drawer (whole sprite or a fractional part of it).

@@ -290,7 +290,8 @@ TextSize TextRenderer::Layout(const std::string& given) {
     run.x = static_cast<float>(writeX_);
     run.y = static_cast<float>(writeY_);
     run.yOffset = 0.5f * accumulated;
-    ScanText(line, [&](unsigned code, const char*, int) { RenderGlyph(code); }, [] {});
+    ScanText(
+        line, [&](unsigned code, const char*, int) { RenderGlyph(code); }, [] {});
     layout.runs.push_back(std::move(run));
     previousHeight = size.height;
   }
@@ -322,14 +323,24 @@ TextSize TextRenderer::DrawText(const std::string& text, float z, int anchorFlag
   const float W = layout.width, H = layout.height;
   float startX = position ? position[0] : 0, startY = position ? position[1] : 0;
   switch (anchorFlags & 3) {
-    case 1: break;
-    case 2: startX -= W / 2; break;
-    default: startX -= W / 4; break;
+    case 1:
+      break;
+    case 2:
+      startX -= W / 2;
+      break;
+    default:
+      startX -= W / 4;
+      break;
   }
   switch (anchorFlags & 0xC) {
-    case 4: break;
-    case 8: startY -= H / 2; break;
-    default: startY -= H / 4; break;
+    case 4:
+      break;
+    case 8:
+      startY -= H / 2;
+      break;
+    default:
+      startY -= H / 4;
+      break;
   }
   const std::uint32_t colour = SpriteColour(alpha, rgb);
   int quarterTurns = 0;

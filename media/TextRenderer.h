@@ -18,16 +18,16 @@
 namespace platform {
 class GlyphSource;
 struct GlyphBitmap;
-}
+}  // namespace platform
 
 struct FontDesc {
-  int flags = 0;               // not interpreted
+  int flags = 0;  // not interpreted
   int pointSize = 28;
-  int pixelHeight = 0;         // computed: -(point size x 96 / 72), rounded; the em height
-  int weight = 2;              // hundreds
+  int pixelHeight = 0;  // computed: -(point size x 96 / 72), rounded; the em height
+  int weight = 2;       // hundreds
   int italic = 0;
-  int border = 0;              // 1: a 4 x 4 stamped border in borderColour around the glyphs
-  int antialiased = 1;         // 1: 65 grey levels; 0: 1-bit glyphs
+  int border = 0;       // 1: a 4 x 4 stamped border in borderColour around the glyphs
+  int antialiased = 1;  // 1: 65 grey levels; 0: 1-bit glyphs
   std::uint32_t textColour = 0xFFFFFFFF;
   std::uint32_t borderColour = 0;
   std::string faceName = "ＭＳ Ｐゴシック";
@@ -35,9 +35,9 @@ struct FontDesc {
 };
 
 struct TextRun {
-  std::string page;            // texture name of the page holding the line
-  float width = 0, height = 0; // page pixels
-  float x = 0, y = 0;          // where the line lies on its page
+  std::string page;             // texture name of the page holding the line
+  float width = 0, height = 0;  // page pixels
+  float x = 0, y = 0;           // where the line lies on its page
   float xOffset = 0, yOffset = 0;
 };
 
@@ -97,9 +97,9 @@ class TextRenderer {
   // The drawn size: half the measured one.
   TextSize MeasureHalfExtent(const std::string& text);
 
-  void ClearPage();  // zeroes the current page's pixels only
-  void Reset();      // drops every page and the cache; a new first page at (0, 0)
-  void ReleaseAll(); // drops every page and its texture
+  void ClearPage();   // zeroes the current page's pixels only
+  void Reset();       // drops every page and the cache; a new first page at (0, 0)
+  void ReleaseAll();  // drops every page and its texture
 
   // Lines as the wrapping rule splits them; empty entries mark breaks.
   std::vector<std::string> WrapLines(const std::string& text);

@@ -56,9 +56,9 @@ float LayerDepth(int layer, int sublayer) { return ComputeSpriteDepth(layer, sub
 float TextureAtlas::DrawSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
                                int layer, int sublayer, const float* point, const float* subRect, const float* scale,
                                float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend, bool inPlace) {
-  return DrawSpriteAtDepth(atlasName, spriteName,
-                           SpriteDraw{flags, LayerDepth(layer, sublayer), point, subRect, scale, rotation, alpha, rgb,
-                                      blend, inPlace});
+  return DrawSpriteAtDepth(
+      atlasName, spriteName,
+      SpriteDraw{flags, LayerDepth(layer, sublayer), point, subRect, scale, rotation, alpha, rgb, blend, inPlace});
 }
 
 float TextureAtlas::DrawSpriteAtDepth(const std::string& atlasName, const std::string& spriteName,
@@ -122,8 +122,8 @@ float TextureAtlas::DrawCroppedSpriteCentred(const std::string& atlasName, const
                                              int sublayer, const float* sourceRect, const float* destRect,
                                              const float* scale, float rotation, float alpha, std::uint32_t rgb,
                                              std::uint32_t blend) {
-  return DrawCroppedSprite(atlasName, spriteName, 0, layer, sublayer, sourceRect, destRect, scale, rotation, alpha,
-                           rgb, blend);
+  return DrawCroppedSprite(atlasName, spriteName, 0, layer, sublayer, sourceRect, destRect, scale, rotation, alpha, rgb,
+                           blend);
 }
 
 float TextureAtlas::DrawCroppedSpriteCentredAtDepth(const std::string& atlasName, const std::string& spriteName,

@@ -33,9 +33,9 @@ class TextureAtlas {
   float DrawWholeSprite(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, int layer,
                         int sublayer, const float* point, const float* scale, float rotation, float alpha,
                         std::uint32_t rgb, std::uint32_t blend);
-  float DrawWholeSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags, float z,
-                               const float* point, const float* scale, float rotation, float alpha, std::uint32_t rgb,
-                               std::uint32_t blend);
+  float DrawWholeSpriteAtDepth(const std::string& atlasName, const std::string& spriteName, std::uint32_t flags,
+                               float z, const float* point, const float* scale, float rotation, float alpha,
+                               std::uint32_t rgb, std::uint32_t blend);
   float DrawSpriteCentreOrCorner(const std::string& atlasName, const std::string& spriteName, int layer, int sublayer,
                                  const float* centre, const float* topLeft, const float* scale, float rotation,
                                  float alpha, std::uint32_t rgb, std::uint32_t blend);

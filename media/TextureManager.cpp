@@ -16,9 +16,7 @@ TextureManager* g_textures = nullptr;
 
 platform::GpuDevice* Device() { return Graphics::Instance()->Device(); }
 
-std::uint32_t Be32(const unsigned char* p) {
-  return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
+std::uint32_t Be32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
 }  // namespace
 

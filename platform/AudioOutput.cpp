@@ -20,8 +20,8 @@ void DeviceCallback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, int channels,
-                                                          int rate, int bitsPerSample) {
+std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, int channels, int rate,
+                                                          int bitsPerSample) {
   SDL_AudioFormat format;
   if (bitsPerSample == 8) {
     format = AUDIO_U8;
@@ -41,8 +41,8 @@ std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::
     return out;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kAudioChannels,
-                        kAudioRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kAudioChannels, kAudioRate) <
+      0) {
     DebugPrintf("audio: cannot convert %d Hz, %d channels: %s\n", rate, channels, SDL_GetError());
     return nullptr;
   }

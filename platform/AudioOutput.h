@@ -24,8 +24,8 @@ using AudioSamples = std::vector<std::int16_t>;
 
 // PCM of any rate and channel count (8-bit unsigned or 16-bit signed little-endian samples)
 // converted to the output format. Null when the format cannot be converted.
-std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, int channels,
-                                                          int rate, int bitsPerSample);
+std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, int channels, int rate,
+                                                          int bitsPerSample);
 
 class AudioOutput {
  public:

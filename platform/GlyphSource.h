@@ -14,18 +14,18 @@
 namespace platform {
 
 struct GlyphBitmap {
-  int advance = 0;    // pen movement to the next character, whole pixels
-  int originX = 0;    // column of the bitmap's left edge relative to the pen
-  int originY = 0;    // row of the bitmap's top edge above the baseline
-  int width = 0;      // bitmap size in pixels (0 x 0 for a blank such as a space)
+  int advance = 0;  // pen movement to the next character, whole pixels
+  int originX = 0;  // column of the bitmap's left edge relative to the pen
+  int originY = 0;  // row of the bitmap's top edge above the baseline
+  int width = 0;    // bitmap size in pixels (0 x 0 for a blank such as a space)
   int height = 0;
   std::vector<std::uint8_t> levels;  // width * height coverage levels 0..64, rows top-down
 };
 
 struct GlyphFaceRequest {
-  std::string faceName;   // CP932 family name, e.g. "ＭＳ Ｐゴシック"
-  int pixelHeight = 37;   // em height in pixels (28 pt at 96 dpi)
-  int weight = 4;         // hundreds, as 4 = regular, 7 = bold; 6 and above embolden
+  std::string faceName;  // CP932 family name, e.g. "ＭＳ Ｐゴシック"
+  int pixelHeight = 37;  // em height in pixels (28 pt at 96 dpi)
+  int weight = 4;        // hundreds, as 4 = regular, 7 = bold; 6 and above embolden
   bool italic = false;
   bool operator==(const GlyphFaceRequest&) const = default;
 };
@@ -41,8 +41,8 @@ class GlyphSource {
   GlyphSource(const GlyphSource&) = delete;
   GlyphSource& operator=(const GlyphSource&) = delete;
 
-  int Ascent() const { return ascent_; }       // baseline below the top of a line
-  int LineHeight() const { return height_; }   // ascent + descent
+  int Ascent() const { return ascent_; }                     // baseline below the top of a line
+  int LineHeight() const { return height_; }                 // ascent + descent
   const std::string& FamilyName() const { return family_; }  // UTF-8, as matched
   const std::string& FilePath() const { return file_; }
 
@@ -51,7 +51,7 @@ class GlyphSource {
   // and stay valid as long as the source lives.
   const GlyphBitmap& Glyph(char32_t codePoint, bool antialiased);
 
- struct Face;  // the opened font (defined with the implementation)
+  struct Face;  // the opened font (defined with the implementation)
 
  private:
   GlyphSource(std::unique_ptr<Face> face, const GlyphFaceRequest& request);

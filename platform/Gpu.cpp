@@ -210,8 +210,7 @@ TextureId GpuDevice::CreateTexture(int width, int height, const std::uint8_t* rg
     zeros.assign(static_cast<std::size_t>(width) * height * 4, 0);
     rgba = zeros.data();
   }
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
@@ -227,8 +226,7 @@ TextureId GpuDevice::CreateTexture(int width, int height, const std::uint8_t* rg
 
 bool GpuDevice::UploadArgb(TextureId texture, int width, int height, const std::uint32_t* argb) {
   if (!ready_ || !texture || !argb || width <= 0 || height <= 0) return false;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // An ARGB word read as four bytes on a little-endian machine is B, G, R, A.
@@ -323,8 +321,7 @@ void GpuDevice::SetRenderTarget(TargetId target) {
 bool GpuDevice::CopyTargetToTexture(TargetId target, TextureId texture, int width, int height) {
   Target* t = FindTarget(target);
   if (!ready_ || !t || !texture) return false;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glBindTexture(GL_TEXTURE_2D, texture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
@@ -365,8 +362,8 @@ void GpuDevice::UploadVertices(const GpuVertex* vertices, int count) {
   for (TextureId& t : batchTextures_) t = 0xFFFFFFFFu;
 }
 
-void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha,
-                          int first, int count) {
+void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha, int first,
+                          int count) {
   if (!ready_ || count <= 0) return;
   int index = static_cast<int>(blend);
   if (batchProgram_ != index) {

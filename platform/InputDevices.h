@@ -24,7 +24,7 @@ struct MouseState {
 void ReadMouse(MouseState* state);
 
 struct JoystickReading {
-  std::int32_t axes[6] = {};      // X, Y, Z, rotation X, Y, Z: -1000..1000
+  std::int32_t axes[6] = {};  // X, Y, Z, rotation X, Y, Z: -1000..1000
   std::int32_t sliders[2] = {};
   std::uint32_t pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   std::uint8_t buttons[128] = {};  // 0x80 while pressed

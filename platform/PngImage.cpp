@@ -65,7 +65,8 @@ bool PngSize(const void* data, std::size_t size, int* width, int* height) {
   const auto* p = static_cast<const unsigned char*>(data);
   if (size < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
   auto be32 = [&](int at) {
-    return (std::uint32_t(p[at]) << 24) | (std::uint32_t(p[at + 1]) << 16) | (std::uint32_t(p[at + 2]) << 8) | p[at + 3];
+    return (std::uint32_t(p[at]) << 24) | (std::uint32_t(p[at + 1]) << 16) | (std::uint32_t(p[at + 2]) << 8) |
+           p[at + 3];
   };
   const std::uint32_t w = be32(16), h = be32(20);
   if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;

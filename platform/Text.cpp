@@ -129,9 +129,7 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
 }
 
 int CompareNoCase(std::string_view a, std::string_view b, std::size_t n) {
-  auto lower = [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-  };
+  auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
   bool trail = false;  // the previous byte of a was a lead byte
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;

@@ -24,9 +24,7 @@ std::optional<std::string> Utf16ToCp932(std::u16string_view utf16);
 std::string Cp932ForDisplay(std::string_view cp932);
 
 // True for the first byte of a double-byte CP932 character.
-constexpr bool IsCp932LeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+constexpr bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Byte length of the character starting at text[pos] (1 or 2; 1 at a lone lead byte at the end).
 inline std::size_t Cp932CharLength(std::string_view text, std::size_t pos) {

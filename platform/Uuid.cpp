@@ -22,7 +22,8 @@ std::string FallbackText() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::uint64_t count = ++g_fallbackCounter;
-  const std::uint64_t time = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(now.tv_nsec);
+  const std::uint64_t time =
+      static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(now.tv_nsec);
   char text[40];
   std::snprintf(text, sizeof text, "%08x-%04x-4%03x-8%03x-%012llx", static_cast<unsigned>(time >> 32),
                 static_cast<unsigned>((time >> 16) & 0xFFFF), static_cast<unsigned>(time & 0xFFF),

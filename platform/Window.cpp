@@ -51,8 +51,8 @@ bool Window::Create(const std::string& title) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_Window* w = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
-                                   480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* w = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!w) {
     DebugPrintf("SDL_CreateWindow: %s\n", SDL_GetError());
     ReleaseSdl();
@@ -148,16 +148,27 @@ void Window::HandleKey(const void* raw) {
   }
   if (down && (key.keysym.mod & KMOD_ALT) && !key.repeat && handlers_.command) {
     switch (key.keysym.sym) {
-      case SDLK_1: handlers_.command(WindowCommand::kSize640); break;
-      case SDLK_2: handlers_.command(WindowCommand::kSize800); break;
-      case SDLK_3: handlers_.command(WindowCommand::kSize1024); break;
-      case SDLK_8: handlers_.command(WindowCommand::kFilterPoint); break;
-      case SDLK_9: handlers_.command(WindowCommand::kFilterLinear); break;
-      case SDLK_SLASH:     // Alt+/ and, with Shift on most layouts, Alt+?
+      case SDLK_1:
+        handlers_.command(WindowCommand::kSize640);
+        break;
+      case SDLK_2:
+        handlers_.command(WindowCommand::kSize800);
+        break;
+      case SDLK_3:
+        handlers_.command(WindowCommand::kSize1024);
+        break;
+      case SDLK_8:
+        handlers_.command(WindowCommand::kFilterPoint);
+        break;
+      case SDLK_9:
+        handlers_.command(WindowCommand::kFilterLinear);
+        break;
+      case SDLK_SLASH:  // Alt+/ and, with Shift on most layouts, Alt+?
       case SDLK_QUESTION:
         handlers_.command(WindowCommand::kAbout);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (!down && key.keysym.sym == SDLK_F6 && handlers_.keyUpF6) handlers_.keyUpF6();
@@ -207,8 +218,7 @@ bool Window::InjectKey(const std::string& keyName, bool down) {
   e.key.keysym.mod = SDL_GetModState();
   if (sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT) {
     // Injected modifiers are tracked by hand: SDL only updates its own state from the system.
-    SDL_SetModState(static_cast<SDL_Keymod>(down ? (SDL_GetModState() | KMOD_LALT)
-                                                 : (SDL_GetModState() & ~KMOD_ALT)));
+    SDL_SetModState(static_cast<SDL_Keymod>(down ? (SDL_GetModState() | KMOD_LALT) : (SDL_GetModState() & ~KMOD_ALT)));
     e.key.keysym.mod = SDL_GetModState();
   }
   return SDL_PushEvent(&e) == 1;

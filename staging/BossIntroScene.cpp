@@ -14,7 +14,9 @@ int BossIntroScene::Update(const InputFrame* input) {
   return 0;
 }
 
-void BossIntroScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
+void BossIntroScene::Enter(std::string previousName, std::intptr_t) {
+  placeholder::LogCall(this, "Enter", previousName);
+}
 
 void BossIntroScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 

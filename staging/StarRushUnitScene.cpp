@@ -4,11 +4,11 @@
 
 StarRushUnitScene::StarRushUnitScene() { noRender = 1; }
 
-int StarRushUnitScene::Update(const InputFrame* input) {
-  return placeholder::HandleKeys(this, input, "MACHMODE");
-}
+int StarRushUnitScene::Update(const InputFrame* input) { return placeholder::HandleKeys(this, input, "MACHMODE"); }
 
-void StarRushUnitScene::Enter(std::string previousName, std::intptr_t) { placeholder::LogCall(this, "Enter", previousName); }
+void StarRushUnitScene::Enter(std::string previousName, std::intptr_t) {
+  placeholder::LogCall(this, "Enter", previousName);
+}
 
 void StarRushUnitScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 

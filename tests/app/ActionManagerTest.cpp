@@ -17,7 +17,8 @@ struct Journal {
 
 class TestAction : public Action {
  public:
-  TestAction(Journal* j, std::string id, int steps, int isBlocking = 1) : journal_(j), id_(std::move(id)), steps_(steps) {
+  TestAction(Journal* j, std::string id, int steps, int isBlocking = 1)
+      : journal_(j), id_(std::move(id)), steps_(steps) {
     blocking = isBlocking;
   }
   ~TestAction() override { journal_->events.push_back("delete " + id_); }
@@ -204,7 +205,7 @@ TEST(FrameClockTest, ElapsedSecondsNeverBelowOneMillisecond) {
   EXPECT_FLOAT_EQ(c->ElapsedSeconds(&stamp), 1.0f);
   EXPECT_EQ(stamp, 5000u);
   EXPECT_FLOAT_EQ(c->ElapsedSeconds(&stamp), 0.001f);  // twice in one millisecond
-  stamp = 6000;                                         // a stamp later than the game time
+  stamp = 6000;                                        // a stamp later than the game time
   EXPECT_FLOAT_EQ(c->ElapsedSeconds(&stamp), 0.001f);
   FrameClock::DestroyInstance();
 }

@@ -74,8 +74,8 @@ TEST_F(ArchiveTest, ArchiveOrderAndWorkingFolderBeforeProgramFolder) {
 }
 
 TEST_F(ArchiveTest, ExactNameThenCaseInsensitivePrefixInNameOrder) {
-  Pack("qarn.dat", {{"foobar.lua", V("foobar")}, {"foo.lua", V("foo")}, {"bgm01.ogg", V("music")},
-                    {"Foo", V("exact")}});
+  Pack("qarn.dat",
+       {{"foobar.lua", V("foobar")}, {"foo.lua", V("foo")}, {"bgm01.ogg", V("music")}, {"Foo", V("exact")}});
   EXPECT_EQ(Load("Foo"), "exact");
   EXPECT_EQ(Load("FOO"), "exact");  // "Foo" < "foo.lua" in byte order
   EXPECT_EQ(Load("fooB"), "foobar");
@@ -140,7 +140,10 @@ TEST_F(ArchiveTest, DamagedArchivesAreSkippedNotTrusted) {
   raw[16] = 100;  // decoded size 100, raw, but only 36 + 4 bytes follow
   raw[24] = 1;
   std::string lzss(36, '\0');
-  lzss[16] = '\xFF'; lzss[17] = '\xFF'; lzss[18] = '\xFF'; lzss[19] = '\x7F';  // 2 GiB from 4 bytes
+  lzss[16] = '\xFF';
+  lzss[17] = '\xFF';
+  lzss[18] = '\xFF';
+  lzss[19] = '\x7F';  // 2 GiB from 4 bytes
   lzss[20] = 4;
   a += raw + lzss + "abcd";
   work_.Write("qarn001.dat", a);

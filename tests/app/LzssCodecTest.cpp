@@ -32,14 +32,23 @@ TEST(LzssCodec, TwentyZerosCodeAsOneLongMatchAndTwoLiterals) {
 TEST(LzssCodec, DistinctLettersCodeAsLiterals) {
   LzssCodec codec;
   const std::string coded = Bytes(codec.Encode("abcdefgh", 8));
-  EXPECT_EQ(coded, "\xFF" "abcdefgh");
+  EXPECT_EQ(coded,
+            "\xFF"
+            "abcdefgh");
   EXPECT_EQ(codec.Encode("", 0).size(), 0u);
 }
 
 TEST(LzssCodec, MatchesWrapAroundTheRing) {
   // 18 literals fill ring positions 4078..4095; a match at 4094 of length 4 then reads
   // 4094, 4095 and the two bytes it has just written at 0 and 1.
-  std::string coded = "\xFF" "abcdefgh" "\xFF" "ijklmnop" "\x03" "qr" "\xFE\xF1";
+  std::string coded =
+      "\xFF"
+      "abcdefgh"
+      "\xFF"
+      "ijklmnop"
+      "\x03"
+      "qr"
+      "\xFE\xF1";
   EXPECT_EQ(Decode(coded, 100), "abcdefghijklmnopqrqrqr");
 }
 
@@ -47,8 +56,17 @@ TEST(LzssCodec, DecodingStopsAtTheOutputSizeAndAtTheEndOfInput) {
   const std::string coded("\x06\xDC\xFF\x00\x00", 5);
   EXPECT_EQ(Decode(coded, 7), std::string(7, '\0'));
   // A truncated match (one byte of two) ends the decoding.
-  EXPECT_EQ(Decode(std::string("\x00" "a", 2), 10), "");
-  EXPECT_EQ(Decode(std::string("\x01" "a" "\xDC", 3), 10), "a");
+  EXPECT_EQ(Decode(std::string("\x00"
+                               "a",
+                               2),
+                   10),
+            "");
+  EXPECT_EQ(Decode(std::string("\x01"
+                               "a"
+                               "\xDC",
+                               3),
+                   10),
+            "a");
 }
 
 TEST(LzssCodec, DecodeBufferWithoutInputIsZero) {
@@ -69,8 +87,16 @@ TEST(LzssCodec, RoundTripsInputsOfEveryShape) {
   std::string repeated;
   while (repeated.size() < 20000) repeated += "<アイテム 名称=\"回復薬\"/>\n";
   const std::string inputs[] = {
-      "a",      std::string(17, 'x'), std::string(18, 'x'), std::string(19, 'x'), std::string(5000, '\0'),
-      random(4096, 256), random(9000, 3), random(70000, 256), repeated, random(1, 256) + repeated + random(300, 4),
+      "a",
+      std::string(17, 'x'),
+      std::string(18, 'x'),
+      std::string(19, 'x'),
+      std::string(5000, '\0'),
+      random(4096, 256),
+      random(9000, 3),
+      random(70000, 256),
+      repeated,
+      random(1, 256) + repeated + random(300, 4),
   };
   LzssCodec codec;
   for (const std::string& in : inputs) {

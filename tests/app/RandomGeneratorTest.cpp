@@ -63,11 +63,9 @@ TEST(RandomGenerator, RangeHelpersWithFixedValues) {
   struct Case {
     std::int32_t fixed, lo, hi, halfOpen, openLow;
   } cases[] = {
-      {7, 0, 10, 7, 8},
-      {12, 3, 8, 5, 6},      // 12 % 5 = 2
-      {7, 10, 4, 11, 12},    // hi < lo: 7 % -6 = 1, offsets from lo
-      {0, -5, 5, -5, -4},
-      {9, -10, -7, -10, -9}, // 9 % 3 = 0
+      {7, 0, 10, 7, 8},   {12, 3, 8, 5, 6},       // 12 % 5 = 2
+      {7, 10, 4, 11, 12},                         // hi < lo: 7 % -6 = 1, offsets from lo
+      {0, -5, 5, -5, -4}, {9, -10, -7, -10, -9},  // 9 % 3 = 0
   };
   for (const Case& c : cases) {
     RandomGenerator g(1);

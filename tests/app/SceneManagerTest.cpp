@@ -87,9 +87,14 @@ TEST_F(SceneManagerTest, EveryRequestKindCallsTheScenesInOrder) {
     std::vector<std::string> stack;  // top first
   };
   const std::vector<Case> cases = {
-      {"push", [](SceneRequest& r, Scene*) { r.SetPush("C", 0, 7); }, {"B.Pause(C,7)", "C.Enter(B,7)"}, {"C", "B", "A"}},
+      {"push",
+       [](SceneRequest& r, Scene*) { r.SetPush("C", 0, 7); },
+       {"B.Pause(C,7)", "C.Enter(B,7)"},
+       {"C", "B", "A"}},
       {"push unregistered", [](SceneRequest& r, Scene*) { r.SetPush("NONE", 0, 7); }, {"B.Pause(NONE,7)"}, {"B", "A"}},
-      {"change", [](SceneRequest& r, Scene*) { r.SetChange("C", 0, 3); }, {"B.Leave()", "A.Leave()", "C.Enter(B,3)"},
+      {"change",
+       [](SceneRequest& r, Scene*) { r.SetChange("C", 0, 3); },
+       {"B.Leave()", "A.Leave()", "C.Enter(B,3)"},
        {"C"}},
       {"change and push",
        [](SceneRequest& r, Scene* s) {
@@ -99,8 +104,10 @@ TEST_F(SceneManagerTest, EveryRequestKindCallsTheScenesInOrder) {
        },
        {"B.Leave()", "A.Leave()", "C.Enter(B,3)", "C.Pause(B,0)", "D.Enter(B,9)"},
        {"D", "C"}},
-      {"change and push without a next", [](SceneRequest& r, Scene*) { r.SetChangeAndPush("C", 0, 3); },
-       {"B.Leave()", "A.Leave()", "C.Enter(B,3)", "C.Pause(B,0)"}, {"C"}},
+      {"change and push without a next",
+       [](SceneRequest& r, Scene*) { r.SetChangeAndPush("C", 0, 3); },
+       {"B.Leave()", "A.Leave()", "C.Enter(B,3)", "C.Pause(B,0)"},
+       {"C"}},
       {"pop", [](SceneRequest& r, Scene*) { r.SetPop("X", 0); }, {"B.Leave(X)", "A.Resume(X,0)"}, {"A"}},
       {"untouched request pops", [](SceneRequest&, Scene*) {}, {"B.Leave()", "A.Resume(,0)"}, {"A"}},
       {"pop all", [](SceneRequest& r, Scene*) { r.SetPopAll("X", 0); }, {"B.Leave(X)", "A.Leave(X)"}, {}},

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
 #include "app/Shell.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(ShellOptionsTest, WindowSizesFallBackToWhatTheScreenHolds) {
     int size, w, h, chosen;
   };
   const Case cases[] = {
-      {2, 1920, 1080, 2}, {2, 1000, 768, 1}, {2, 799, 600, 0}, {1, 800, 600, 1},
+      {2, 1920, 1080, 2}, {2, 1000, 768, 1},  {2, 799, 600, 0},   {1, 800, 600, 1},
       {1, 800, 599, 0},   {0, 1920, 1080, 0}, {7, 1920, 1080, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ChooseWindowSize(c.size, c.w, c.h), c.chosen) << c.size << " " << c.w;

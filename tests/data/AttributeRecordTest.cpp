@@ -32,9 +32,17 @@ TEST(AttributeRecord, TextToNumberConventions) {
   struct Case {
     const char* text;
     std::int32_t value;
-  } cases[] = {{"12abc", 12}, {"abc", 0}, {"", 0}, {"  -7", -7}, {"+5", 5}, {"0012", 12}, {"3.9", 3},
+  } cases[] = {{"12abc", 12},
+               {"abc", 0},
+               {"", 0},
+               {"  -7", -7},
+               {"+5", 5},
+               {"0012", 12},
+               {"3.9", 3},
                // Past the 32-bit range: the nearest value.
-               {"2147483648", 2147483647}, {"-2147483649", INT32_MIN}, {"99999999999999999999999", 2147483647}};
+               {"2147483648", 2147483647},
+               {"-2147483649", INT32_MIN},
+               {"99999999999999999999999", 2147483647}};
   for (const Case& c : cases) {
     AttributeRecord r;
     r.SetString("v", c.text);
@@ -98,8 +106,8 @@ TEST(AttributeRecord, CappedAndFlooredStoreTheClampedValue) {
     bool capped;
     std::int32_t result;
   } cases[] = {
-      {"80", 50, 100, true, 100},  {"150", 0, 100, true, 100}, {"50", -70, 100, true, -20},
-      {"20", 30, 0, false, 0},     {"20", -30, 0, false, 50},  {"", 5, 100, true, 5},
+      {"80", 50, 100, true, 100}, {"150", 0, 100, true, 100}, {"50", -70, 100, true, -20},
+      {"20", 30, 0, false, 0},    {"20", -30, 0, false, 50},  {"", 5, 100, true, 5},
   };
   for (const Case& c : cases) {
     AttributeRecord r;
@@ -127,10 +135,10 @@ TEST(AttributeRecord, CopyFromMergesAndKeepsTheTag) {
 
 TEST(AttributeRecord, KeysIterateInCp932ByteOrder) {
   AttributeRecord r;
-  r.SetString("力", "1");     // 97 CD
-  r.SetString("HP", "1");     // ASCII first
-  r.SetString("魔力", "1");   // 96 82
-  r.SetString("ｱ", "1");      // half-width katakana B1
+  r.SetString("力", "1");    // 97 CD
+  r.SetString("HP", "1");    // ASCII first
+  r.SetString("魔力", "1");  // 96 82
+  r.SetString("ｱ", "1");     // half-width katakana B1
   std::vector<std::string> keys;
   for (const auto& [k, v] : r.attributes) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"HP", "魔力", "力", "ｱ"}));

@@ -47,9 +47,17 @@ struct Picture {
   int width, height;
 };
 const Picture kPictures[] = {
-    {"連続予告キャラ.png", 72, 128}, {"01.png", 72, 128},     {"02.png", 72, 128},   {"天使の輪.png", 24, 10},
-    {"剣.png", 16, 24},              {"竜剣.png", 16, 24},    {"毒ドクロ.png", 20, 20}, {"いびき.png", 20, 20},
-    {"ビリビリ.png", 20, 20},        {"？？.png", 20, 20},    {"スライム.png", 40, 30},
+    {"連続予告キャラ.png", 72, 128},
+    {"01.png", 72, 128},
+    {"02.png", 72, 128},
+    {"天使の輪.png", 24, 10},
+    {"剣.png", 16, 24},
+    {"竜剣.png", 16, 24},
+    {"毒ドクロ.png", 20, 20},
+    {"いびき.png", 20, 20},
+    {"ビリビリ.png", 20, 20},
+    {"？？.png", 20, 20},
+    {"スライム.png", 40, 30},
 };
 
 // What a quad shows, in words: "picture@centre x,centre y", with " r<degrees>" when the quad
@@ -66,8 +74,12 @@ std::string Describe(const SpriteQuad& q) {
   return s;
 }
 
-float Width(const SpriteQuad& q) { return std::hypot(q.corners[1].x - q.corners[0].x, q.corners[1].y - q.corners[0].y); }
-float Height(const SpriteQuad& q) { return std::hypot(q.corners[2].x - q.corners[0].x, q.corners[2].y - q.corners[0].y); }
+float Width(const SpriteQuad& q) {
+  return std::hypot(q.corners[1].x - q.corners[0].x, q.corners[1].y - q.corners[0].y);
+}
+float Height(const SpriteQuad& q) {
+  return std::hypot(q.corners[2].x - q.corners[0].x, q.corners[2].y - q.corners[0].y);
+}
 
 const float kFigureDepth = ComputeSpriteDepth(3, 0, 0, 0);
 
@@ -130,8 +142,8 @@ TEST_F(CharacterFiguresTest, BattleFigureAndMarksByStatusAndClock) {
   const Case cases[] = {
       {"正常", 0, 0, 0, {body}},
       {"死", 0, 0, 0, {lying, halo}},
-      {"死", 0, 0, 3, {lying, halo}},     // dead: no marks
-      {"正常", 0, 1, 3, {lying, halo}},   // fallen flag alone does the same
+      {"死", 0, 0, 3, {lying, halo}},    // dead: no marks
+      {"正常", 0, 1, 3, {lying, halo}},  // fallen flag alone does the same
       {"石", 0, 0, 0, {body}},
       {"毒", 0, 0, 0, {body, "毒ドクロ.png@232,260"}},
       {"毒", 400, 0, 0, {body, "毒ドクロ.png@233,259"}},
@@ -319,7 +331,7 @@ TEST_F(CharacterFiguresTest, DepthAndMarkedVariants) {
   ASSERT_EQ(sprites_.quads.size(), 1u);
   const SpriteQuad& q = sprites_.quads[0];
   EXPECT_EQ(Describe(q), "01.png@26,36");  // the 24 x 32 cell centred in the 32-pixel cell
-  EXPECT_FLOAT_EQ(Width(q), 48);          // scaled about that centre
+  EXPECT_FLOAT_EQ(Width(q), 48);           // scaled about that centre
   EXPECT_FLOAT_EQ(Height(q), 64);
   EXPECT_FLOAT_EQ(q.corners[0].z, 0.25f);
   EXPECT_EQ(q.corners[0].colour, 0x80FFFFFFu);
@@ -411,8 +423,12 @@ TEST_F(CharacterFiguresTest, EnemyLabelDropsOnlyLeadingUnderscores) {
   };
   // "ダ" is 0x83 0x5F in CP932: its second byte is the underscore byte.
   const Case cases[] = {
-      {"_スライム", "スライム"}, {"___ダーク", "ダーク"}, {"ダーク_王", "ダーク_王"},
-      {"ダ", "ダ"},              {"ダ_", "ダ_"},          {"_", ""},
+      {"_スライム", "スライム"},
+      {"___ダーク", "ダーク"},
+      {"ダーク_王", "ダーク_王"},
+      {"ダ", "ダ"},
+      {"ダ_", "ダ_"},
+      {"_", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -485,8 +501,10 @@ TEST_F(CharacterFiguresTest, EnemyShownAsAPersonUsesItsJobSheet) {
     const char* job;  // null: no 現在の職業
     const char* sheet;
   };
-  const Case cases[] = {
-      {"戦士", "02.png"}, {"勇者", "連続予告キャラ.png"}, {"空", "連続予告キャラ.png"}, {nullptr, "連続予告キャラ.png"}};
+  const Case cases[] = {{"戦士", "02.png"},
+                        {"勇者", "連続予告キャラ.png"},
+                        {"空", "連続予告キャラ.png"},
+                        {nullptr, "連続予告キャラ.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.job ? c.job : "(none)");
     Clear();
@@ -501,7 +519,7 @@ TEST_F(CharacterFiguresTest, EnemyShownAsAPersonUsesItsJobSheet) {
     EXPECT_EQ(Describe(q), std::string(c.sheet) + "@300,200");
     EXPECT_FLOAT_EQ(Width(q), 24);
     EXPECT_FLOAT_EQ(Height(q), 32);
-    EXPECT_FLOAT_EQ(q.corners[0].u, 48.0f / 72);  // time 5: column 2
+    EXPECT_FLOAT_EQ(q.corners[0].u, 48.0f / 72);   // time 5: column 2
     EXPECT_FLOAT_EQ(q.corners[0].v, 32.0f / 128);  // facing 2: second row
     EXPECT_TRUE(pages_.quads.empty()) << "no label for a person";
   }

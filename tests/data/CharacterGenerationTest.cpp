@@ -19,7 +19,8 @@ int RankIndex(const std::string& rank) {
 }
 
 bool IsJob(const std::string& job) {
-  for (auto* group : {&characters::kBaseJobs, &characters::kMiddleJobs, &characters::kUpperJobs, &characters::kTopJobs}) {
+  for (auto* group :
+       {&characters::kBaseJobs, &characters::kMiddleJobs, &characters::kUpperJobs, &characters::kTopJobs}) {
     for (const char* j : *group) {
       if (job == j) return true;
     }
@@ -41,7 +42,8 @@ void ExpectCommonDefaults(Character& c) {
     EXPECT_EQ(c.GetString(std::string("魔王戦の成績") + n), "－");
   }
   EXPECT_EQ(c.GetString("現在の職業"), "無職");
-  for (const char* key : {"MT", "MLO", "コピーが成功したことがあるか", "コピーしたものかオリジナルか"}) EXPECT_EQ(c.GetString(key), "0") << key;
+  for (const char* key : {"MT", "MLO", "コピーが成功したことがあるか", "コピーしたものかオリジナルか"})
+    EXPECT_EQ(c.GetString(key), "0") << key;
   EXPECT_EQ(c.GetString("HP"), c.GetString("MAXHP"));
   EXPECT_EQ(c.GetString("MP"), c.GetString("MAXMP"));
   const int real = RankIndex(c.GetString("実際のランク"));
@@ -220,8 +222,8 @@ TEST_F(CharacterTest, StoneInheritancePercentGenerationAndBonusLevel) {
     bool cursed;
     int bb;
   };
-  for (const Bb& b : {Bb{1, "40000", true, 0}, Bb{6, "40000", false, 0}, Bb{6, "1000000", true, 7}, Bb{9, "1000000", false, 7},
-                      Bb{5, "500000", false, 6}, Bb{5, "499999", false, 0}}) {
+  for (const Bb& b : {Bb{1, "40000", true, 0}, Bb{6, "40000", false, 0}, Bb{6, "1000000", true, 7},
+                      Bb{9, "1000000", false, 7}, Bb{5, "500000", false, 6}, Bb{5, "499999", false, 0}}) {
     Character stone;
     MakeStone(stone);
     stone.SetString("BEXP", b.bexp);
@@ -259,8 +261,9 @@ TEST_F(CharacterTest, StoneGrowthRaisesAndFalls) {
   struct Case {
     int defeated, battles, raised;  // all draws hit 最大HPの成長率 (draw 0)
   };
-  for (const Case& k : {Case{2001, 101, 160}, Case{1201, 101, 80}, Case{701, 101, 40}, Case{301, 101, 20},
-                        Case{101, 101, 10}, Case{100, 101, 0}, Case{2001, 100, 157}, Case{2001, 50, 153}, Case{2001, 1, 153}}) {
+  for (const Case& k :
+       {Case{2001, 101, 160}, Case{1201, 101, 80}, Case{701, 101, 40}, Case{301, 101, 20}, Case{101, 101, 10},
+        Case{100, 101, 0}, Case{2001, 100, 157}, Case{2001, 50, 153}, Case{2001, 1, 153}}) {
     Character s;
     MakeFlatStone(s, k.defeated, k.battles);
     Fix(0);
@@ -309,11 +312,12 @@ TEST_F(CharacterTest, DemonKingScores) {
     int score;
   };
   const Case cases[] = {
-      {"100", "S", 70}, {"100", "D", 10}, {"90", "A", 32}, {"90", "D", 7},  {"80", "B", 12}, {"70", "C", 5},
-      {"70", "D", 3},   {"85", "S", 10},  {"－", "A", 5},  {"－", "D", 0},  {"100", "E", 0}, {"100", "s", 0},
-      {"100", "S ", 0},
+      {"100", "S", 70}, {"100", "D", 10}, {"90", "A", 32},  {"90", "D", 7}, {"80", "B", 12},
+      {"70", "C", 5},   {"70", "D", 3},   {"85", "S", 10},  {"－", "A", 5}, {"－", "D", 0},
+      {"100", "E", 0},  {"100", "s", 0},  {"100", "S ", 0},
   };
-  for (const Case& k : cases) EXPECT_EQ(Character::GetDemonKingScore(k.result, k.grade), k.score) << k.result << k.grade;
+  for (const Case& k : cases)
+    EXPECT_EQ(Character::GetDemonKingScore(k.result, k.grade), k.score) << k.result << k.grade;
 }
 
 TEST_F(CharacterTest, DemonKingCoefficientTable) {
@@ -321,18 +325,15 @@ TEST_F(CharacterTest, DemonKingCoefficientTable) {
     int defeated, draw, value;  // draw: d (0..99) up to 100 enemies, else r (1..100)
   };
   const Case cases[] = {
-      {0, 0, 1},      {-5, 94, 1},    {0, 95, 26},    {0, 99, 30},
-      {50, 49, 7},    {1, 50, 8},     {100, 51, 8},   {50, 74, 20},   {50, 75, 20},   {50, 76, 21},  {50, 80, 25},
-      {50, 81, 2},    {50, 95, 6},    {50, 96, 1},    {50, 99, 1},
-      {101, 39, 7},   {200, 40, 8},   {150, 78, 20},  {150, 79, 21},  {150, 88, 25},  {150, 89, 2},  {150, 98, 6},
-      {150, 99, 28},  {150, 100, 29},
-      {201, 28, 7},   {300, 29, 8},   {250, 60, 15},  {250, 61, 16},  {250, 90, 25},  {250, 91, 2},  {250, 95, 6},
-      {250, 96, 26},  {250, 100, 30},
-      {301, 14, 7},   {500, 15, 8},   {400, 27, 12},  {400, 32, 12},  {400, 33, 14},  {400, 84, 25}, {400, 85, 2},
-      {400, 89, 6},   {400, 90, 26},  {400, 97, 29},  {400, 98, 30},  {400, 100, 30},
-      {501, 2, 7},    {1000, 3, 8},   {800, 8, 13},   {800, 10, 15},  {800, 11, 16},  {800, 30, 20}, {800, 31, 21},
-      {800, 70, 25},  {800, 71, 2},   {800, 75, 6},   {800, 76, 26},  {800, 100, 30},
-      {1001, 1, 16},  {5000, 50, 25}, {5000, 51, 26}, {5000, 100, 30},
+      {0, 0, 1},      {-5, 94, 1},   {0, 95, 26},    {0, 99, 30},    {50, 49, 7},     {1, 50, 8},    {100, 51, 8},
+      {50, 74, 20},   {50, 75, 20},  {50, 76, 21},   {50, 80, 25},   {50, 81, 2},     {50, 95, 6},   {50, 96, 1},
+      {50, 99, 1},    {101, 39, 7},  {200, 40, 8},   {150, 78, 20},  {150, 79, 21},   {150, 88, 25}, {150, 89, 2},
+      {150, 98, 6},   {150, 99, 28}, {150, 100, 29}, {201, 28, 7},   {300, 29, 8},    {250, 60, 15}, {250, 61, 16},
+      {250, 90, 25},  {250, 91, 2},  {250, 95, 6},   {250, 96, 26},  {250, 100, 30},  {301, 14, 7},  {500, 15, 8},
+      {400, 27, 12},  {400, 32, 12}, {400, 33, 14},  {400, 84, 25},  {400, 85, 2},    {400, 89, 6},  {400, 90, 26},
+      {400, 97, 29},  {400, 98, 30}, {400, 100, 30}, {501, 2, 7},    {1000, 3, 8},    {800, 8, 13},  {800, 10, 15},
+      {800, 11, 16},  {800, 30, 20}, {800, 31, 21},  {800, 70, 25},  {800, 71, 2},    {800, 75, 6},  {800, 76, 26},
+      {800, 100, 30}, {1001, 1, 16}, {5000, 50, 25}, {5000, 51, 26}, {5000, 100, 30},
   };
   for (const Case& k : cases) {
     Fix(k.defeated <= 100 ? k.draw : k.draw - 1);

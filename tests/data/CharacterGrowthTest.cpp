@@ -63,12 +63,11 @@ TEST_F(CharacterTest, StatGainChainsDraws) {
     int rate, draw, gain;
   };
   const Case cases[] = {
-      {1, 80, 1},   // d >= 75: the full rate
-      {10, 80, 10},
-      {10, 50, 7},  // 2..10: 2 + 50 % 9
-      {10, 20, 8},  // 2 + 20 % 9 = 4, then 2..8: 2 + 20 % 7
-      {1, 9, 6},    // 1, then 2..2 = 2, then 2..6: 2 + 9 % 5
-      {0, 80, 1},   // below 2 counts as 1
+      {1, 80, 1},                 // d >= 75: the full rate
+      {10, 80, 10}, {10, 50, 7},  // 2..10: 2 + 50 % 9
+      {10, 20, 8},                // 2 + 20 % 9 = 4, then 2..8: 2 + 20 % 7
+      {1, 9, 6},                  // 1, then 2..2 = 2, then 2..6: 2 + 9 % 5
+      {0, 80, 1},                 // below 2 counts as 1
   };
   for (const Case& k : cases) {
     Character c;
@@ -85,10 +84,10 @@ TEST_F(CharacterTest, GrowthMultiplierAndBonuses) {
     float multiplier;
   };
   const Case cases[] = {
-      {"超早熟", 20, 32, 2.0f}, {"超早熟", 20, 33, 1.5f}, {"超早熟", 20, 66, 1.0f}, {"超早熟", 21, 0, 1.0f},
-      {"早熟", 21, 40, 1.5f},   {"早熟", 41, 0, 1.0f},    {"普通", 60, 0, 2.0f},    {"普通", 40, 0, 1.0f},
-      {"晩成", 61, 19, 3.0f},   {"晩成", 80, 39, 2.0f},   {"晩成", 70, 59, 1.5f},   {"晩成", 70, 60, 1.0f},
-      {"超晩成", 81, 14, 4.0f}, {"超晩成", 100, 29, 3.0f}, {"超晩成", 90, 49, 2.0f}, {"超晩成", 90, 69, 1.5f},
+      {"超早熟", 20, 32, 2.0f}, {"超早熟", 20, 33, 1.5f},  {"超早熟", 20, 66, 1.0f},   {"超早熟", 21, 0, 1.0f},
+      {"早熟", 21, 40, 1.5f},   {"早熟", 41, 0, 1.0f},     {"普通", 60, 0, 2.0f},      {"普通", 40, 0, 1.0f},
+      {"晩成", 61, 19, 3.0f},   {"晩成", 80, 39, 2.0f},    {"晩成", 70, 59, 1.5f},     {"晩成", 70, 60, 1.0f},
+      {"超晩成", 81, 14, 4.0f}, {"超晩成", 100, 29, 3.0f}, {"超晩成", 90, 49, 2.0f},   {"超晩成", 90, 69, 1.5f},
       {"超晩成", 80, 0, 1.0f},  {"バラバラ", 1, 14, 2.0f}, {"バラバラ", 99, 29, 1.5f}, {"バラバラ", 50, 30, 1.0f},
       {"", 10, 0, 1.0f},
   };
@@ -141,7 +140,8 @@ TEST_F(CharacterTest, LevelUpNeedsMoreThanTheRequirement) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], "山田ハナはレベル6になった");
   EXPECT_EQ(messages[1],
-            "MAXHPが1上がった\\nMAXMPが1上がった\\n力が1上がった\\n魔力が1上がった\\n素早さが1上がった\\n器用さが1上がった\\n");
+            "MAXHPが1上がった\\nMAXMPが1上がった\\n力が1上がった\\n魔力が1上がった\\n素早さが1上がった\\n器用さが1上が"
+            "った\\n");
   for (const char* stat : characters::kStatKeys) EXPECT_EQ(c.GetInt(stat), 11) << stat;
   EXPECT_EQ(c.GetInt("EXP"), 51) << "EXP is not spent";
   EXPECT_EQ(c.GetString("攻撃力"), "11") << "totals recomputed after the gains";
@@ -188,14 +188,11 @@ TEST_F(CharacterTest, LevelUpRowsForNpcsAndLimits) {
     int result;
   };
   const Case cases[] = {
-      {"戦士", 1, 1, 50, 0},    // NPC row: 100 needed
-      {"戦士", 1, 1, 101, 1},
-      {"知らない", 1, 6, 601, 1},  // NPC row whatever the job
-      {"知らない", 0, 1, 1000, 0}, // no row
-      {"戦士", 0, 100, 1000000, 0},
-      {"短い", 0, 2, 21, 1},
-      {"短い", 0, 3, 1000, 0},   // past the row's end
-      {"短い", 0, 0, 11, 1},     // level 0 reads the first entry
+      {"戦士", 1, 1, 50, 0},                                                              // NPC row: 100 needed
+      {"戦士", 1, 1, 101, 1},       {"知らない", 1, 6, 601, 1},                           // NPC row whatever the job
+      {"知らない", 0, 1, 1000, 0},                                                        // no row
+      {"戦士", 0, 100, 1000000, 0}, {"短い", 0, 2, 21, 1},      {"短い", 0, 3, 1000, 0},  // past the row's end
+      {"短い", 0, 0, 11, 1},  // level 0 reads the first entry
   };
   platform::SetDebugOutputEnabled(false);
   for (const Case& k : cases) {
@@ -218,12 +215,12 @@ TEST_F(CharacterTest, GrowthRateFalls) {
     int draw, falls;
   };
   const Case cases[] = {
-      {4, 8, 0, 0},     // sum 28... below 30: none, no draw
-      {5, 0, 59, 0},    {5, 0, 60, 5},   {5, 0, 90, 10},                   // 30..49
-      {8, 2, 49, 0},    {8, 2, 50, 5},   {8, 2, 80, 10},                   // 50
-      {12, -2, 24, 0},  {12, -2, 25, 5}, {12, -2, 50, 10}, {12, -2, 75, 20},  // 70
-      {15, 0, 9, 5},    {15, 0, 10, 10}, {15, 0, 40, 15},  {15, 0, 70, 30},   // 90
-      {20, 0, 9, 5},    {20, 0, 10, 10}, {20, 0, 30, 30},  {20, 0, 60, 50},   // 120
+      {4, 8, 0, 0},                                                          // sum 28... below 30: none, no draw
+      {5, 0, 59, 0},   {5, 0, 60, 5},   {5, 0, 90, 10},                      // 30..49
+      {8, 2, 49, 0},   {8, 2, 50, 5},   {8, 2, 80, 10},                      // 50
+      {12, -2, 24, 0}, {12, -2, 25, 5}, {12, -2, 50, 10}, {12, -2, 75, 20},  // 70
+      {15, 0, 9, 5},   {15, 0, 10, 10}, {15, 0, 40, 15},  {15, 0, 70, 30},   // 90
+      {20, 0, 9, 5},   {20, 0, 10, 10}, {20, 0, 30, 30},  {20, 0, 60, 50},   // 120
   };
   for (const Case& k : cases) {
     Character c;

@@ -18,12 +18,11 @@ TEST_F(CharacterTest, RecoveryItemsAreRefusedWhenNotUseful) {
   };
   // MAXHP 100 and MAXMP 50 throughout.
   const Case cases[] = {
-      {"薬草", 100, 10, 0},     // HP already full: refused
-      {"薬草", 99, 50, 1},      // HP missing one point
-      {"魔法の水", 100, 10, 0}, // restores both, HP full
-      {"魔法の水", 10, 50, 0},  // restores both, MP full
-      {"魔法の水", 10, 10, 1},
-      {"蜂の子", 100, 50, 1},   // neither HP nor MP: always passes the test
+      {"薬草", 100, 10, 0},                              // HP already full: refused
+      {"薬草", 99, 50, 1},                               // HP missing one point
+      {"魔法の水", 100, 10, 0},                          // restores both, HP full
+      {"魔法の水", 10, 50, 0},                           // restores both, MP full
+      {"魔法の水", 10, 10, 1},  {"蜂の子", 100, 50, 1},  // neither HP nor MP: always passes the test
   };
   for (const Case& k : cases) {
     characters::ResetBuiltInCounters();
@@ -178,12 +177,9 @@ TEST_F(CharacterTest, ItemsBreakByCountOrChance) {
     std::vector<int> breaks;  // result of each use in turn
   };
   const Case cases[] = {
-      {"壊れ物", 0, {1}},
-      {"薬草", 0, {0, 0, 1}},
-      {"運試し", 29, {1}},
-      {"運試し", 30, {0, 0}},
-      {"魔法の水", 0, {0, 0}},  // limit -1, chance 0: never
-      {"知らない物", 0, {0}},   // no definition
+      {"壊れ物", 0, {1}},     {"薬草", 0, {0, 0, 1}},  {"運試し", 29, {1}},
+      {"運試し", 30, {0, 0}}, {"魔法の水", 0, {0, 0}},  // limit -1, chance 0: never
+      {"知らない物", 0, {0}},                           // no definition
   };
   for (const Case& k : cases) {
     InventoryItem item;

@@ -17,9 +17,9 @@ TEST_F(CharacterTest, CriticalRateByRankAndJob) {
     int rate;
   };
   const Case cases[] = {
-      {"真", "雀鬼", 40},     {"見習い", "道化師", 40}, {"", "料理人", 40},   {"（なし）", "料理人", 40},
-      {"大", "関取", 15},     {"超", "死霊使い", 8},    {"真", "僧侶", 4},    {"", "無職", 0},
-      {"真", "雀鬼 ", 0},     {"中", "侍", 0},          {"大", "侍", 15},
+      {"真", "雀鬼", 40}, {"見習い", "道化師", 40}, {"", "料理人", 40}, {"（なし）", "料理人", 40},
+      {"大", "関取", 15}, {"超", "死霊使い", 8},    {"真", "僧侶", 4},  {"", "無職", 0},
+      {"真", "雀鬼 ", 0}, {"中", "侍", 0},          {"大", "侍", 15},
   };
   for (const Case& k : cases) {
     Character c;
@@ -45,8 +45,8 @@ TEST_F(CharacterTest, RankFromRoll) {
     int roll;
     const char* real;
   };
-  for (const Case& k : {Case{100, "見習い"}, Case{21, "見習い"}, Case{20, "（なし）"}, Case{11, "（なし）"}, Case{10, "大"},
-                        Case{6, "大"}, Case{5, "超"}, Case{2, "超"}, Case{1, "真"}}) {
+  for (const Case& k : {Case{100, "見習い"}, Case{21, "見習い"}, Case{20, "（なし）"}, Case{11, "（なし）"},
+                        Case{10, "大"}, Case{6, "大"}, Case{5, "超"}, Case{2, "超"}, Case{1, "真"}}) {
     Character c;
     Fix(0);
     c.SetRankFromRoll(k.roll);
@@ -73,10 +73,10 @@ TEST_F(CharacterTest, RankFromScore) {
     const char* real;
   };
   const Case cases[] = {
-      {210, 99, "真"},        {209, 30, "真"},      {209, 31, "超"},     {150, 85, "大"},   {150, 86, "（なし）"},
-      {150, 96, "見習い"},    {149, 15, "真"},      {100, 36, "大"},     {99, 7, "真"},     {50, 17, "超"},
-      {50, 31, "（なし）"},   {49, 3, "真"},        {10, 20, "大"},      {9, 1, "真"},      {0, 2, "超"},
-      {0, 10, "大"},          {0, 11, "（なし）"},  {0, 95, "（なし）"}, {0, 99, "見習い"},
+      {210, 99, "真"},      {209, 30, "真"},     {209, 31, "超"},     {150, 85, "大"},   {150, 86, "（なし）"},
+      {150, 96, "見習い"},  {149, 15, "真"},     {100, 36, "大"},     {99, 7, "真"},     {50, 17, "超"},
+      {50, 31, "（なし）"}, {49, 3, "真"},       {10, 20, "大"},      {9, 1, "真"},      {0, 2, "超"},
+      {0, 10, "大"},        {0, 11, "（なし）"}, {0, 95, "（なし）"}, {0, 99, "見習い"},
   };
   for (const Case& k : cases) {
     Character c;
@@ -94,22 +94,24 @@ TEST_F(CharacterTest, DestinedJobFromRollAndScore) {
   };
   // With a fixed value every draw gives value % n: the group draw and the job draw alike.
   const Case cases[] = {
-      {false, 10, 0, "戦士"},      {false, 100, 5, "ニート"},   {false, 9, 1, "魔法使い"}, {false, 6, 0, "格闘家"},
-      {false, 5, 2, "侍"},         {false, 3, 5, "超能力者"},   {false, 2, 0, "阿修羅"},   {false, 2, 4, "道化師"},
-      {false, 1, 3, "雀鬼"},       {false, 0, 3, "雀鬼"},
-      {true, 70, 0, "雀鬼"},       {true, 70, 1, "魔王"},       // top five: 1 + 1 % 5
-      {true, 50, 0, "雀鬼"},       {true, 50, 1, "鑑定士"},
-      {true, 20, 0, "雀鬼"},       {true, 20, 3, "忍者"},       {true, 20, 5, "ゲーマー"},
-      {true, 10, 0, "雀鬼"},       {true, 10, 1, "鑑定士"},     {true, 10, 4, "死霊使い"},   {true, 10, 9, "関取"},
-      {true, 0, 0, "雀鬼"},        {true, 0, 1, "鑑定士"},      {true, 0, 10, "死霊使い"}, {true, 0, 11, "ニート"},
-      {true, -1, 0, "雀鬼"},       {true, -1, 2, "聖人"},       {true, -1, 4, "君主"},     {true, -1, 9, "群使い"},
-      {true, -1, 10, "ギャンブラー"},
+      {false, 10, 0, "戦士"},  {false, 100, 5, "ニート"}, {false, 9, 1, "魔法使い"},
+      {false, 6, 0, "格闘家"}, {false, 5, 2, "侍"},       {false, 3, 5, "超能力者"},
+      {false, 2, 0, "阿修羅"}, {false, 2, 4, "道化師"},   {false, 1, 3, "雀鬼"},
+      {false, 0, 3, "雀鬼"},   {true, 70, 0, "雀鬼"},     {true, 70, 1, "魔王"},  // top five: 1 + 1 % 5
+      {true, 50, 0, "雀鬼"},   {true, 50, 1, "鑑定士"},   {true, 20, 0, "雀鬼"},
+      {true, 20, 3, "忍者"},   {true, 20, 5, "ゲーマー"}, {true, 10, 0, "雀鬼"},
+      {true, 10, 1, "鑑定士"}, {true, 10, 4, "死霊使い"}, {true, 10, 9, "関取"},
+      {true, 0, 0, "雀鬼"},    {true, 0, 1, "鑑定士"},    {true, 0, 10, "死霊使い"},
+      {true, 0, 11, "ニート"}, {true, -1, 0, "雀鬼"},     {true, -1, 2, "聖人"},
+      {true, -1, 4, "君主"},   {true, -1, 9, "群使い"},   {true, -1, 10, "ギャンブラー"},
   };
   for (const Case& k : cases) {
     Character c;
     Fix(k.draw);
-    if (k.score) c.SetDestinedJobFromScore(k.value);
-    else c.SetDestinedJobFromRoll(k.value);
+    if (k.score)
+      c.SetDestinedJobFromScore(k.value);
+    else
+      c.SetDestinedJobFromRoll(k.value);
     EXPECT_EQ(c.GetString("転職後の職業"), k.job) << (k.score ? "score " : "roll ") << k.value << " draw " << k.draw;
   }
 }
@@ -123,9 +125,9 @@ TEST_F(CharacterTest, AdvancedJobsAndAppearance) {
     int advanced;
   };
   const Case cases[] = {
-      {"戦士", "男", 0, "01.png", 0},    {"戦士", "女", 19, "40.png", 0}, {"ゲーマー", "女", 0, "21.png", 0},
-      {"侍", "男", 0, "41.png", 1},      {"侍", "男", 19, "60.png", 1},   {"雀鬼", "女", 19, "80.png", 1},
-      {"", "女", 5, "66.png", 1},        {"無職", "男", 5, "46.png", 1},
+      {"戦士", "男", 0, "01.png", 0}, {"戦士", "女", 19, "40.png", 0}, {"ゲーマー", "女", 0, "21.png", 0},
+      {"侍", "男", 0, "41.png", 1},   {"侍", "男", 19, "60.png", 1},   {"雀鬼", "女", 19, "80.png", 1},
+      {"", "女", 5, "66.png", 1},     {"無職", "男", 5, "46.png", 1},
   };
   for (const Case& k : cases) {
     Character c;

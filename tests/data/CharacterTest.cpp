@@ -137,9 +137,9 @@ TEST_F(CharacterTest, StatusTestsAndMagicTier) {
     const char* status;
     int dead, active, canAct;
   };
-  for (const Case& k : {Case{"正常", 0, 1, 1}, Case{"", 0, 1, 1}, Case{"死", 1, 0, 0}, Case{"石", 0, 0, 0},
-                        Case{"眠", 0, 1, 0}, Case{"麻", 0, 1, 0}, Case{"混", 0, 1, 1}, Case{"毒", 0, 1, 1},
-                        Case{"死 ", 0, 1, 1}}) {
+  for (const Case& k :
+       {Case{"正常", 0, 1, 1}, Case{"", 0, 1, 1}, Case{"死", 1, 0, 0}, Case{"石", 0, 0, 0}, Case{"眠", 0, 1, 0},
+        Case{"麻", 0, 1, 0}, Case{"混", 0, 1, 1}, Case{"毒", 0, 1, 1}, Case{"死 ", 0, 1, 1}}) {
     Character c;
     c.SetString("状態", k.status);
     EXPECT_EQ(c.IsDead(), k.dead) << k.status;

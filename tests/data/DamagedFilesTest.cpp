@@ -29,7 +29,8 @@ struct Loader {
 
 std::vector<Loader> Loaders() {
   return {
-      {"env", [] { return std::make_unique<EnvTable>(); }, "<ROOT><環境><特技 ファイル名=\"s.xml\"/><アイテム ファイル名=\"i.xml\"/></環境></ROOT>"},
+      {"env", [] { return std::make_unique<EnvTable>(); },
+       "<ROOT><環境><特技 ファイル名=\"s.xml\"/><アイテム ファイル名=\"i.xml\"/></環境></ROOT>"},
       {"keyed", [] { return std::make_unique<KeyedList>("効果音", "ファイル名"); },
        "<ROOT><効果音><決定 ファイル名=\"d.wav\"/><不可 ファイル名=\"n.wav\"/></効果音></ROOT>"},
       {"attribute keyed", [] { return std::make_unique<AttributeKeyedList>("メッセージ"); },
@@ -38,17 +39,21 @@ std::vector<Loader> Loaders() {
        "<ROOT><説明 名称=\"a\" メッセージ=\"x\"/><説明 名称=\"b\" メッセージ=\"y\"/></ROOT>"},
       {"items", [] { return std::make_unique<ItemTable>(); },
        "<ROOT><アイテム 名前=\"薬草\" カテゴリ=\"雑貨\"/><アイテム 名前=\"剣\" カテゴリ=\"武器\"/></ROOT>"},
-      {"skills", [] { return std::make_unique<SkillTable>(); }, "<ROOT><特技 名前=\"a\"/><特技 名前=\"b\" ダメージ=\"1,2\"/></ROOT>"},
-      {"monsters", [] { return std::make_unique<MonsterTable>(); }, "<ROOT><m ID=\"1\" HP=\"3\"/><m ID=\"2\" HP=\"4\"/></ROOT>"},
+      {"skills", [] { return std::make_unique<SkillTable>(); },
+       "<ROOT><特技 名前=\"a\"/><特技 名前=\"b\" ダメージ=\"1,2\"/></ROOT>"},
+      {"monsters", [] { return std::make_unique<MonsterTable>(); },
+       "<ROOT><m ID=\"1\" HP=\"3\"/><m ID=\"2\" HP=\"4\"/></ROOT>"},
       {"dungeon", [] { return std::make_unique<DungeonTable>(); },
        "<ROOT><_1><ファイル名 mapfile=\"a.map\"/></_1><_2><ファイル名 mapfile=\"b.map\"/></_2></ROOT>"},
-      {"town", [] { return std::make_unique<TownTable>(); }, "<ROOT><町 ファイル名=\"t.map\"><人><a x=\"1\" y=\"1\"/></人></町><村/></ROOT>"},
+      {"town", [] { return std::make_unique<TownTable>(); },
+       "<ROOT><町 ファイル名=\"t.map\"><人><a x=\"1\" y=\"1\"/></人></町><村/></ROOT>"},
       {"records", [] { return std::make_unique<RecordTable>(); }, "<ROOT><雷大 速度=\"1\"/><戦闘A 速度=\"2\"/></ROOT>"},
       {"stone items", [] { return std::make_unique<StoneItemTable>(); }, "<ROOT><A A=\"剣\"/><B A=\"盾\"/></ROOT>"},
       {"level-up", [] { return std::make_unique<LevelUpTable>(); }, "<ROOT><無職 EXP=\"1,2\"/><NPC EXP=\"3\"/></ROOT>"},
       {"drops", [] { return std::make_unique<DropTable>("魔王", "アイテム"); },
        "<ROOT><魔王><アークビー アイテム=\"a\"/><ダイガム アイテム=\"b\"/></魔王></ROOT>"},
-      {"treasure", [] { return std::make_unique<TreasureTable>(); }, "<ROOT><f><赤 赤=\"a\"/></f><f><青 青=\"b\"/></f></ROOT>"},
+      {"treasure", [] { return std::make_unique<TreasureTable>(); },
+       "<ROOT><f><赤 赤=\"a\"/></f><f><青 青=\"b\"/></f></ROOT>"},
   };
 }
 

@@ -65,8 +65,11 @@ TEST_F(CharacterTest, EnemyChoosesAmongItsAttacks) {
 TEST_F(CharacterTest, CountersComeFromThePluggedStore) {
   struct Store : GameCounters {
     std::int32_t GetCounter(const std::string& key) override { return key == "FRND" ? 2 : 0; }
-    void IncreaseCounter(const std::string& key, std::int32_t delta) override { log += key + std::to_string(delta) + ";"; }
-    void IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max) override {
+    void IncreaseCounter(const std::string& key, std::int32_t delta) override {
+      log += key + std::to_string(delta) + ";";
+    }
+    void IncreaseCounterClamped(const std::string& key, std::int32_t delta, std::int32_t min,
+                                std::int32_t max) override {
       log += key + std::to_string(delta) + "/" + std::to_string(min) + "/" + std::to_string(max) + ";";
     }
     std::string log;

@@ -74,10 +74,11 @@ TEST_F(GameSystemTest, NoEnvFileAtAll) {
 }
 
 TEST_F(GameSystemTest, LoadsNamedFilesAndReloadsSettings) {
-  folder.Write("env.xml",
-               "<ROOT><環境><効果音 ファイル名=\"se.xml\"/><設定 ファイル名=\"setting.xml\"/>"
-               "<MMP ファイル名=\"mmp.txt\"/><ステージ番号 ファイル名=\"stage.txt\"/><レベルアップ ファイル名=\"lv.xml\"/>"
-               "<魔王の落とすアイテム ファイル名=\"drop.xml\"/></環境></ROOT>");
+  folder.Write(
+      "env.xml",
+      "<ROOT><環境><効果音 ファイル名=\"se.xml\"/><設定 ファイル名=\"setting.xml\"/>"
+      "<MMP ファイル名=\"mmp.txt\"/><ステージ番号 ファイル名=\"stage.txt\"/><レベルアップ ファイル名=\"lv.xml\"/>"
+      "<魔王の落とすアイテム ファイル名=\"drop.xml\"/></環境></ROOT>");
   folder.Write("se.xml", "<ROOT><効果音><決定 ファイル名=\"decide.wav\"/></効果音></ROOT>");
   folder.Write("setting.xml", "<ROOT><招き猫 速度=\"150\"/></ROOT>");
   folder.Write("mmp.txt", "1.1234\r\n2.4321\r\n");
@@ -145,10 +146,27 @@ TEST_F(GameSystemTest, SampleDataSetFillsEveryTable) {
   // A loose file named like a table in the sample folder would hide the archive's copy.
   EXPECT_FALSE(std::filesystem::exists(dir + "/env.xml"));
 
-  static const char* const kKeys[] = {"効果音", "bgm", "システムメッセージ", "ゲームメッセージ", "特技説明", "特技", "MMP",
-                                      "ステージ番号", "魔王の落とすアイテム", "コンプリートボーナス", "ダンジョンデータ",
-                                      "宝箱データ", "キャラクター画像データ", "レベルアップ", "職業ボーナスデータ", "設定",
-                                      "継承石アイテム化", "町データ", "モンスターデータ", "アイテム", "npc"};
+  static const char* const kKeys[] = {"効果音",
+                                      "bgm",
+                                      "システムメッセージ",
+                                      "ゲームメッセージ",
+                                      "特技説明",
+                                      "特技",
+                                      "MMP",
+                                      "ステージ番号",
+                                      "魔王の落とすアイテム",
+                                      "コンプリートボーナス",
+                                      "ダンジョンデータ",
+                                      "宝箱データ",
+                                      "キャラクター画像データ",
+                                      "レベルアップ",
+                                      "職業ボーナスデータ",
+                                      "設定",
+                                      "継承石アイテム化",
+                                      "町データ",
+                                      "モンスターデータ",
+                                      "アイテム",
+                                      "npc"};
   for (const char* key : kKeys) EXPECT_FALSE(gs->env.GetString(key).empty()) << key;
 
   EXPECT_FALSE(gs->systemMessages.GetString("宝箱取得").empty());
@@ -176,7 +194,8 @@ TEST_F(GameSystemTest, SampleDataSetFillsEveryTable) {
   EXPECT_NE(gs->levelUp->GetRequiredExp("NPC", 1), -1);
   EXPECT_NE(gs->jobBonus->Find("無職"), nullptr);
   EXPECT_NE(gs->characterImages->Find("無職"), nullptr);
-  for (const char* rec : {"戦闘A", "戦闘B", "剣で斬る", "スター群予告", "雷大", "招き猫"}) EXPECT_NE(gs->settings->Find(rec), nullptr) << rec;
+  for (const char* rec : {"戦闘A", "戦闘B", "剣で斬る", "スター群予告", "雷大", "招き猫"})
+    EXPECT_NE(gs->settings->Find(rec), nullptr) << rec;
   EXPECT_NE(gs->stoneItems->Find("A"), nullptr);
   TownRecord* town = gs->towns->Find("町");
   ASSERT_NE(town, nullptr);

@@ -20,23 +20,27 @@ TEST(NameLists, EnvTableFirstChildWinsAndSearchesEveryDepth) {
 
 TEST(NameLists, KeyedListTakesOnlyChildrenWithTheAttribute) {
   KeyedList se("効果音", "ファイル名");
-  se.LoadText("<ROOT><効果音><決定 ファイル名=\"decide.wav\"/><不可/><決定 ファイル名=\"x.wav\"/></効果音>"
-              "<メッセージ><キャンセル ファイル名=\"no.wav\"/></メッセージ></ROOT>",
-              "se.xml");
+  se.LoadText(
+      "<ROOT><効果音><決定 ファイル名=\"decide.wav\"/><不可/><決定 ファイル名=\"x.wav\"/></効果音>"
+      "<メッセージ><キャンセル ファイル名=\"no.wav\"/></メッセージ></ROOT>",
+      "se.xml");
   EXPECT_EQ(se.attributes.size(), 1u);
   EXPECT_EQ(se.attributes.at("決定"), "decide.wav");
   EXPECT_EQ(se.GetString("未登録"), "");
   EXPECT_TRUE(se.Has("未登録")) << "a missing sound name is added with an empty value";
 
   KeyedList messages("メッセージ", "メッセージ");
-  messages.LoadText("<ROOT><メッセージ><宝箱取得 メッセージ=\"%firstnameは%itemを手に入れた！\"/></メッセージ></ROOT>", "m.xml");
+  messages.LoadText("<ROOT><メッセージ><宝箱取得 メッセージ=\"%firstnameは%itemを手に入れた！\"/></メッセージ></ROOT>",
+                    "m.xml");
   EXPECT_EQ(messages.attributes.at("宝箱取得"), "%firstnameは%itemを手に入れた！");
 }
 
 TEST(NameLists, AttributeKeyedListJoinsNames) {
   AttributeKeyedList game("メッセージ");
-  game.LoadText("<ROOT><メッセージ><A x=\"1\" y=\"2\"/><No118 encounter=\"来たな\" defeat=\"無念\"/><A x=\"9\"/></メッセージ></ROOT>",
-                "g.xml");
+  game.LoadText(
+      "<ROOT><メッセージ><A x=\"1\" y=\"2\"/><No118 encounter=\"来たな\" defeat=\"無念\"/><A "
+      "x=\"9\"/></メッセージ></ROOT>",
+      "g.xml");
   EXPECT_EQ(game.attributes.at("Ax"), "1");
   EXPECT_EQ(game.attributes.at("Ay"), "2");
   EXPECT_EQ(game.GetText("No118", "encounter"), "来たな");
@@ -46,9 +50,10 @@ TEST(NameLists, AttributeKeyedListJoinsNames) {
 
 TEST(NameLists, MessageTableNeedsBothAttributes) {
   MessageTable d;
-  d.LoadText("<ROOT><説明 名称=\"シゲロ\" メッセージ=\"傷を癒す\"/><説明 メッセージ=\"名無し\"/>"
-             "<別 名称=\"シゲロ\" メッセージ=\"二番目\"/><説明 名称=\"回復\"/></ROOT>",
-             "desc.xml");
+  d.LoadText(
+      "<ROOT><説明 名称=\"シゲロ\" メッセージ=\"傷を癒す\"/><説明 メッセージ=\"名無し\"/>"
+      "<別 名称=\"シゲロ\" メッセージ=\"二番目\"/><説明 名称=\"回復\"/></ROOT>",
+      "desc.xml");
   EXPECT_EQ(d.attributes.size(), 1u);
   EXPECT_EQ(d.attributes.at("シゲロ"), "傷を癒す");
 }

@@ -106,8 +106,10 @@ void ExpectSameCharacter(const Character& written, const Character& read, bool n
   // job and weapon keys of a character that lacked them; nothing else may differ.
   std::map<std::string, std::string> readBack = read.attributes;
   for (auto it = readBack.begin(); it != readBack.end();) {
-    if (!expected.count(it->first) && it->second.empty()) it = readBack.erase(it);
-    else ++it;
+    if (!expected.count(it->first) && it->second.empty())
+      it = readBack.erase(it);
+    else
+      ++it;
   }
   EXPECT_EQ(readBack, expected);
   ASSERT_EQ(read.inventory.size(), written.inventory.size());
@@ -115,8 +117,9 @@ void ExpectSameCharacter(const Character& written, const Character& read, bool n
     EXPECT_EQ(read.inventory[i]->attributes, written.inventory[i]->attributes) << "item " << i;
     EXPECT_EQ(read.inventory[i]->name, "インベントリアイテム");
   }
-  std::vector<std::string> commands(written.battleCommands.begin(),
-                                    written.battleCommands.begin() + std::min<std::size_t>(5, written.battleCommands.size()));
+  std::vector<std::string> commands(
+      written.battleCommands.begin(),
+      written.battleCommands.begin() + std::min<std::size_t>(5, written.battleCommands.size()));
   EXPECT_EQ(read.battleCommands, commands) << "commands 1 to 5 come back";
   EXPECT_EQ(read.name, "キャラクター");
   EXPECT_EQ(read.position.x, 0);
@@ -315,13 +318,14 @@ TEST_F(SaveFileTest, ReadingAcceptsTheFormsTheWriterDoesNotMake) {
   GameSystem* gs = Start();
   PartyManager& pm = *gs->party;
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseXmlBytes(doc,
-                            "<root><x><パーティデータ 面=\"5\"><パーティ><a 名前=\"1\"/><b/><!-- note --><c/></パーティ>"
-                            "<他/></パーティデータ></x>"
-                            "<ボスデータ><boss defeat=\",A,,B,\"/><boss/><boss defeat=\"C\"/></ボスデータ>"
-                            "<ショップデータ><アイテム 数量=\"2\"/><アイテム アイテム名称=\"剣\" 数量=\"x\"/></ショップデータ>"
-                            "</root>",
-                            nullptr));
+  ASSERT_TRUE(
+      ParseXmlBytes(doc,
+                    "<root><x><パーティデータ 面=\"5\"><パーティ><a 名前=\"1\"/><b/><!-- note --><c/></パーティ>"
+                    "<他/></パーティデータ></x>"
+                    "<ボスデータ><boss defeat=\",A,,B,\"/><boss/><boss defeat=\"C\"/></ボスデータ>"
+                    "<ショップデータ><アイテム 数量=\"2\"/><アイテム アイテム名称=\"剣\" 数量=\"x\"/></ショップデータ>"
+                    "</root>",
+                    nullptr));
   ASSERT_TRUE(pm.LoadFromDocument(doc));
   ASSERT_EQ(pm.party.size(), 3u) << "children of any name are characters";
   EXPECT_EQ(pm.party[0]->GetString("名前"), "1");
@@ -329,7 +333,8 @@ TEST_F(SaveFileTest, ReadingAcceptsTheFormsTheWriterDoesNotMake) {
   EXPECT_EQ(pm.party[2]->previous, pm.party[1]);
   EXPECT_EQ(pm.GetCounter("面"), 5);
   EXPECT_EQ(pm.bosses, (std::set<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(pm.shopStock, (std::map<std::string, std::int32_t>{{"剣", 0}})) << "a child lacking an attribute is skipped";
+  EXPECT_EQ(pm.shopStock, (std::map<std::string, std::int32_t>{{"剣", 0}}))
+      << "a child lacking an attribute is skipped";
 }
 
 TEST_F(SaveFileTest, BonusExperienceIsHalvedInTheFileOnly) {
@@ -439,8 +444,10 @@ TEST_F(SaveFileTest, MissingSectionsLeaveTheirPartsAlone) {
   PartyManager& pm = *gs->party;
   const auto counters = pm.counters;
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseXmlBytes(doc, "<root><ショップデータ><アイテム 数量=\"9\" アイテム名称=\"盾\"/></ショップデータ>"
-                                 "<イベントデータ/></root>", nullptr));
+  ASSERT_TRUE(ParseXmlBytes(doc,
+                            "<root><ショップデータ><アイテム 数量=\"9\" アイテム名称=\"盾\"/></ショップデータ>"
+                            "<イベントデータ/></root>",
+                            nullptr));
   ASSERT_TRUE(gs->ApplySaveDocument(doc));
   EXPECT_EQ(pm.shopStock, (std::map<std::string, std::int32_t>{{"盾", 9}}));
   EXPECT_TRUE(pm.eventFlags.empty()) << "an empty section empties its part";
@@ -457,9 +464,9 @@ TEST_F(SaveFileTest, NamesThatAreNotXmlNamesAreLeftOutAndTheRestReadsBack) {
     bool valid;
   };
   const Case names[] = {
-      {"面", true},     {"LIM", true},       {"_a-1.b", true},  {"ｱｲｳ", true},    {"戦闘コマンド1", true},
-      {"1abc", false},  {"a b", false},      {"", false},       {"a:b", false},   {"名前★", false},
-      {"x\xFF", false}, {"-lead", false},    {"宿屋　二", false}, {"a<b", false},
+      {"面", true},     {"LIM", true},    {"_a-1.b", true},    {"ｱｲｳ", true},  {"戦闘コマンド1", true},
+      {"1abc", false},  {"a b", false},   {"", false},         {"a:b", false}, {"名前★", false},
+      {"x\xFF", false}, {"-lead", false}, {"宿屋　二", false}, {"a<b", false},
   };
   for (const Case& c : names) EXPECT_EQ(IsXmlName(c.name), c.valid) << c.name;
 
@@ -501,11 +508,13 @@ TEST_F(SaveFileTest, AStandardXmlToolReadsTheDecodedSave) {
   gs->gameData->SetString("周回", "2");
   ASSERT_TRUE(gs->SaveGame("qarn.sav"));
   const std::string decoded = work.Path() + "/save.xml";
-  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " save-decode '" + SavePath() + "' '" + decoded + "'"), 0);
+  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " save-decode '" + SavePath() + "' '" +
+                                    decoded + "'"),
+            0);
   // Converted from CP932 and declared as UTF-8, the document must be well-formed XML whose
   // root holds the six sections.
-  const std::string check = "iconv -f CP932 -t UTF-8 '" + decoded + "' | sed '1s/Shift_JIS/UTF-8/' | xmllint --noout - 2>'" +
-                            work.Path() + "/lint.txt'";
+  const std::string check = "iconv -f CP932 -t UTF-8 '" + decoded +
+                            "' | sed '1s/Shift_JIS/UTF-8/' | xmllint --noout - 2>'" + work.Path() + "/lint.txt'";
   EXPECT_EQ(testsupport::RunCommand(check), 0) << ReadAll(work.Path() + "/lint.txt");
   const std::string count = "iconv -f CP932 -t UTF-8 '" + decoded +
                             "' | sed '1s/Shift_JIS/UTF-8/' | xmllint --xpath 'count(/root/*)' - > '" + work.Path() +

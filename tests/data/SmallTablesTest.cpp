@@ -11,7 +11,9 @@ namespace {
 
 TEST(RecordTable, FirstElementWinsAndGetIntOr) {
   RecordTable t;
-  t.LoadText("<ROOT><招き猫 速度=\"150\" 防御=\"2\"/><招き猫 速度=\"1\" 追加=\"x\"/><トラップ吹き出し x=\"112\"/></ROOT>", "s.xml");
+  t.LoadText(
+      "<ROOT><招き猫 速度=\"150\" 防御=\"2\"/><招き猫 速度=\"1\" 追加=\"x\"/><トラップ吹き出し x=\"112\"/></ROOT>",
+      "s.xml");
   AttributeRecord* cat = t.Find("招き猫");
   ASSERT_NE(cat, nullptr);
   EXPECT_EQ(cat->attributes.at("速度"), "150");
@@ -53,16 +55,17 @@ TEST(LevelUpTable, LastElementWinsAndShortLists) {
   struct Case {
     const char* job;
     std::int32_t level, exp;
-  } cases[] = {{"無職", 1, 10}, {"無職", 0, 10}, {"無職", -5, 10}, {"無職", 3, 30}, {"無職", 4, -1},
-               {"無職", 100, -1}, {"NPC", 1, 7}, {"NPC", 3, 9}, {"戦士", 1, -1}, {"勇者", 1, -1}};
+  } cases[] = {{"無職", 1, 10},   {"無職", 0, 10}, {"無職", -5, 10}, {"無職", 3, 30}, {"無職", 4, -1},
+               {"無職", 100, -1}, {"NPC", 1, 7},   {"NPC", 3, 9},    {"戦士", 1, -1}, {"勇者", 1, -1}};
   for (const Case& c : cases) EXPECT_EQ(t.GetRequiredExp(c.job, c.level), c.exp) << c.job << " " << c.level;
 }
 
 TEST(DropTable, SameNamesCollectInDocumentOrder) {
   DropTable t("魔王", "アイテム");
-  t.LoadText("<ROOT><魔王><アークビー アイテム=\"剣,盾\"/><ダイガム/><アークビー アイテム=\"鎧\"/></魔王>"
-             "<他><アークビー アイテム=\"外\"/></他></ROOT>",
-             "drop.xml");
+  t.LoadText(
+      "<ROOT><魔王><アークビー アイテム=\"剣,盾\"/><ダイガム/><アークビー アイテム=\"鎧\"/></魔王>"
+      "<他><アークビー アイテム=\"外\"/></他></ROOT>",
+      "drop.xml");
   ASSERT_NE(t.GetList("アークビー"), nullptr);
   EXPECT_EQ(*t.GetList("アークビー"), (std::vector<std::string>{"剣", "盾", "鎧"}));
   EXPECT_EQ(t.GetList("ダイガム"), nullptr) << "a child without the attribute adds nothing";
@@ -72,8 +75,10 @@ TEST(DropTable, SameNamesCollectInDocumentOrder) {
 TEST(TreasureTable, FloorsKeysAndFallbacks) {
   platform::SetDebugOutputEnabled(false);
   TreasureTable t;
-  t.LoadText("<ROOT><f1><黄 黄=\"薬草,おにぎり\"/><赤 赤=\"a\"/><赤 赤=\"b,c\"/><青 x=\"1\"/></f1><f2><青 青=\"剣\"/></f2></ROOT>",
-             "t.xml");
+  t.LoadText(
+      "<ROOT><f1><黄 黄=\"薬草,おにぎり\"/><赤 赤=\"a\"/><赤 赤=\"b,c\"/><青 x=\"1\"/></f1><f2><青 "
+      "青=\"剣\"/></f2></ROOT>",
+      "t.xml");
   platform::SetDebugOutputEnabled(true);
   ASSERT_EQ(t.floors.size(), 2u);
   const TreasureFloorData* f1 = t.GetFloor(0);

@@ -10,8 +10,10 @@ namespace {
 TEST(XmlBytes, NamesAndValuesKeepTheirCp932Bytes) {
   // Names whose trail bytes are ASCII characters ("ソ" 83 5C, "ー" 81 5B, "ボ" 83 7B,
   // "ポ" 83 7C, "表" 95 5C), a stray FD byte and text whitespace between elements.
-  const std::string text = std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<ROOT>\n  <ソース表ボーナス ポイント=\"表示\\ソ\" 値=\"a") +
-                           "\xFD" + "b\"/>\n  <データ>ダンジョン</データ>\n</ROOT>\n";
+  const std::string text =
+      std::string(
+          "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<ROOT>\n  <ソース表ボーナス ポイント=\"表示\\ソ\" 値=\"a") +
+      "\xFD" + "b\"/>\n  <データ>ダンジョン</データ>\n</ROOT>\n";
   pugi::xml_document doc;
   std::string error;
   ASSERT_TRUE(ParseXmlBytes(doc, text, &error)) << error;
@@ -19,7 +21,8 @@ TEST(XmlBytes, NamesAndValuesKeepTheirCp932Bytes) {
   pugi::xml_node first = root.first_child();
   EXPECT_STREQ(first.name(), "ソース表ボーナス");
   EXPECT_STREQ(first.attribute("ポイント").value(), "表示\\ソ");
-  EXPECT_EQ(std::string(first.attribute("値").value()), std::string("a\xFD" "b"));
+  EXPECT_EQ(std::string(first.attribute("値").value()), std::string("a\xFD"
+                                                                    "b"));
   EXPECT_STREQ(first.next_sibling().name(), "データ");
   EXPECT_STREQ(first.next_sibling().child_value(), "ダンジョン");
   int elements = 0;
@@ -42,8 +45,8 @@ TEST(XmlBytes, AnFdAfterALeadByteKeepsItsBytes) {
 }
 
 TEST(XmlBytes, BadTextGivesAnEmptyDocument) {
-  for (const std::string& text : {std::string("<ROOT><a x=\"1\"/>"), std::string("<ROOT><a x=\"1></ROOT>"), std::string(""),
-                                  std::string("\x83\x5C"), std::string("<ROOT></root>")}) {
+  for (const std::string& text : {std::string("<ROOT><a x=\"1\"/>"), std::string("<ROOT><a x=\"1></ROOT>"),
+                                  std::string(""), std::string("\x83\x5C"), std::string("<ROOT></root>")}) {
     pugi::xml_document doc;
     std::string error;
     EXPECT_FALSE(ParseXmlBytes(doc, text, &error)) << text;
@@ -75,7 +78,8 @@ TEST(XmlBytes, WriterDeclaresShiftJisStandaloneAndReadsBack) {
 
 TEST(XmlBytes, FindElementsSearchesEveryDepthInDocumentOrder) {
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseXmlBytes(doc, "<a><ROOT n=\"1\"><b><ROOT n=\"2\"/></b></ROOT><c><d><ROOT n=\"3\"/></d></c></a>", nullptr));
+  ASSERT_TRUE(
+      ParseXmlBytes(doc, "<a><ROOT n=\"1\"><b><ROOT n=\"2\"/></b></ROOT><c><d><ROOT n=\"3\"/></d></c></a>", nullptr));
   std::vector<std::string> order;
   for (const pugi::xml_node& n : FindElements(doc, "ROOT")) order.push_back(n.attribute("n").value());
   EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3"}));
@@ -113,7 +117,8 @@ TEST(XmlHelpers, NumberListsSkipEmptyItems) {
 
 TEST(XmlHelpers, AttributeBagRenamesDefenceAndOverwrites) {
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseXmlBytes(doc, "<ROOT><スライム 防御=\"5\" 攻撃力=\"3\"/><b HP=\"1\"/><c HP=\"2\" MP=\"\"/></ROOT>", nullptr));
+  ASSERT_TRUE(ParseXmlBytes(doc, "<ROOT><スライム 防御=\"5\" 攻撃力=\"3\"/><b HP=\"1\"/><c HP=\"2\" MP=\"\"/></ROOT>",
+                            nullptr));
   AttributeRecord r;
   r.SetString("攻撃力", "99");
   r.SetString("残る", "x");

@@ -130,15 +130,18 @@ TEST_F(GraphicsTest, EveryBlendTypeAtSeveralDepths) {
   ExpectPixel(120, 40, {(200 + 40) / 2, (100 + 80) / 2, (50 + 120) / 2}, "masked, threshold 0");
   ExpectPixel(200, 40, {200, 100, 50}, "masked, threshold 255");
   auto dot = [](double r, double gg, double b) {
-    return 4 * ((r - 0.5) * (0xB2 / 255.0 - 0.5) + (gg - 0.5) * (0x69 / 255.0 - 0.5) + (b - 0.5) * (0xE1 / 255.0 - 0.5));
+    return 4 *
+           ((r - 0.5) * (0xB2 / 255.0 - 0.5) + (gg - 0.5) * (0x69 / 255.0 - 0.5) + (b - 0.5) * (0xE1 / 255.0 - 0.5));
   };
   int grey = Channel(dot(200 / 255.0, 100 / 255.0, 50 / 255.0));
   ExpectPixel(280, 40, {grey, grey, grey}, "grey");
   double sq = (128 / 255.0) * (128 / 255.0);
-  ExpectPixel(360, 40, {Channel(bg.r / 255.0 * (1 - sq)), Channel(bg.g / 255.0 * (1 - sq)), Channel(bg.b / 255.0 * (1 - sq))},
+  ExpectPixel(360, 40,
+              {Channel(bg.r / 255.0 * (1 - sq)), Channel(bg.g / 255.0 * (1 - sq)), Channel(bg.b / 255.0 * (1 - sq))},
               "inverting");
   ExpectPixel(440, 40,
-              {Channel(4 * std::pow(100 / 255.0, 2)), Channel(4 * std::pow(50 / 255.0, 2)), Channel(4 * std::pow(25 / 255.0, 2))},
+              {Channel(4 * std::pow(100 / 255.0, 2)), Channel(4 * std::pow(50 / 255.0, 2)),
+               Channel(4 * std::pow(25 / 255.0, 2))},
               "brightened");
   ExpectPixel(520, 40, bg, "type 3 is not drawn");
 }
@@ -174,13 +177,15 @@ TEST_F(GraphicsTest, EmptyQueueClearsToTheClearColourAndInactiveKeepsThePicture)
 
 TEST_F(GraphicsTest, BatchesFollowRunsOfEqualTextures) {
   for (int i = 0; i < 8; ++i) {
-    g->QueueSprite(Quad(i * 10.0f, 0, i * 10.0f + 10, 10, 0.1f + i * 0.01f, 0xFFFFFFFFu, i % 2 ? "tex.png" : "dark.png"));
+    g->QueueSprite(
+        Quad(i * 10.0f, 0, i * 10.0f + 10, 10, 0.1f + i * 0.01f, 0xFFFFFFFFu, i % 2 ? "tex.png" : "dark.png"));
   }
   g->RenderFrame(0);
   EXPECT_EQ(g->DrawCallsOfLastFrame(), 8);
   g->ClearDrawQueue();
   for (int i = 0; i < 8; ++i) {
-    g->QueueSprite(Quad(i * 10.0f, 0, i * 10.0f + 10, 10, 0.1f + i * 0.01f, 0xFFFFFFFFu, i < 4 ? "tex.png" : "dark.png"));
+    g->QueueSprite(
+        Quad(i * 10.0f, 0, i * 10.0f + 10, 10, 0.1f + i * 0.01f, 0xFFFFFFFFu, i < 4 ? "tex.png" : "dark.png"));
   }
   g->RenderFrame(0);
   EXPECT_EQ(g->DrawCallsOfLastFrame(), 2);
@@ -247,11 +252,9 @@ TEST(BareFileNameTest, FoldersGoAndTrailBytesStay) {
     const char* path;
     const char* bare;
   } cases[] = {
-      {"a\\b/c.png", "c.png"},
-      {"C:pic.png", "pic.png"},
-      {"表.png", "表.png"},            // 95 5C: the trail byte is no folder separator
-      {"絵\\ソ表.png", "ソ表.png"},
-      {"folder/", ""},
+      {"a\\b/c.png", "c.png"},      {"C:pic.png", "pic.png"},
+      {"表.png", "表.png"},  // 95 5C: the trail byte is no folder separator
+      {"絵\\ソ表.png", "ソ表.png"}, {"folder/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(BareFileName(c.path), c.bare) << c.path;
 }

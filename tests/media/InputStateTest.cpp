@@ -36,7 +36,7 @@ TEST(InputStateTest, HeldKeyFiresOnPressAndAfterEachFullRepeatInterval) {
   std::vector<int> fired;
   Keys z;
   z.Down(InputState::kKeyZ);
-  s.UpdateFrom(Keys().bytes, {}, 0);  // released at time 0
+  s.UpdateFrom(Keys().bytes, {}, 0);           // released at time 0
   for (int frame = 1; frame <= 48; ++frame) {  // 1.2 s at 25 ms
     s.UpdateFrom(z.bytes, {}, static_cast<std::uint32_t>(frame * 25));
     if (s.frame.buttons[0]) fired.push_back(frame);
@@ -111,8 +111,9 @@ TEST(KeyNumbersTest, KeyboardKeysUseTheGameNumbering) {
     int number;
   };
   // SDL scancodes of the keys the game names.
-  const Case cases[] = {{"Z", 44}, {"X", 45}, {"Up", 200}, {"Left", 203}, {"Right", 205}, {"Down", 208},
-                        {"Return", 28}, {"Escape", 1}, {"Space", 57}, {"A", 30}, {"F6", 64}, {"Keypad Enter", 156}};
+  const Case cases[] = {{"Z", 44},      {"X", 45},     {"Up", 200},    {"Left", 203},
+                        {"Right", 205}, {"Down", 208}, {"Return", 28}, {"Escape", 1},
+                        {"Space", 57},  {"A", 30},     {"F6", 64},     {"Keypad Enter", 156}};
   for (const Case& c : cases) {
     int sc = platform::ScancodeOfName(c.name);
     ASSERT_NE(sc, 0) << c.name;

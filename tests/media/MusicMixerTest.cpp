@@ -162,11 +162,10 @@ TEST_F(MusicMixerTest, IsPlayingComparesTheStartOfSourceNames) {
     const char* name;
     int playing;
   } cases[] = {
-      {"昼の町", 1},        // its own file name, while still waiting
-      {"町", 1},            // "town" begins "town_day.wav"
-      {"town_d", 1},        // not in the list: the name is the file name
-      {"夜の町", 0},
-      {"town_day.wav.x", 0},  // longer than the source's name
+      {"昼の町", 1},                         // its own file name, while still waiting
+      {"町", 1},                             // "town" begins "town_day.wav"
+      {"town_d", 1},                         // not in the list: the name is the file name
+      {"夜の町", 0}, {"town_day.wav.x", 0},  // longer than the source's name
   };
   for (const auto& c : cases) EXPECT_EQ(Mixer().IsPlaying(c.name), c.playing) << c.name;
   Refill();
@@ -183,7 +182,8 @@ TEST_F(MusicMixerTest, IsPlayingComparesTheStartOfSourceNames) {
 TEST_F(MusicMixerTest, WavMusicPlaysFromTheArchive) {
   std::string error;
   const std::string wav = Wav(2, 44100, Constant(2 * 100, 4321));
-  ASSERT_TRUE(WriteArchive(Folder().Native("qarn.dat"), {{"packed.wav", std::vector<char>(wav.begin(), wav.end())}}, &error))
+  ASSERT_TRUE(
+      WriteArchive(Folder().Native("qarn.dat"), {{"packed.wav", std::vector<char>(wav.begin(), wav.end())}}, &error))
       << error;
   Archive::DestroyInstance();
   Mixer().PlayFile("packed.wav", 1);
@@ -323,7 +323,7 @@ TEST_F(MusicMixerTest, TheDeviceStreamsBuffersWithEffectsOnTop) {
   // Three buffers of silence lie queued before the first one the mixer fills.
   SoundManager::Instance()->Play("beep.wav");
   auto out = Pull(3 * kFrames);
-  EXPECT_EQ(out[0], 50);      // an effect sounds at once
+  EXPECT_EQ(out[0], 50);  // an effect sounds at once
   EXPECT_EQ(out[2 * 100], 0);
   EXPECT_EQ(out.back(), 0);
   EXPECT_EQ(Mixer().PlayingCount(), 1u);  // taken in when the first buffer was played

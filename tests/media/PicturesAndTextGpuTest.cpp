@@ -57,7 +57,8 @@ platform::RgbaImage Quarters() {
     for (int x = 0; x < 40; ++x) {
       const Rgb c = colours[(y >= 20) * 2 + (x >= 20)];
       std::uint8_t* p = img.At(x, y);
-      p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g), p[2] = static_cast<std::uint8_t>(c.b);
+      p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g),
+      p[2] = static_cast<std::uint8_t>(c.b);
     }
   return img;
 }
@@ -104,8 +105,8 @@ class PicturesAndTextGpuTest : public ::testing::Test {
   void ExpectPixel(int x, int y, Rgb want, const std::string& what) const {
     const Rgb got = Pixel(x, y);
     EXPECT_TRUE(std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8)
-        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b << " want "
-        << want.r << "," << want.g << "," << want.b;
+        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b << " want " << want.r
+        << "," << want.g << "," << want.b;
   }
   // Pixels whose three channels are all above 200 (white text) inside [x0, x1) x [y0, y1).
   int BrightPixels(int x0, int y0, int x1, int y1) const {
@@ -135,11 +136,10 @@ bool PicturesAndTextGpuTest::ready_ = false;
 
 TEST_F(PicturesAndTextGpuTest, AtlasSpritesAndTextOnScreen) {
   std::string error;
-  ASSERT_TRUE(WriteAtlas(folder_.Native("pt.utx"),
-                         {{"green.png", Solid(20, 20, kGreen)},
-                          {"quarters.png", Quarters()},
-                          {"bar.png", Solid(40, 10, kYellow)}},
-                         "pt_page", &error))
+  ASSERT_TRUE(WriteAtlas(
+      folder_.Native("pt.utx"),
+      {{"green.png", Solid(20, 20, kGreen)}, {"quarters.png", Quarters()}, {"bar.png", Solid(40, 10, kYellow)}},
+      "pt_page", &error))
       << error;
   // The sample set's own atlas, loaded as the game loads it: a loose file in the working folder.
   const std::string sample = std::string(QARN_BINARY_DIR) + "/sample-data/qarn.utx";
@@ -178,7 +178,8 @@ TEST_F(PicturesAndTextGpuTest, AtlasSpritesAndTextOnScreen) {
   TextRenderer text(nullptr, gpu);
   text.SetPageFormat(512, 512, 32);
   const float textAt[2] = {40, 300};
-  const TextSize size = text.DrawText("魔王の城へようこそ\n勇者の剣と盾", 0.3f, kLeft | kTop, textAt, 1, 0xFFFFFF, 0, nullptr);
+  const TextSize size =
+      text.DrawText("魔王の城へようこそ\n勇者の剣と盾", 0.3f, kLeft | kTop, textAt, 1, 0xFFFFFF, 0, nullptr);
   ASSERT_GT(size.width, 0);
   const TextLayout* layout = text.CachedLayout("魔王の城へようこそ\n勇者の剣と盾");
   ASSERT_NE(layout, nullptr);

@@ -10,13 +10,15 @@ namespace {
 using namespace soundtest;
 using namespace std::string_literals;
 
-std::optional<WaveLayout> Parse(const std::string& bytes) { return ReadWaveLayout(bytes.data(), bytes.size(), "t.wav"); }
+std::optional<WaveLayout> Parse(const std::string& bytes) {
+  return ReadWaveLayout(bytes.data(), bytes.size(), "t.wav");
+}
 
 TEST(RiffWaveTest, FindsFormatAndSamplesPastOtherChunks) {
   const std::string samples = Pcm16({1, 2, 3});
   // An odd-sized chunk before "fmt " is padded; the reader must step over the pad byte.
-  const std::string file = Riff(Chunk("LIST", "abc") + Chunk("fmt ", FmtBody(1, 1, 22050, 16)) +
-                                Chunk("fact", "1234") + Chunk("data", samples));
+  const std::string file = Riff(Chunk("LIST", "abc") + Chunk("fmt ", FmtBody(1, 1, 22050, 16)) + Chunk("fact", "1234") +
+                                Chunk("data", samples));
   const auto layout = Parse(file);
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->format.channels, 1);

@@ -127,7 +127,7 @@ TEST(SpriteGeometry, PartOfASpriteCentredOrInPlace) {
     ExpectBox(MainSpriteQuad(s, d), {95, 45, 105, 55});  // half as wide, centred
     d.inPlace = true;
     ExpectBox(MainSpriteQuad(s, d), {90, 45, 100, 55});  // right edge on the point
-    d.flags = 5;  // in place, the anchor moves by the whole sprite's half size
+    d.flags = 5;                                         // in place, the anchor moves by the whole sprite's half size
     ExpectBox(MainSpriteQuad(s, d), {100, 50, 110, 60});
   }
 }

@@ -149,10 +149,10 @@ TEST_F(TextRendererTest, Anchors) {
     float left, top;
   };
   const Case cases[] = {
-      {1 | 4, 100, 50},                               // top-left on the point
-      {0, 100 - s.width / 4, 50 - s.height / 4},      // centred
-      {3 | 12, 100 - s.width / 4, 50 - s.height / 4}, // both bits mean centre too
-      {2 | 8, 100 - s.width / 2, 50 - s.height / 2},  // bottom-right on the point
+      {1 | 4, 100, 50},                                // top-left on the point
+      {0, 100 - s.width / 4, 50 - s.height / 4},       // centred
+      {3 | 12, 100 - s.width / 4, 50 - s.height / 4},  // both bits mean centre too
+      {2 | 8, 100 - s.width / 2, 50 - s.height / 2},   // bottom-right on the point
       {1 | 8, 100, 50 - s.height / 2},
   };
   for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST_F(TextRendererTest, OneBitAndBorderedGlyphs) {
   const TextSize a = r_->MeasureText("文字");
   Make(bordered);
   const TextSize b = r_->MeasureText("文字");
-  EXPECT_EQ(b.width, a.width + 8);   // each character 4 wider
+  EXPECT_EQ(b.width, a.width + 8);  // each character 4 wider
   EXPECT_EQ(b.height, a.height + 4);
   Draw("文字");
   int border = 0, text = 0;

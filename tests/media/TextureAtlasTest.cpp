@@ -98,7 +98,8 @@ TEST_F(TextureAtlasTest, MissingAtlasFallsBackToPlainTextures) {
   EXPECT_EQ(service_.quads[0].corners[3].x, 80);
   EXPECT_FLOAT_EQ(service_.quads[0].corners[3].u, 30.0f / 64);
   // Neither atlas nor picture: nothing drawn, the depth still answered, sizes untouched.
-  EXPECT_EQ(atlases_.DrawSpriteCentreOrCornerAtDepth("gone.utx", "absent.png", 0.3f, p, nullptr, nullptr, 0, 1, 0, 0), 0.3f);
+  EXPECT_EQ(atlases_.DrawSpriteCentreOrCornerAtDepth("gone.utx", "absent.png", 0.3f, p, nullptr, nullptr, 0, 1, 0, 0),
+            0.3f);
   EXPECT_EQ(service_.quads.size(), 1u);
   float w = 7, h = 8;
   atlases_.GetSpriteSize("gone.utx", "absent.png", &w, &h);
@@ -163,7 +164,7 @@ TEST_F(SingleAtlasDrawers, EachDrawerUsesTheAtlasRecord) {
   EXPECT_EQ(atlas_.DrawSpriteCentreOrCorner("a.png", 0.35f, nullptr, p, nullptr, 0, 0.5f, 0x102030, 2), 0.35f);
   EXPECT_EQ(atlas_.DrawSpriteInRect("a.png", 0, 0.45f, nullptr, dest, nullptr, 0, 0.5f, 0x102030, 2), 0.45f);
   EXPECT_EQ(service_.made, std::vector<std::string>{"p00.png"});  // once for the three
-  EXPECT_TRUE(service_.bound.empty());                             // never a plain texture
+  EXPECT_TRUE(service_.bound.empty());                            // never a plain texture
   ASSERT_EQ(service_.quads.size(), 3u);
 
   // Left half of the 20 x 10 sprite, flags 5: its top-left corner on the point.

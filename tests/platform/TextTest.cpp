@@ -10,8 +10,9 @@ TEST(Text, Cp932RoundTripsThroughUtf8AndUtf16) {
   const std::string cp932 = "町の宿屋～－ー…　１２３ソ\\n";
   auto utf8 = platform::Cp932ToUtf8(cp932);
   ASSERT_TRUE(utf8);
-  EXPECT_EQ(*utf8, "\xE7\x94\xBA\xE3\x81\xAE\xE5\xAE\xBF\xE5\xB1\x8B\xEF\xBD\x9E\xEF\xBC\x8D\xE3\x83\xBC\xE2\x80\xA6"
-                   "\xE3\x80\x80\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xE3\x82\xBD\\n");
+  EXPECT_EQ(*utf8,
+            "\xE7\x94\xBA\xE3\x81\xAE\xE5\xAE\xBF\xE5\xB1\x8B\xEF\xBD\x9E\xEF\xBC\x8D\xE3\x83\xBC\xE2\x80\xA6"
+            "\xE3\x80\x80\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xE3\x82\xBD\\n");
   EXPECT_EQ(platform::Utf8ToCp932(*utf8), cp932);
   auto utf16 = platform::Cp932ToUtf16(cp932);
   ASSERT_TRUE(utf16);
@@ -22,9 +23,9 @@ TEST(Text, Cp932RoundTripsThroughUtf8AndUtf16) {
 }
 
 TEST(Text, FailedConversionsAreErrorsNotEmptyTexts) {
-  EXPECT_FALSE(platform::Cp932ToUtf8("\x81"));          // lone lead byte
+  EXPECT_FALSE(platform::Cp932ToUtf8("\x81"));              // lone lead byte
   EXPECT_FALSE(platform::Utf8ToCp932("\xF0\x9F\x98\x80"));  // no CP932 form
-  EXPECT_FALSE(platform::Utf8ToCp932("\xC3"));          // broken UTF-8
+  EXPECT_FALSE(platform::Utf8ToCp932("\xC3"));              // broken UTF-8
   EXPECT_EQ(platform::Cp932ToUtf8(""), "");
   EXPECT_EQ(platform::Cp932ForDisplay("a\x81"), "a\\x81");
 }

@@ -97,8 +97,7 @@ TEST_F(FigureScreenPlayTest, EveryStatusWithItsMarks) {
   party->PlaceAtTile(1, 0, 2);
   for (int t = 0; t < 3; ++t) {
     party->QueueTileWalk(2);
-    while (party->AdvanceWalkStep() > 0) {
-    }
+    while (party->AdvanceWalkStep() > 0) {}
   }
   party->DrawMembers(nullptr);
 

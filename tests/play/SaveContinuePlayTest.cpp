@@ -24,8 +24,9 @@ int RunGame(const ScratchFolder& dir, const std::string& keys, const std::string
   const std::string bin = std::getenv("QARN_BINARY_DIR");
   dir.Write(log + ".keys", keys);
   return testsupport::RunCommand("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + bin + "/qarn --data " + bin +
-                                 "/sample-data --save-dir " + dir.Path() + "/appdata --fixed-step --frames 16 --seed 7" +
-                                 " --keys " + dir.Path() + "/" + log + ".keys 2>" + dir.Path() + "/" + log);
+                                 "/sample-data --save-dir " + dir.Path() +
+                                 "/appdata --fixed-step --frames 16 --seed 7" + " --keys " + dir.Path() + "/" + log +
+                                 ".keys 2>" + dir.Path() + "/" + log);
 }
 
 TEST(SaveContinuePlayTest, ANewPartyIsSavedAndTheNextRunReadsItBack) {

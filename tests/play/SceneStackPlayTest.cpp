@@ -47,19 +47,17 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   };
   ASSERT_EQ(RunShell(o), 0);
   const std::vector<std::string> expected = {
-      "TITLE.Enter()",
-      "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",                      // push
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                  // push
-      "DUNGEON.Leave()", "TOWN.Resume()",                            // pop
-      "TOWN.Enter(TOWN)",                                            // re-enter
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                  // push
-      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",                // push
-                                                                     // pop to a name not on the stack: nothing
-      "FIGHT.Leave(FIGHT)", "TITLE.Resume(TITLE)",                   // pop to
-      "TITLE.Leave()", "TOWN.Enter(TITLE)",                          // change
-      "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",  // change and push
-      "EVENTSCRIPT.Enter(TOWN)",
-      "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
+      "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",            // push
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
+      "DUNGEON.Leave()", "TOWN.Resume()",                                   // pop
+      "TOWN.Enter(TOWN)",                                                   // re-enter
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
+      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",                       // push
+                                                                            // pop to a name not on the stack: nothing
+      "FIGHT.Leave(FIGHT)", "TITLE.Resume(TITLE)",                          // pop to
+      "TITLE.Leave()", "TOWN.Enter(TITLE)",                                 // change
+      "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",         // change and push
+      "EVENTSCRIPT.Enter(TOWN)", "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
   };
   EXPECT_EQ(placeholder::Trace(), expected);
   EXPECT_EQ(stacks[1], "TITLE");
@@ -146,10 +144,10 @@ TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
   std::string first = dir.Native("title.png"), last = dir.Native("gameover.png");
   // The leak checker of the sanitizer build now and then crashes while it stops the GL
   // driver's threads in this child; the in-process runs above check the same code for leaks.
-  int rc = testsupport::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " + dir.Path() +
-                            " --fixed-step --frames 20 --seed 1 --keys " + dir.Native("run.keys") +
-                            " --screenshot 1:" + first + " --screenshot 20:" + last + " 2>" +
-                            dir.Native("stderr.txt"));
+  int rc = testsupport::RunCommand(
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " +
+      dir.Path() + " --fixed-step --frames 20 --seed 1 --keys " + dir.Native("run.keys") + " --screenshot 1:" + first +
+      " --screenshot 20:" + last + " 2>" + dir.Native("stderr.txt"));
   ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
   std::map<std::string, std::vector<std::uint8_t>> pictures;
   auto pixel = [&](const std::string& file, int x, int y) {
@@ -172,7 +170,7 @@ TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
     return n;
   };
   EXPECT_EQ(pixel(first, 320, 240), placeholder::ColourOf("TITLE"));
-  EXPECT_EQ(pixel(last, 10, 10), placeholder::ColourOf("FIGHT"));      // the battle below shows
+  EXPECT_EQ(pixel(last, 10, 10), placeholder::ColourOf("FIGHT"));       // the battle below shows
   EXPECT_EQ(pixel(last, 320, 240), placeholder::ColourOf("GAMEOVER"));  // drawn over it
   // Each stand-in scene shows its name and its picture from the sample atlas: the title's
   // yellow disc "star.png" (32 x 32, FFE040) sits with its bottom-right corner at (624, 464).

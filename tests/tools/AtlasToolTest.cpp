@@ -1,7 +1,6 @@
 // qarn-tool atlas: pictures from a folder or a list into an atlas the game reads.
 #include <gtest/gtest.h>
 
-
 #include "media/AtlasFile.h"
 #include "platform/Files.h"
 #include "platform/PngImage.h"
@@ -21,7 +20,8 @@ TEST(AtlasTool, PacksAFolderOfPictures) {
   for (auto [name, w] : {std::pair{"one.png", 10}, std::pair{"二.png", 33}})
     folder.Write(std::string("in/sub/") + name, Png(w, 12));
   const std::string out = folder.Path() + "/x.utx";
-  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " atlas " + out + " " + folder.Path() + "/in"), 0);
+  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " atlas " + out + " " + folder.Path() + "/in"),
+            0);
   auto bytes = platform::ReadWholeFile(out);
   ASSERT_TRUE(bytes);
   AtlasFile atlas;

@@ -39,11 +39,20 @@ TEST_F(SamplePictures, MainRoadPicturesHaveTheirSizes) {
     int width, height;
   };
   const Want wants[] = {
-      {&qarn, "左上.png", 320, 240}, {&qarn, "右下.png", 320, 240}, {&qarn, "_alpha.png", 16, 16},
-      {&qarn, "alpha.png", 640, 480}, {&qarn, "01.png", 72, 128},   {&qarn, "80.png", 72, 128},
-      {&qarn, "num0000.png", 20, 28}, {&qarn, "num0009.png", 20, 28}, {&qarn, "MISS.png", 64, 28},
-      {&qarn, "bg12.png", 640, 480},  {&qarn, "連続予告キャラ.png", 72, 128},
-      {&map, "床.png", 32, 32},       {&map, "入口.png", 32, 32},     {&map, "脱出.png", 32, 32},
+      {&qarn, "左上.png", 320, 240},
+      {&qarn, "右下.png", 320, 240},
+      {&qarn, "_alpha.png", 16, 16},
+      {&qarn, "alpha.png", 640, 480},
+      {&qarn, "01.png", 72, 128},
+      {&qarn, "80.png", 72, 128},
+      {&qarn, "num0000.png", 20, 28},
+      {&qarn, "num0009.png", 20, 28},
+      {&qarn, "MISS.png", 64, 28},
+      {&qarn, "bg12.png", 640, 480},
+      {&qarn, "連続予告キャラ.png", 72, 128},
+      {&map, "床.png", 32, 32},
+      {&map, "入口.png", 32, 32},
+      {&map, "脱出.png", 32, 32},
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(w.name);
@@ -53,7 +62,8 @@ TEST_F(SamplePictures, MainRoadPicturesHaveTheirSizes) {
     EXPECT_EQ(s.Height(), w.height);
     EXPECT_NE(w.atlas->FindEmbedded(s.textureFile), nullptr);
   }
-  for (const char* mark : {"天使の輪.png", "剣.png", "竜剣.png", "毒ドクロ.png", "いびき.png", "ビリビリ.png", "？？.png"})
+  for (const char* mark :
+       {"天使の輪.png", "剣.png", "竜剣.png", "毒ドクロ.png", "いびき.png", "ビリビリ.png", "？？.png"})
     EXPECT_TRUE(qarn.HasSprite(mark)) << mark;
 }
 
@@ -74,7 +84,8 @@ TEST_F(SamplePictures, DigitsArePrintedAndTheRestIsClear) {
 
 TEST_F(SamplePictures, BuilderIsDeterministic) {
   testsupport::ScratchFolder out;
-  ASSERT_EQ(testsupport::RunCommand(BuildDir() + "/tools/qarn-sample-builder " + SourceDir() + "/sample " + out.Path()), 0);
+  ASSERT_EQ(testsupport::RunCommand(BuildDir() + "/tools/qarn-sample-builder " + SourceDir() + "/sample " + out.Path()),
+            0);
   for (const char* name : {"qarn.utx", "mapdata.utx"}) {
     EXPECT_EQ(testsupport::ReadAll(out.Path() + "/" + name), testsupport::ReadAll(BuildDir() + "/sample-data/" + name))
         << name;

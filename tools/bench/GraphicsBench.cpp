@@ -84,5 +84,11 @@ void QueueAndRender(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(QueueOnly)->Name("Sprites2000/QueueOnly")->Unit(benchmark::kMicrosecond);
-BENCHMARK(QueueAndRender)->Name("Sprites2000/QueueAndRender/runs_of_16_textures")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(QueueAndRender)->Name("Sprites2000/QueueAndRender/alternating_textures")->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QueueAndRender)
+    ->Name("Sprites2000/QueueAndRender/runs_of_16_textures")
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(QueueAndRender)
+    ->Name("Sprites2000/QueueAndRender/alternating_textures")
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);

@@ -18,8 +18,8 @@ constexpr std::size_t kMiB = 1 << 20;
 
 // Text-like: words of a small vocabulary (XML-ish tags, Japanese CP932 words, numbers).
 std::vector<char> TextLike() {
-  const char* words[] = {"<アイテム ", "名称=\"", "回復薬", "\" 価格=\"", "100", "\"/>\n", "攻撃力", "防御力",
-                         "HP", "MP", " ", "素早さ", "1234", "魔法使い", "戦士", "</ROOT>"};
+  const char* words[] = {"<アイテム ", "名称=\"", "回復薬", "\" 価格=\"", "100",  "\"/>\n",   "攻撃力", "防御力",
+                         "HP",         "MP",      " ",      "素早さ",     "1234", "魔法使い", "戦士",   "</ROOT>"};
   std::mt19937 rng(42);
   std::vector<char> out;
   out.reserve(kMiB);
@@ -93,7 +93,8 @@ void BM_ArchiveLoad200(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
-  state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * 200), benchmark::Counter::kIsRate);
+  state.counters["files/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * 200), benchmark::Counter::kIsRate);
   Archive::DestroyInstance();
   platform::SetWorkingFolder(previous);
   fs::remove_all(dir);

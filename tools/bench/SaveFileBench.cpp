@@ -104,8 +104,8 @@ void BM_LoadFullParty(benchmark::State& state) {
       break;
     }
   }
-  state.counters["characters"] =
-      static_cast<double>(game.gs->party->party.size() + game.gs->party->reserve.size() + game.gs->party->stones.size());
+  state.counters["characters"] = static_cast<double>(game.gs->party->party.size() + game.gs->party->reserve.size() +
+                                                     game.gs->party->stones.size());
 }
 BENCHMARK(BM_LoadFullParty)->Unit(benchmark::kMillisecond);
 

@@ -133,5 +133,8 @@ void BM_TextCachedDraw100LinesGpu(benchmark::State& state) {
 
 BENCHMARK(BM_TextFirstDraw100Lines)->Name("Text100Lines/FirstDraw/memory_only")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextCachedDraw100Lines)->Name("Text100Lines/Cached/memory_only")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextFirstDraw100LinesGpu)->Name("Text100Lines/FirstDraw/gpu")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TextFirstDraw100LinesGpu)
+    ->Name("Text100Lines/FirstDraw/gpu")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_TextCachedDraw100LinesGpu)->Name("Text100Lines/Cached/gpu")->Unit(benchmark::kMicrosecond)->UseRealTime();

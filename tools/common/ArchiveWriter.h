@@ -6,7 +6,7 @@
 #include <vector>
 
 struct ArchiveWriterFile {
-  std::string name;        // CP932, as the game asks for it
+  std::string name;  // CP932, as the game asks for it
   std::vector<char> data;
 };
 

@@ -80,8 +80,8 @@ std::vector<char> EncodeAtlas(const std::vector<AtlasSprite>& sprites, const std
   return out;
 }
 
-bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix, int maxPage,
-               AtlasLayout* out, std::string* error) {
+bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix, int maxPage, AtlasLayout* out,
+               std::string* error) {
   constexpr int kGap = 1;
   std::map<std::string, const AtlasPicture*> byName;
   for (const AtlasPicture& p : pictures) {
@@ -105,7 +105,7 @@ bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pag
                    [](const AtlasPicture* a, const AtlasPicture* b) { return a->image.height > b->image.height; });
 
   struct Page {
-    int usedW = 0, usedH = 0;       // extent of what was placed
+    int usedW = 0, usedH = 0;  // extent of what was placed
     int shelfX = 0, shelfY = 0, shelfH = 0;
     bool single = false;
   };

@@ -23,16 +23,16 @@ struct AtlasEmbeddedFile {
 std::vector<char> EncodeAtlas(const std::vector<AtlasSprite>& sprites, const std::vector<AtlasEmbeddedFile>& files);
 
 struct AtlasLayout {
-  std::vector<AtlasSprite> sprites;     // in name order
-  std::vector<AtlasEmbeddedFile> pages; // PNG files "<prefix>NN.png"
+  std::vector<AtlasSprite> sprites;      // in name order
+  std::vector<AtlasEmbeddedFile> pages;  // PNG files "<prefix>NN.png"
 };
 
 // Packs the pictures into pages of at most maxPage x maxPage pixels (a larger picture gets
 // a page of its own power-of-two size). Each page is the smallest power of two that holds
 // what was put on it. Sprites are separated by a transparent pixel. Deterministic: the
 // same pictures give the same layout and bytes. False on a duplicate or unusable name.
-bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix, int maxPage,
-               AtlasLayout* out, std::string* error);
+bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix, int maxPage, AtlasLayout* out,
+               std::string* error);
 
 // PackAtlas + EncodeAtlas + an atomic write of the file.
 bool WriteAtlas(const std::string& path, const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix,

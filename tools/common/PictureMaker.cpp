@@ -98,8 +98,8 @@ void Gradient(platform::RgbaImage& img, Colour top, Colour bottom) {
   for (int y = 0; y < img.height; ++y) {
     const int t = img.height > 1 ? y * 256 / (img.height - 1) : 0;
     auto mix = [&](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * (256 - t) + b * t) / 256); };
-    FillRect(img, 0, y, img.width, y + 1, {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
-                                           mix(top.a, bottom.a)});
+    FillRect(img, 0, y, img.width, y + 1,
+             {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
   }
 }
 

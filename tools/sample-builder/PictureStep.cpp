@@ -33,12 +33,24 @@ Colour HueColour(int index) {
   const float x = 1 - std::fabs(std::fmod(h, 2.0f) - 1);
   float r = 0, g = 0, b = 0;
   switch (static_cast<int>(h)) {
-    case 0: r = 1, g = x; break;
-    case 1: r = x, g = 1; break;
-    case 2: g = 1, b = x; break;
-    case 3: g = x, b = 1; break;
-    case 4: r = x, b = 1; break;
-    default: r = 1, b = x; break;
+    case 0:
+      r = 1, g = x;
+      break;
+    case 1:
+      r = x, g = 1;
+      break;
+    case 2:
+      g = 1, b = x;
+      break;
+    case 3:
+      g = x, b = 1;
+      break;
+    case 4:
+      r = x, b = 1;
+      break;
+    default:
+      r = 1, b = x;
+      break;
   }
   auto c = [](float v) { return static_cast<std::uint8_t>(60 + v * 170); };
   return {c(r), c(g), c(b), 255};
@@ -92,7 +104,8 @@ bool Draw(const Entry& e, platform::RgbaImage* out, std::string* error) {
   } else if (e.kind == "tile") {
     picturemaker::FillRect(img, 0, 0, w, h, c);
     for (int y = 0; y < h; y += 8)
-      for (int x = (y / 8) % 2 * 8; x < w; x += 16) picturemaker::FillRect(img, x, y, x + 8, y + 8, picturemaker::Darker(c, 12));
+      for (int x = (y / 8) % 2 * 8; x < w; x += 16)
+        picturemaker::FillRect(img, x, y, x + 8, y + 8, picturemaker::Darker(c, 12));
     label = false;
   } else if (e.kind == "gradient") {
     picturemaker::Gradient(img, c, picturemaker::Darker(c, 70));

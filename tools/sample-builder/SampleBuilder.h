@@ -10,9 +10,9 @@
 #include "tools/common/ArchiveWriter.h"
 
 struct SampleBuild {
-  std::string sourceDir;                    // sample/ (native path)
-  std::string outputDir;                    // where qarn.dat and the loose files go
-  std::vector<ArchiveWriterFile> archive;   // files for "qarn.dat", CP932 names
+  std::string sourceDir;                   // sample/ (native path)
+  std::string outputDir;                   // where qarn.dat and the loose files go
+  std::vector<ArchiveWriterFile> archive;  // files for "qarn.dat", CP932 names
   // Loose files written beside the archive: native relative path -> bytes.
   std::map<std::string, std::vector<char>> looseFiles;
   void Add(const std::string& cp932Name, std::vector<char> data) { archive.push_back({cp932Name, std::move(data)}); }

@@ -173,8 +173,8 @@ bool EncodeOgg(const Tone& t, int serial, std::vector<char>* out, std::string* e
 }
 
 // Note frequencies (Hz) of a few pitches.
-constexpr double C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00, A4 = 440.00, B4 = 493.88,
-                 C5 = 523.25, E5 = 659.25, C3 = 130.81, F3 = 174.61, G3 = 196.00, A3 = 220.00, E3 = 164.81;
+constexpr double C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00, A4 = 440.00, B4 = 493.88, C5 = 523.25,
+                 E5 = 659.25, C3 = 130.81, F3 = 174.61, G3 = 196.00, A3 = 220.00, E3 = 164.81;
 
 bool BuildSounds(SampleBuild& build, std::string* error) {
   // Effects.
