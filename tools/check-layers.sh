@@ -148,7 +148,7 @@ BEGIN {
 END {
   if (bad) exit 2
   if (files == 0) { print "check-layers: no source files found"; exit 2 }
-  for (i = 1; i <= nex; i++) if (!used[i]) print listname ":" exline[i] ": note: this exception is no longer used" > "/dev/stderr"
+  for (i = 1; i <= nex; i++) if (!used[i]) print listname ":" exline[i] ": note: no include uses this exception" > "/dev/stderr"
   if (faults) { print faults " include fault(s); fix the include or add an exception with its reason to " listname; exit 1 }
   print "check-layers: " files " files, includes follow the layers"
 }'
