@@ -9,13 +9,8 @@
 #include "app/FrameClock.h"
 #include "app/SceneManager.h"
 #include "app/ScenePlaceholder.h"
-#include "battle/FightScene.h"
+#include "app/SceneRegistry.h"
 #include "data/GameSystem.h"
-#include "field/DungeonScene.h"
-#include "field/GameOverScene.h"
-#include "field/TitleScene.h"
-#include "field/TownScene.h"
-#include "field/TreasureScene.h"
 #include "media/Graphics.h"
 #include "media/InputManager.h"
 #include "media/TextureManager.h"
@@ -24,15 +19,6 @@
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
-#include "script/EventScriptScene.h"
-#include "staging/BossIntroScene.h"
-#include "staging/FightBossScene.h"
-#include "staging/FightFixBossScene.h"
-#include "staging/FightStar2Scene.h"
-#include "staging/FightStarScene.h"
-#include "staging/MachModeScene.h"
-#include "staging/StarRushScene.h"
-#include "staging/StarRushUnitScene.h"
 
 namespace {
 
@@ -212,22 +198,7 @@ int Shell::Run() {
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
   placeholder::Trace().clear();
-  sm->Register("TITLE", new TitleScene());
-  sm->Register("TOWN", new TownScene());
-  sm->Register("DUNGEON", new DungeonScene());
-  sm->Register("TREASURE", new TreasureScene());
-  sm->Register("FIGHT", new FightScene());
-  sm->Register("FIGHTSTAR", new FightStarScene());
-  sm->Register("FIGHTSTAR2", new FightStar2Scene());
-  sm->Register("FIGHTBOSS", new FightBossScene());
-  sm->Register("FIGHTFIXBOSS", new FightFixBossScene());
-  sm->Register("STARRUSH", new StarRushScene());
-  sm->Register("STARRUSHUNIT", new StarRushUnitScene());
-  sm->Register("MACHMODE", new MachModeScene());
-  sm->Register("GAMEOVER", new GameOverScene());
-  sm->Register("BOSSINTRO", new BossIntroScene());
-  sm->Register("EVENTSCRIPT", new EventScriptScene());
-  sm->Register("ENDING", new EventScriptScene());
+  RegisterScenes(sm);
   sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
 
   while (!quit_) {

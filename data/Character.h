@@ -3,6 +3,7 @@
 // the attributes it owns its inventory, equipment totals and battle commands, and a set of
 // in-memory figure values the battle and field scenes use to place and animate it (never
 // saved).
+// The class is split over sources by subject; each section below names the one that holds it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ class Character : public AttributeRecord {
  public:
   static constexpr std::size_t kMaxItems = 15;
 
+  // ---- construction (Character.cpp) ----
   // Record name "キャラクター", a new "guid", the five default battle commands, the figure
   // defaults, and the equipment totals recomputed.
   Character();
@@ -39,7 +41,8 @@ class Character : public AttributeRecord {
   Character& operator=(const Character&) = delete;
   ~Character() override;
 
-  // ---- virtual operations (Enemy overrides some) ----
+  // ---- virtual operations (Enemy overrides some): IsDead, IsActive, CanAct and ChooseAttack
+  // in Character.cpp, UseItem in CharacterItemUse.cpp, the drawing in CharacterFigures.cpp ----
   virtual void UpdateChipSize() {}
   // 1 when the item was used, 0 when refused; message receives the cure and revival texts.
   virtual int UseItem(const ItemDefinition* definition, std::string& message);
@@ -62,13 +65,13 @@ class Character : public AttributeRecord {
   // -1: the player chooses a party member's action.
   virtual int ChooseAttack(int ignored);
 
-  // ---- names, skills, commands ----
+  // ---- names, skills, commands (Character.cpp) ----
   std::string GetFullName() const;
   int FindFreeSkillSlot(std::string& slotKey);
   int HasSkill(const std::string& skillName);
   void ReplaceCommand(const std::string& oldCommand, const std::string& newCommand);
 
-  // ---- HP and MP ----
+  // ---- HP and MP (Character.cpp) ----
   void RecoverAll();
   int RestoreHp();
   int RestoreMp();
@@ -80,7 +83,7 @@ class Character : public AttributeRecord {
   bool IsHpFull();
   int GetMagicTier();
 
-  // ---- inventory and equipment ----
+  // ---- inventory and equipment (Character.cpp) ----
   std::size_t GetItemCount() const { return inventory.size(); }
   InventoryItem* GetItem(std::size_t index) const {
     return index < inventory.size() ? inventory[index].get() : nullptr;
@@ -110,7 +113,7 @@ class Character : public AttributeRecord {
   using AttributeRecord::CopyFrom;
   Character& CopyFrom(const Character& other);
 
-  // ---- equipment effects ----
+  // ---- equipment effects (Character.cpp) ----
   int IsEquippedWith(const std::string& slotKey, const std::string& itemName);
   std::string GetItemNameInSlot(const std::string& slotKey);
   const EquipmentEffect* GetSlotItemEffect(const std::string& slotKey);
@@ -120,7 +123,7 @@ class Character : public AttributeRecord {
   void ApplyRegenWeapons();
   int UpdateHitCount();
 
-  // ---- status, damage and ailments ----
+  // ---- status, damage and ailments (CharacterStatus.cpp) ----
   int GetAilmentCode();
   int GetShortAilmentCode();
   void CureAilment();
@@ -141,7 +144,7 @@ class Character : public AttributeRecord {
   std::int32_t NullifyByImmunity(const std::string& element, std::int32_t damage);
   std::int32_t HalveIfPetrified(const std::string& element, std::int32_t damage);
 
-  // ---- jobs and ranks ----
+  // ---- jobs and ranks (CharacterJobs.cpp) ----
   void ApplyJobRankChance();
   int UpdateAbilityChance();
   void SetRankFromRoll(int roll);
@@ -152,7 +155,7 @@ class Character : public AttributeRecord {
   void SetAppearance();
   int GetTrapSkill();
 
-  // ---- growth and level-up ----
+  // ---- growth and level-up (CharacterGrowth.cpp) ----
   void SetGrowthType(int roll);
   void RollGrowthRates();
   void AdjustGrowthRate(const std::string& growthRateKey, std::int32_t delta);
@@ -167,7 +170,7 @@ class Character : public AttributeRecord {
   // list and the six stat lines (one text) at its end. 1 when the list is not empty.
   int TryLevelUp(std::vector<std::string>& messages);
 
-  // ---- generation and inheritance ----
+  // ---- generation and inheritance (CharacterGeneration.cpp) ----
   Character* Generate(const Character* source);
   void RollBaseStats();
   void InheritStat(const Character& source, const std::string& statKey, std::int32_t percent);
@@ -183,7 +186,7 @@ class Character : public AttributeRecord {
     position.time += 0.5f;
   }
 
-  // ---- in-memory values ----
+  // ---- in-memory values (fields only) ----
   FigurePoint position;  // battle position
   FigurePoint home;      // where the battle returns the figure to
   float cellWidth = 24;  // one cell of the walking-sprite sheet
@@ -219,6 +222,7 @@ class Character : public AttributeRecord {
   std::int32_t mpBeforeItemUse = 0;
 
  protected:
+  // ---- figures (CharacterFigures.cpp) ----
   // The enemy picture 名前 + ".png" at the battle position plus the draw offset, its point
   // on the picture's lower edge (mirrored with the mirror flag).
   void DrawEnemyPicture(float z, float alpha, std::uint32_t rgb);
@@ -227,11 +231,14 @@ class Character : public AttributeRecord {
   const std::string& FigureSheet() const;
   std::uint32_t MirrorBits() const;
 
+  // ---- item use (CharacterItemUse.cpp) ----
   // Item use with the two steps an enemy skips (the dead-target refusal, the usefulness test)
   // switched by checkTarget.
   int UseItemChecked(const ItemDefinition* definition, std::string& message, bool checkTarget);
 
  private:
+  // ---- helpers: SetDefaults and SlotDefinition in Character.cpp, RaiseRandomGrowthRates in
+  // CharacterGrowth.cpp, TakeDamageWithChances in CharacterStatus.cpp ----
   void SetDefaults();
   // The definition of the item a slot value names: null for no value, an empty one, or a
   // guid without an item or definition. Callers pass FindString (the slot stays absent) or
@@ -242,9 +249,11 @@ class Character : public AttributeRecord {
   std::int32_t TakeDamageWithChances(std::int32_t damage, std::int32_t floor, int sleep, int paralysis, int confusion);
 };
 
-// The アイテム名称 of the item the slot names; "" for a null character or no such item.
+// The アイテム名称 of the item the slot names (Character.cpp); "" for a null character or no such item.
 std::string GetEquippedItemName(Character* character, const std::string& slotKey);
 
+// The fixed name lists: the slots in Character.cpp, the jobs and ranks in CharacterJobs.cpp, the
+// growth and stat keys in CharacterGrowth.cpp.
 namespace characters {
 // The job groups (six each, in table order).
 extern const char* const kBaseJobs[6];

@@ -19,7 +19,8 @@ class Enemy : public Character {
   // A character's test, and HP above 0.
   int CanAct() override;
   // The picture, the name label (shared text renderer) and the status marks placed by the
-  // chip size; a kind-0 enemy is drawn from the walking sheet of its job.
+  // chip size; a kind-0 enemy is drawn from the walking sheet of its job. In
+  // CharacterFigures.cpp, beside the characters' figures; the rest of Enemy in Enemy.cpp.
   int DrawStatusIcons() override;
   // The counter "FRND" when above 0, else a draw over 攻撃方法1..5 (always) and those of
   // 攻撃方法6..10 that exist.

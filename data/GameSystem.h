@@ -1,6 +1,7 @@
 // The one game object: every data table of the archive, the random generator, the flag
 // words and the value map through which scenes signal each other across scene changes,
 // and the services the game's parts reach through GameSystem::Instance().
+// Its members live in GameSystem.cpp but for the save-file section (SaveFile.cpp).
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ class GameSystem {
   // Null when the key was never set; nothing is inserted.
   const std::string* GetValue(const std::string& key) const;
 
+  // ---- save file and NPC list (SaveFile.cpp) ----
   // Writes the save document under the application-data folder (an empty name means
   // "qarn.sav"); the previous file is replaced only by a complete new one. False when nothing
   // was written.
@@ -73,6 +75,7 @@ class GameSystem {
   // is missing or not readable.
   bool LoadNpcDocument(const std::string& fileName);
 
+  // ---- state (made and freed in GameSystem.cpp) ----
   // Signal words by index (0 escape to town, 2 transition picture waiting, 3 battle-entry
   // picture waiting, 12 how the party returns to town, 42 town music stays off, 51 inn
   // event has run, 101 arrival from a game over, 102 arrival from the floor-boss ending).

@@ -3,6 +3,7 @@
 // counters, the event flags, the shop stock, the defeated demon kings and bosses, the menus'
 // selection and the party's walking trail on the field. The save file writes and reads
 // exactly this state (SaveFile.cpp).
+// The class is split over sources by subject; each section below names the one that holds it.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +48,13 @@ class PartyManager {
   // A retry loop of the name draws gives up after this many draws and keeps the last name.
   static constexpr int kMaxNameRetries = 1000;
 
+  // ---- construction (PartyManager.cpp) ----
   PartyManager();
   ~PartyManager();
   PartyManager(const PartyManager&) = delete;
   PartyManager& operator=(const PartyManager&) = delete;
 
-  // ---- counters (reading a missing key creates it with the empty text) ----
+  // ---- counters (PartyManager.cpp; reading a missing key creates it with the empty text) ----
   std::int32_t GetCounter(const std::string& key);
   std::int32_t SetCounter(const std::string& key, std::int32_t n);
   std::int32_t IncreaseCounter(const std::string& key, std::int32_t delta);
@@ -66,7 +68,7 @@ class PartyManager {
   // The character rules (item use, damage) reach the counters through this interface.
   GameCounters& CounterService() { return counterService_; }
 
-  // ---- event flags and defeated names ----
+  // ---- event flags and defeated names (PartyManager.cpp) ----
   bool HasEventFlag(const std::string& name) const;
   void AddEventFlag(const std::string& name);
   bool IsBossDefeated(const std::string& name) const;
@@ -75,11 +77,11 @@ class PartyManager {
   void ClearDefeatedBosses();
   bool IsDemonKingDefeated(const std::string& name) const;
 
-  // ---- shop stock ----
+  // ---- shop stock (PartyManager.cpp) ----
   std::int32_t GetShopStock(const std::string& itemName) const;
   std::int32_t AddShopStock(const std::string& itemName, std::int32_t delta);
 
-  // ---- lists ----
+  // ---- lists (PartyManager.cpp) ----
   Character* GetFirstPartyMember() const { return party.empty() ? nullptr : party.front(); }
   Character* GetPartyMember(std::int32_t i) const;
   Character* GetStone(std::int32_t i) const;
@@ -101,7 +103,7 @@ class PartyManager {
   std::int32_t FindMemberIndexWithItemSpace() const;
   int CountLivingMembers() const;
 
-  // ---- search by attribute ----
+  // ---- search by attribute (PartyManager.cpp) ----
   Character* FindInListByGuid(const CharacterList& list, const std::string& guid) const;
   Character* FindReserveByGuid(const std::string& guid) const { return FindInListByGuid(reserve, guid); }
   Character* FindNpcByGuid(const std::string& guid) const { return FindInListByGuid(npcs, guid); }
@@ -112,13 +114,14 @@ class PartyManager {
   void AddFromNpcList(const std::string& guid);
   void AddReserveFromNpcList(const std::string& guid);
 
-  // ---- party-wide effects (target null: every party member, each with its own draw) ----
+  // ---- party-wide effects (PartyManager.cpp; target null: every party member, each with its own
+  // draw) ----
   void DamageByPercent(Character* target, std::int32_t lo, std::int32_t hi);
   void DrainMpByPercent(Character* target, std::int32_t lo, std::int32_t hi);
   void DrainLifespanByPercent(Character* target, std::int32_t lo, std::int32_t hi);
   void SetMemberStatus(Character* target, const std::string& status);
 
-  // ---- party movement ----
+  // ---- party movement (PartyManager.cpp) ----
   void PlaceAtTile(float column, float row, float facing);
   void PlaceAtPoint(const TrailPoint& point);
   void PushPositionAndPlace(float column, float row, float facing);
@@ -135,7 +138,7 @@ class PartyManager {
   // Records the tiles the snake covers (key row * 256 + column, both modulo 256).
   void MarkOccupiedTiles(std::map<std::uint16_t, PartyManager*>& tiles);
 
-  // ---- new party members ----
+  // ---- new party members (NewMembers.cpp) ----
   Character* CreatePartyMember(Character* source);
   Character* CreateReserveMember(Character* source);
   bool IsAttributeValueUsed(const std::string& key, const std::string& value) const;
@@ -169,7 +172,7 @@ class PartyManager {
   void HalveBonusExp();
   void RestoreBonusExp();
 
-  // ---- state ----
+  // ---- state (fields only) ----
   std::deque<TrailPoint> walkQueue;
   std::deque<TrailPoint> trail;
   std::vector<TrailPoint> savedPositions;
@@ -209,6 +212,7 @@ class PartyManager {
     PartyManager& owner_;
   };
 
+  // ---- helpers: CreateMember in NewMembers.cpp, the rest in PartyManager.cpp ----
   Character* CreateMember(Character* source, CharacterList& list);
   void CopyNpcInto(const std::string& guid, CharacterList& list);
   void FillTrail(const TrailPoint& point);
@@ -219,7 +223,7 @@ class PartyManager {
 };
 
 // The three built-in name tables of new members: 380 family names, 180 male and 180 female
-// given names (CP932), each followed by an empty entry that is never drawn.
+// given names (CP932), each followed by an empty entry that is never drawn (MemberNames.cpp).
 namespace member_names {
 constexpr std::size_t kFamilyCount = 380;
 constexpr std::size_t kGivenCount = 180;
