@@ -121,13 +121,13 @@ Character* Character::Generate(const Character* source) {
     for (const char* key : characters::kStatKeys) InheritStat(*source, key, percent);
     InheritJobBonus(*source);
     for (const char* key : kGrowthRateKeys) AccumulateInt(key, source->PeekInt(key));
-    const std::int32_t defeated = source->PeekInt("倒した敵の数");
-    const int raises = defeated > 2000   ? 160
-                       : defeated > 1200 ? 80
-                       : defeated > 700  ? 40
-                       : defeated > 300  ? 20
-                       : defeated > 100  ? 10
-                                         : 0;
+    const std::int32_t defeatedCount = source->PeekInt("倒した敵の数");
+    const int raises = defeatedCount > 2000   ? 160
+                       : defeatedCount > 1200 ? 80
+                       : defeatedCount > 700  ? 40
+                       : defeatedCount > 300  ? 20
+                       : defeatedCount > 100  ? 10
+                                              : 0;
     RaiseRandomGrowthRates(raises);
     const std::int32_t battles = source->PeekInt("戦闘回数");
     const int falls = battles < 1 ? 10 : battles <= 50 ? 7 : battles <= 100 ? 3 : 0;

@@ -168,12 +168,12 @@ TEST_F(DamagedAtlas, BrokenHeadersAndCountsAreRejected) {
     return f;
   };
   std::vector<char> payload(8 + 8, 0);  // N = 0, M = 0
-  // M = 1 and one embedded-file header of a file of size s.
-  auto oneFile = [&](std::uint32_t s) {
+  // M = 1 and one embedded-file header of a file of the given size.
+  auto oneFile = [&](std::uint32_t size) {
     auto p = payload;
     p.resize(p.size() + 264, 0);
     PutU32(p, 8, 1);
-    PutU32(p, 16, s);
+    PutU32(p, 16, size);
     return WrapPayload(p);
   };
   auto payloadWith = [&](std::size_t at, std::uint32_t v) {
