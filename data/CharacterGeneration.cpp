@@ -136,7 +136,7 @@ Character* Character::Generate(const Character* source) {
     if (GetInt("代数") < 999) AddInt("代数", 1);
     SetString("MMP", TextOf(*source, "MMP"));
     SetString("BEXP", TextOf(*source, "BEXP"));
-    SetInt("MMP係数", RollMmpCoefficient(defeated));
+    SetInt("MMP係数", RollMmpCoefficient(defeatedCount));
     static const int kBbLevel[10] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 7};
     static const std::int32_t kBbThreshold[10] = {10000,  30000,   50000,   100000,  300000,
                                                   500000, 1000000, 1000000, 1000000, 1000000};
