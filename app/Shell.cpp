@@ -8,7 +8,6 @@
 
 #include "app/FrameClock.h"
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "battle/FightScene.h"
 #include "data/GameSystem.h"
 #include "field/DungeonScene.h"
@@ -211,7 +210,6 @@ int Shell::Run() {
 
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
-  placeholder::Trace().clear();
   sm->Register("TITLE", new TitleScene());
   sm->Register("TOWN", new TownScene());
   sm->Register("DUNGEON", new DungeonScene());
