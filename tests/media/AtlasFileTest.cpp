@@ -6,7 +6,6 @@
 #include "app/Archive.h"
 #include "app/LzssCodec.h"
 #include "media/AtlasFile.h"
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/ArchiveWriter.h"
 #include "tools/common/AtlasWriter.h"
@@ -44,8 +43,7 @@ std::vector<char> WrapPayload(const std::vector<char>& payload) {
 
 class QuietDiagnostics : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetDebugOutputEnabled(false); }
-  void TearDown() override { platform::SetDebugOutputEnabled(true); }
+  testsupport::ScopedQuietDiagnostics quiet_;
 };
 
 using AtlasRoundTrip = QuietDiagnostics;
@@ -256,14 +254,8 @@ TEST_F(DamagedAtlas, NamesWithoutTerminatorStayInsideTheirField) {
 class AtlasLoading : public QuietDiagnostics {
  protected:
   testsupport::ScratchFolder folder_{true};
-  void SetUp() override {
-    QuietDiagnostics::SetUp();
-    Archive::DestroyInstance();
-  }
-  void TearDown() override {
-    Archive::DestroyInstance();
-    QuietDiagnostics::TearDown();
-  }
+  void SetUp() override { Archive::DestroyInstance(); }
+  void TearDown() override { Archive::DestroyInstance(); }
   static std::vector<char> AtlasWith(const std::string& sprite) {
     return EncodeAtlas({{sprite, "t.png", 0, 1, 0, 1, 0, 0, 8, 8}}, {});
   }
