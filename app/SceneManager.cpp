@@ -34,6 +34,7 @@ void SceneManager::Restart() {
   nextStepTime_ = platform::TimeGetTime();
   stepsRun_ = stepsDrawn_ = 0;
   lastStepped_ = false;
+  trace_.clear();
 }
 
 SceneManager::~SceneManager() { DeleteAllScenes(); }
@@ -52,7 +53,7 @@ Scene* SceneManager::Find(std::string name) const {
 void SceneManager::ChangeScene(std::string name, std::intptr_t param) {
   Scene* scene = Find(name);
   if (!scene) return;
-  scene->Enter(stack_.empty() ? std::string() : stack_.front(), param);
+  CallEnter(scene, stack_.empty() ? std::string() : stack_.front(), param);
   stack_.push_front(name);
   nextStepTime_ = platform::TimeGetTime() + 1;
 }
@@ -98,27 +99,27 @@ int SceneManager::ProcessRequest() {
   const std::intptr_t param = req->param;
   switch (req->kind) {
     case SceneRequest::kPush:
-      top->Pause(target, param);
+      CallPause(top, target, param);
       if (Scene* s = Find(target)) {
-        s->Enter(topName, param);
+        CallEnter(s, topName, param);
         stack_.push_front(target);
       }
       break;
     case SceneRequest::kChange:
     case SceneRequest::kChangeAndPush: {
       while (!stack_.empty()) {
-        if (Scene* s = Find(stack_.front())) s->Leave(std::string());
+        if (Scene* s = Find(stack_.front())) CallLeave(s, std::string());
         stack_.pop_front();
       }
       if (Scene* s = Find(target)) {
-        s->Enter(topName, param);
+        CallEnter(s, topName, param);
         stack_.push_front(target);
         if (req->kind == SceneRequest::kChangeAndPush) {
-          s->Pause(topName, 0);
+          CallPause(s, topName, 0);
           SceneRequest* next = req->next;
           if (next) {
             if (Scene* n = Find(next->target)) {
-              n->Enter(topName, next->param);
+              CallEnter(n, topName, next->param);
               stack_.push_front(next->target);
             }
           }
@@ -127,20 +128,20 @@ int SceneManager::ProcessRequest() {
       break;
     }
     case SceneRequest::kPop:
-      top->Leave(target);
+      CallLeave(top, target);
       stack_.pop_front();
       if (!stack_.empty()) {
-        if (Scene* s = Find(stack_.front())) s->Resume(target, param);
+        if (Scene* s = Find(stack_.front())) CallResume(s, target, param);
       }
       break;
     case SceneRequest::kPopAll:
       while (!stack_.empty()) {
-        if (Scene* s = Find(stack_.front())) s->Leave(target);
+        if (Scene* s = Find(stack_.front())) CallLeave(s, target);
         stack_.pop_front();
       }
       break;
     case SceneRequest::kReenter:
-      top->Enter(topName, param);
+      CallEnter(top, topName, param);
       break;
     case SceneRequest::kPopTo: {
       // Only a name below the top can be popped to; otherwise popping would empty the stack
@@ -150,10 +151,10 @@ int SceneManager::ProcessRequest() {
                               topName.c_str(), target.c_str());
         break;
       }
-      top->Leave(topName);
+      CallLeave(top, topName);
       stack_.pop_front();
       while (!stack_.empty() && stack_.front() != target) stack_.pop_front();
-      if (Scene* s = Find(stack_.front())) s->Resume(target, param);
+      if (Scene* s = Find(stack_.front())) CallResume(s, target, param);
       break;
     }
     default:
@@ -184,6 +185,30 @@ void SceneManager::Draw() {
   Graphics* g = Graphics::Instance();
   if (!noRender) g->RenderFrame(0);
   g->Present();
+}
+
+void SceneManager::CallEnter(Scene* scene, const std::string& previousName, std::intptr_t param) {
+  if (tracing_) Note(scene, "Enter", previousName);
+  scene->Enter(previousName, param);
+}
+
+void SceneManager::CallLeave(Scene* scene, const std::string& name) {
+  if (tracing_) Note(scene, "Leave", name);
+  scene->Leave(name);
+}
+
+void SceneManager::CallPause(Scene* scene, const std::string& name, std::intptr_t param) {
+  if (tracing_) Note(scene, "Pause", name);
+  scene->Pause(name, param);
+}
+
+void SceneManager::CallResume(Scene* scene, const std::string& name, std::intptr_t param) {
+  if (tracing_) Note(scene, "Resume", name);
+  scene->Resume(name, param);
+}
+
+void SceneManager::Note(const Scene* scene, const char* call, const std::string& argument) {
+  trace_.push_back(scene->Name() + "." + call + "(" + argument + ")");
 }
 
 void SceneManager::DeleteAllScenes() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 class Scene;
 
@@ -42,10 +43,26 @@ class SceneManager {
   std::uint64_t StepsDrawn() const { return stepsDrawn_; }
   bool LastUpdateStepped() const { return lastStepped_; }
 
+  // A record of the calls the manager makes to scenes, for tests: "NAME.Enter(previous)",
+  // "NAME.Leave(name)", "NAME.Pause(name)", "NAME.Resume(name)", in call order. Off by
+  // default; while off nothing is built or kept. Restart empties it and keeps the switch.
+  void EnableTrace(bool on) { tracing_ = on; }
+  const std::vector<std::string>& Trace() const { return trace_; }
+  void ClearTrace() { trace_.clear(); }
+
  private:
+  // The scene calls, each noted in the trace first when it is on.
+  void CallEnter(Scene* scene, const std::string& previousName, std::intptr_t param);
+  void CallLeave(Scene* scene, const std::string& name);
+  void CallPause(Scene* scene, const std::string& name, std::intptr_t param);
+  void CallResume(Scene* scene, const std::string& name, std::intptr_t param);
+  void Note(const Scene* scene, const char* call, const std::string& argument);
+
   std::deque<std::string> stack_;  // front = top
   std::map<std::string, Scene*> registry_;
   std::uint32_t nextStepTime_ = 0;
   std::uint64_t stepsRun_ = 0, stepsDrawn_ = 0;
   bool lastStepped_ = false;
+  bool tracing_ = false;
+  std::vector<std::string> trace_;
 };

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "app/Scene.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
@@ -21,6 +20,8 @@ constexpr int kKeyQ = 16, kKeyR = 19, kKeyT = 20, kKeyP = 25, kKeyC = 46, kKeyV 
 constexpr int kKeyS = 31, kKeyL = 38, kKeyN = 49;
 
 bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
+
+void Say(const std::string& line) { platform::DebugPrintf("scene: %s\n", line.c_str()); }
 
 }  // namespace
 
@@ -102,13 +103,13 @@ void HandleGameKeys() {
     party->SetCounter("LIM", 30);
     for (int i = 0; i < 4; ++i) party->CreatePartyMember(nullptr);
     party->RelinkParty();
-    Log("new game");
+    Say("new game");
   } else if (Pressed(kKeyS)) {
-    Log(game->SaveGame("qarn.sav") ? "saved" : "save failed");
+    Say(game->SaveGame("qarn.sav") ? "saved" : "save failed");
   } else if (Pressed(kKeyL)) {
     std::string line = "party:";
     for (Character* member : party->party) line += " " + member->GetString("苗字") + member->GetString("名前");
-    Log(line);
+    Say(line);
   }
 }
 
@@ -137,20 +138,6 @@ int HandleKeys(Scene* scene, const InputFrame* input, const std::string& next) {
     return 0;
   }
   return 1;
-}
-
-void Log(const std::string& line) {
-  Trace().push_back(line);
-  platform::DebugPrintf("scene: %s\n", line.c_str());
-}
-
-void LogCall(const Scene* scene, const char* call, const std::string& argument) {
-  Log(scene->Name() + "." + call + "(" + argument + ")");
-}
-
-std::vector<std::string>& Trace() {
-  static std::vector<std::string> trace;
-  return trace;
 }
 
 }  // namespace placeholder

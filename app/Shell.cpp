@@ -8,7 +8,6 @@
 
 #include "app/FrameClock.h"
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "app/SceneRegistry.h"
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
@@ -197,7 +196,6 @@ int Shell::Run() {
 
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
-  placeholder::Trace().clear();
   RegisterScenes(sm);
   sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
 

@@ -1,11 +1,10 @@
 #include "battle/FightScene.h"
 
 #include "app/ActionManager.h"
-#include "app/ScenePlaceholder.h"
 #include "media/TextRenderer.h"
 #include "media/TextureManager.h"
 
-FightScene::FightScene() = default;
+FightScene::FightScene() : StandInScene("GAMEOVER") {}
 
 FightScene::~FightScene() {
   delete actions;
@@ -21,8 +20,7 @@ void FightScene::SetUp() {
   actions = new ActionManager();
 }
 
-void FightScene::Enter(std::string previousName, std::intptr_t param) {
-  placeholder::LogCall(this, "Enter", previousName);
+void FightScene::Enter(std::string, std::intptr_t param) {
   entryParameter = param;
   SetUp();
   // Every battle starts with empty text pages.
@@ -30,10 +28,7 @@ void FightScene::Enter(std::string previousName, std::intptr_t param) {
   battleText->ClearPage();
 }
 
-void FightScene::Leave(std::string name) {
-  placeholder::LogCall(this, "Leave", name);
-  ReleaseResources();
-}
+void FightScene::Leave(std::string) { ReleaseResources(); }
 
 void FightScene::ReleaseResources() {
   if (!backgroundTexture.empty()) {
@@ -42,13 +37,9 @@ void FightScene::ReleaseResources() {
   }
 }
 
-void FightScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
-
-void FightScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }
-
 int FightScene::Update(const InputFrame* input) {
   if (actions) actions->Update();
-  return placeholder::HandleKeys(this, input, next_);
+  return StandInScene::Update(input);
 }
 
 void FightScene::DrawBackground(float depth, const float*) { placeholder::DrawQuad(Name(), depth, 0); }

@@ -3,22 +3,19 @@
 
 #include <string>
 
-#include "app/Scene.h"
+#include "app/ScenePlaceholder.h"
 
 class ActionManager;
 class TextRenderer;
 
-class FightScene : public LayeredScene {
+class FightScene : public placeholder::StandInScene<LayeredScene> {
  public:
   FightScene();
   ~FightScene() override;
 
   int Update(const InputFrame* input) override;
-  void OnEntered() override {}
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
-  void Pause(std::string name, std::intptr_t param) override;
-  void Resume(std::string name, std::intptr_t param) override;
   void SetUp() override;
   void DrawBackground(float depth, const float* offset) override;
   void DrawField(float depth, const float* offset) override;
@@ -28,7 +25,4 @@ class FightScene : public LayeredScene {
   ActionManager* actions = nullptr;
   TextRenderer* battleText = nullptr;
   std::string backgroundTexture;  // released by name when the visit ends
-
- protected:
-  std::string next_ = "GAMEOVER";  // the scene the placeholder's decide key pushes
 };

@@ -387,17 +387,17 @@ const EquipmentEffect* Character::GetSlotItemEffect(const std::string& slotKey) 
   return def ? &def->effect : nullptr;
 }
 
-int Character::GetEquipmentPercentBonus(int kind) {
+int Character::GetEquipmentPercentBonus(int effectKind) {
   const char* stat = nullptr;
-  if (kind == 1 || kind == 16)
+  if (effectKind == 1 || effectKind == 16)
     stat = "MAXHP";
-  else if (kind == 2 || kind == 17)
+  else if (effectKind == 2 || effectKind == 17)
     stat = "MAXMP";
   if (!stat) return 0;
   int bonus = 0;
   for (const char* slot : kSlots) {
     const EquipmentEffect* effect = GetSlotItemEffect(slot);
-    if (!effect || effect->kind != kind) continue;
+    if (!effect || effect->kind != effectKind) continue;
     float value = GetFloat(stat) * effect->value * 0.01f;
     if (value <= 1.0f) value = 1.0f;
     bonus = static_cast<int>(std::min(value, 2147483520.0f));

@@ -117,7 +117,7 @@ class Character : public AttributeRecord {
   int IsEquippedWith(const std::string& slotKey, const std::string& itemName);
   std::string GetItemNameInSlot(const std::string& slotKey);
   const EquipmentEffect* GetSlotItemEffect(const std::string& slotKey);
-  int GetEquipmentPercentBonus(int kind);
+  int GetEquipmentPercentBonus(int effectKind);
   int CountCursedEquipment() const;
   void ApplyRudraSword();
   void ApplyRegenWeapons();
@@ -131,7 +131,7 @@ class Character : public AttributeRecord {
   int RollAilmentRecovery();
   void CureTransientAilment();
   int SetStatus(const std::string& status);
-  void ApplyStatusEffect(int kind, int force);
+  void ApplyStatusEffect(int effectKind, int force);
   std::int32_t TakeDamage(std::int32_t damage, std::int32_t floor);
   std::int32_t TakeDamageHard(std::int32_t damage, std::int32_t floor);
   std::int32_t TakeDamageNoRecovery(std::int32_t damage, std::int32_t floor);

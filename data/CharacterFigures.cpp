@@ -99,10 +99,11 @@ std::uint32_t Character::MirrorBits() const { return mirrored ? spriteflags::kMi
 void Character::DrawEnemyPicture(float z, float alpha, std::uint32_t rgb) {
   TextureAtlas* atlases = Atlases();
   if (!atlases) return;
-  const std::string* name = FindString("名前");
+  const std::string* pictureName = FindString("名前");
   const float point[2] = {position.x + drawOffsetX, position.y + drawOffsetY};
-  atlases->DrawWholeSpriteAtDepth(kAtlas, (name ? *name : std::string()) + ".png", spriteflags::kBottom | MirrorBits(),
-                                  z, point, nullptr, 0, alpha, rgb, static_cast<std::uint32_t>(blendMode));
+  atlases->DrawWholeSpriteAtDepth(kAtlas, (pictureName ? *pictureName : std::string()) + ".png",
+                                  spriteflags::kBottom | MirrorBits(), z, point, nullptr, 0, alpha, rgb,
+                                  static_cast<std::uint32_t>(blendMode));
 }
 
 // ---- field map ----
@@ -246,12 +247,12 @@ int Enemy::DrawStatusIcons() {
   if (kind == 1) {
     DrawEnemyPicture(ComputeSpriteDepth(kFigureLayer, 0, 0, 0), alpha, rgb);
     if (TextRenderer* text = game->textRenderer) {
-      const std::string* name = FindString("名前");
+      const std::string* enemyName = FindString("名前");
       const float point[2] = {x + drawOffsetX, y + drawOffsetY};
       // Red marks the enemy in full light (the one being chosen); the others are white.
       const std::uint32_t colour = opacity >= 1.0f ? 0xFF0000 : 0xFFFFFF;
-      text->DrawText(LabelOf(name ? *name : std::string()), ComputeSpriteDepth(kLabelLayer, 0, 0, 0), 0, point, 1,
-                     colour, 0, nullptr);
+      text->DrawText(LabelOf(enemyName ? *enemyName : std::string()), ComputeSpriteDepth(kLabelLayer, 0, 0, 0), 0,
+                     point, 1, colour, 0, nullptr);
     }
   } else {
     // An enemy record shown as a person: the walking sheet of its job.

@@ -121,13 +121,13 @@ Character* Character::Generate(const Character* source) {
     for (const char* key : characters::kStatKeys) InheritStat(*source, key, percent);
     InheritJobBonus(*source);
     for (const char* key : kGrowthRateKeys) AccumulateInt(key, source->PeekInt(key));
-    const std::int32_t defeated = source->PeekInt("倒した敵の数");
-    const int raises = defeated > 2000   ? 160
-                       : defeated > 1200 ? 80
-                       : defeated > 700  ? 40
-                       : defeated > 300  ? 20
-                       : defeated > 100  ? 10
-                                         : 0;
+    const std::int32_t defeatedCount = source->PeekInt("倒した敵の数");
+    const int raises = defeatedCount > 2000   ? 160
+                       : defeatedCount > 1200 ? 80
+                       : defeatedCount > 700  ? 40
+                       : defeatedCount > 300  ? 20
+                       : defeatedCount > 100  ? 10
+                                              : 0;
     RaiseRandomGrowthRates(raises);
     const std::int32_t battles = source->PeekInt("戦闘回数");
     const int falls = battles < 1 ? 10 : battles <= 50 ? 7 : battles <= 100 ? 3 : 0;
@@ -136,7 +136,7 @@ Character* Character::Generate(const Character* source) {
     if (GetInt("代数") < 999) AddInt("代数", 1);
     SetString("MMP", TextOf(*source, "MMP"));
     SetString("BEXP", TextOf(*source, "BEXP"));
-    SetInt("MMP係数", RollMmpCoefficient(defeated));
+    SetInt("MMP係数", RollMmpCoefficient(defeatedCount));
     static const int kBbLevel[10] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 7};
     static const std::int32_t kBbThreshold[10] = {10000,  30000,   50000,   100000,  300000,
                                                   500000, 1000000, 1000000, 1000000, 1000000};

@@ -89,10 +89,10 @@ int Character::SetStatus(const std::string& status) {
   return 1;
 }
 
-void Character::ApplyStatusEffect(int kind, int force) {
+void Character::ApplyStatusEffect(int effectKind, int force) {
   static const char* const kStates[] = {"石", "毒", "眠", "麻", "混"};  // kinds 5..9
-  if (kind >= 12 && kind <= 14) {
-    SubtractIntFloored("星の数", kind - 11, 0);
+  if (effectKind >= 12 && effectKind <= 14) {
+    SubtractIntFloored("星の数", effectKind - 11, 0);
     return;
   }
   auto kill = [this] {
@@ -100,13 +100,13 @@ void Character::ApplyStatusEffect(int kind, int force) {
     SetInt("HP", 0);
   };
   if (force) {
-    if (kind == 0) {
+    if (effectKind == 0) {
       SetString("状態", "正常");
       fallen = 0;
-    } else if (kind == 4) {
+    } else if (effectKind == 4) {
       kill();
-    } else if (kind >= 5 && kind <= 9) {
-      SetString("状態", kStates[kind - 5]);
+    } else if (effectKind >= 5 && effectKind <= 9) {
+      SetString("状態", kStates[effectKind - 5]);
     }
     return;
   }
@@ -114,19 +114,19 @@ void Character::ApplyStatusEffect(int kind, int force) {
     case 4:
       return;
     case 6:
-      if (kind == 5)
+      if (effectKind == 5)
         SetString("状態", "石");
-      else if (kind == 4)
+      else if (effectKind == 4)
         kill();
       return;
     case 5:
-      if (kind == 4) kill();
+      if (effectKind == 4) kill();
       return;
     default:
-      if (kind == 4)
+      if (effectKind == 4)
         kill();
-      else if (kind >= 5 && kind <= 9)
-        SetString("状態", kStates[kind - 5]);
+      else if (effectKind >= 5 && effectKind <= 9)
+        SetString("状態", kStates[effectKind - 5]);
       return;
   }
 }

@@ -31,8 +31,8 @@ int MessageTable::Parse(const pugi::xml_document& document) {
     for (pugi::xml_node child : root.children()) {
       if (child.type() != pugi::node_element) continue;
       const pugi::xml_attribute message = child.attribute("メッセージ");
-      const pugi::xml_attribute name = child.attribute("名称");
-      if (message && name) attributes.try_emplace(name.value(), message.value());
+      const pugi::xml_attribute title = child.attribute("名称");
+      if (message && title) attributes.try_emplace(title.value(), message.value());
     }
   }
   return 0;

@@ -2,10 +2,11 @@
 // OnEntered last; Leave drops the visit's resources.
 #pragma once
 
-#include "app/Scene.h"
+#include "app/ScenePlaceholder.h"
 
-class FieldScene : public Scene {
+class FieldScene : public placeholder::StandInScene<> {
  public:
+  using StandInScene::StandInScene;
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
 

@@ -1,9 +1,8 @@
 #include "field/GameOverScene.h"
 
-#include "app/ScenePlaceholder.h"
 #include "media/InputState.h"
 
-GameOverScene::GameOverScene() { seeThrough = 1; }
+GameOverScene::GameOverScene() : StandInScene("TOWN") { seeThrough = 1; }
 
 int GameOverScene::Update(const InputFrame* input) {
   if (input && input->buttons[0]) {
@@ -13,21 +12,11 @@ int GameOverScene::Update(const InputFrame* input) {
     request.next = &secondRequest;
     return 1;
   }
-  return placeholder::HandleKeys(this, input, "TOWN");
+  return StandInScene::Update(input);
 }
-
-void GameOverScene::Enter(std::string previousName, std::intptr_t) {
-  placeholder::LogCall(this, "Enter", previousName);
-}
-
-void GameOverScene::Leave(std::string name) { placeholder::LogCall(this, "Leave", name); }
 
 int GameOverScene::Draw(float depth, const float*) {
   // In front of the battle's layers below it, which reach down to 0.9 x their depth.
   placeholder::DrawQuad(Name(), depth * 0.5f, 120);
   return 1;
 }
-
-void GameOverScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
-
-void GameOverScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

@@ -6,9 +6,4 @@
 class TownScene : public FieldScene {
  public:
   TownScene();
-  int Update(const InputFrame* input) override;
-  void OnEntered() override {}
-  int Draw(float depth, const float* offset) override;
-  void Pause(std::string name, std::intptr_t param) override;
-  void Resume(std::string name, std::intptr_t param) override;
 };

@@ -1,17 +1,13 @@
 // The treasure-chest scene, drawn as depth layers like a battle.
 #pragma once
 
-#include "app/Scene.h"
+#include "app/ScenePlaceholder.h"
 
-class TreasureScene : public LayeredScene {
+class TreasureScene : public placeholder::StandInScene<LayeredScene> {
  public:
   TreasureScene();
-  int Update(const InputFrame* input) override;
-  void OnEntered() override {}
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
-  void Pause(std::string name, std::intptr_t param) override;
-  void Resume(std::string name, std::intptr_t param) override;
   void SetUp() override;
   void DrawBackground(float depth, const float* offset) override;
   void DrawField(float, const float*) override {}

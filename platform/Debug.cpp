@@ -30,4 +30,6 @@ void DebugPrintf(const char* format, ...) {
 
 void SetDebugOutputEnabled(bool on) { g_enabled.store(on); }
 
+bool DebugOutputEnabled() { return g_enabled.load(); }
+
 }  // namespace platform

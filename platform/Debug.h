@@ -12,5 +12,6 @@ void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Tests silence diagnostics they provoke on purpose.
 void SetDebugOutputEnabled(bool on);
+bool DebugOutputEnabled();
 
 }  // namespace platform

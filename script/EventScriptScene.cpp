@@ -1,7 +1,6 @@
 #include "script/EventScriptScene.h"
 
 #include "app/ActionManager.h"
-#include "app/ScenePlaceholder.h"
 
 EventScriptScene::EventScriptScene() = default;
 
@@ -16,25 +15,19 @@ int EventScriptScene::Update(const InputFrame* input) {
   return placeholder::HandleKeys(this, input, Name() == "ENDING" ? "TITLE" : "ENDING");
 }
 
-void EventScriptScene::Enter(std::string previousName, std::intptr_t) {
-  placeholder::LogCall(this, "Enter", previousName);
+void EventScriptScene::Enter(std::string, std::intptr_t) {
   // The script's coroutine joins the idle queue once the script host exists.
   delete actions;
   actions = new ActionManager();
 }
 
-void EventScriptScene::Leave(std::string name) {
-  placeholder::LogCall(this, "Leave", name);
+void EventScriptScene::Leave(std::string) {
   delete actions;
   actions = nullptr;
 }
 
 int EventScriptScene::Draw(float depth, const float* offset) {
-  placeholder::DrawQuad(Name(), depth, 0);
+  StandInScene::Draw(depth, offset);
   if (actions) actions->Draw(depth, offset);
   return 1;
 }
-
-void EventScriptScene::Pause(std::string name, std::intptr_t) { placeholder::LogCall(this, "Pause", name); }
-
-void EventScriptScene::Resume(std::string name, std::intptr_t) { placeholder::LogCall(this, "Resume", name); }

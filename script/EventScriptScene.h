@@ -2,21 +2,18 @@
 // pending-request flag: when set, the next update reports the request ready.
 #pragma once
 
-#include "app/Scene.h"
+#include "app/ScenePlaceholder.h"
 
 class ActionManager;
 
-class EventScriptScene : public Scene {
+class EventScriptScene : public placeholder::StandInScene<> {
  public:
   EventScriptScene();
   ~EventScriptScene() override;
   int Update(const InputFrame* input) override;
-  void OnEntered() override {}
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
   int Draw(float depth, const float* offset) override;
-  void Pause(std::string name, std::intptr_t param) override;
-  void Resume(std::string name, std::intptr_t param) override;
 
   ActionManager* actions = nullptr;
 };

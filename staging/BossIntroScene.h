@@ -1,16 +1,10 @@
 // The boss introduction: any key ends it.
 #pragma once
 
-#include "app/Scene.h"
+#include "app/ScenePlaceholder.h"
 
-class BossIntroScene : public Scene {
+class BossIntroScene : public placeholder::StandInScene<> {
  public:
   BossIntroScene();
   int Update(const InputFrame* input) override;
-  void OnEntered() override {}
-  void Enter(std::string previousName, std::intptr_t param) override;
-  void Leave(std::string name) override;
-  int Draw(float depth, const float* offset) override;
-  void Pause(std::string name, std::intptr_t param) override;
-  void Resume(std::string name, std::intptr_t param) override;
 };

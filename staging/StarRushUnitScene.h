@@ -1,16 +1,9 @@
 // One unit of the star rush. Frames that show it skip the sprite render.
 #pragma once
 
-#include "app/Scene.h"
+#include "app/ScenePlaceholder.h"
 
-class StarRushUnitScene : public Scene {
+class StarRushUnitScene : public placeholder::StandInScene<> {
  public:
   StarRushUnitScene();
-  int Update(const InputFrame* input) override;
-  void OnEntered() override {}
-  void Enter(std::string previousName, std::intptr_t param) override;
-  void Leave(std::string name) override;
-  int Draw(float depth, const float* offset) override;
-  void Pause(std::string name, std::intptr_t param) override;
-  void Resume(std::string name, std::intptr_t param) override;
 };

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/ArchiveWriter.h"
 
@@ -25,7 +24,6 @@ class ArchiveTest : public ::testing::Test {
   void TearDown() override {
     Archive::DestroyInstance();
     platform::SetProgramFolder("");
-    platform::SetDebugOutputEnabled(true);
   }
 
   void Pack(const std::string& nativePath, std::vector<ArchiveWriterFile> files) {
@@ -119,7 +117,7 @@ TEST_F(ArchiveTest, JapaneseNamesAndSeparators) {
 }
 
 TEST_F(ArchiveTest, DamagedArchivesAreSkippedNotTrusted) {
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   Pack("qarn002.dat", {{"good.txt", V("still here")}});
   // qarn.dat claims a million entries in a tiny file.
   work_.Write("qarn.dat", std::string("\x40\x42\x0F\x00", 4) + std::string(28, '\0'));

@@ -79,6 +79,17 @@ class SceneManagerTest : public ::testing::Test {
 
 using Log = std::vector<std::string>;
 
+// The manager's trace of a fake scene log: the same calls without their parameters.
+Log WithoutParams(const Log& log) {
+  Log out;
+  for (std::string line : log) {
+    const std::size_t comma = line.rfind(',');
+    if (comma != std::string::npos) line.erase(comma, line.size() - 1 - comma);
+    out.push_back(line);
+  }
+  return out;
+}
+
 TEST_F(SceneManagerTest, EveryRequestKindCallsTheScenesInOrder) {
   struct Case {
     const char* what;
@@ -118,19 +129,42 @@ TEST_F(SceneManagerTest, EveryRequestKindCallsTheScenesInOrder) {
       {"pop to itself only", [](SceneRequest& r, Scene*) { r.SetPopTo("B", 0); }, {}, {"B", "A"}},
       {"kind 4 does nothing", [](SceneRequest& r, Scene*) { r.kind = 4; }, {}, {"B", "A"}},
   };
+  manager->EnableTrace(true);
   for (const Case& c : cases) {
     manager->ClearStack();
     Stack({"A", "B"});
+    manager->ClearTrace();
     Scene* top = Top();
     top->request.Reset();
     top->request.next = nullptr;
     c.post(top->request, top);
     manager->ProcessRequest();
     EXPECT_EQ(g_log, c.log) << c.what;
+    EXPECT_EQ(manager->Trace(), WithoutParams(c.log)) << c.what;
     EXPECT_EQ(StackNames(), c.stack) << c.what;
     EXPECT_EQ(top->request.kind, SceneRequest::kPop) << c.what;  // reset after applying
     EXPECT_TRUE(top->request.target.empty()) << c.what;
   }
+}
+
+TEST_F(SceneManagerTest, TraceIsKeptOnlyWhileEnabledAndRestartEmptiesIt) {
+  manager->ChangeScene("A", 0);
+  EXPECT_TRUE(manager->Trace().empty());  // off by default
+  manager->EnableTrace(true);
+  manager->ChangeScene("B", 0);
+  EXPECT_EQ(manager->Trace(), Log{"B.Enter(A)"});
+  manager->Restart();
+  EXPECT_TRUE(manager->Trace().empty());
+  manager->ChangeScene("C", 0);
+  EXPECT_EQ(manager->Trace(), Log{"C.Enter()"});  // a restart keeps the switch on
+  manager->ClearTrace();
+  EXPECT_TRUE(manager->Trace().empty());
+  manager->EnableTrace(false);
+  manager->ChangeScene("D", 0);
+  Top()->request.SetPop("", 0);
+  manager->ProcessRequest();
+  EXPECT_TRUE(manager->Trace().empty());
+  EXPECT_EQ(g_log.size(), 6u);  // the scenes themselves were called every time
 }
 
 TEST_F(SceneManagerTest, PopAllEndsTheProgramOnTheNextUpdate) {

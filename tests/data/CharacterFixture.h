@@ -16,7 +16,6 @@
 #include "data/ItemTable.h"
 #include "data/LevelUpTable.h"
 #include "data/RecordTable.h"
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 
 namespace chartest {
@@ -60,7 +59,7 @@ inline const char* kItems =
 class CharacterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetDebugOutputEnabled(false);
+    testsupport::ScopedQuietDiagnostics quiet;
     GameSystem::DestroyInstance();
     Archive::DestroyInstance();
     gs = GameSystem::Instance();
@@ -75,15 +74,13 @@ class CharacterTest : public ::testing::Test {
     characters::SetGameCounters(nullptr);
     Sounds().clear();
     characters::SetSoundPlayer([](const std::string& name) { Sounds().push_back(name); });
-    platform::SetDebugOutputEnabled(true);
   }
   void TearDown() override {
     characters::SetSoundPlayer(nullptr);
     characters::ResetBuiltInCounters();
-    platform::SetDebugOutputEnabled(false);
+    testsupport::ScopedQuietDiagnostics quiet;
     GameSystem::DestroyInstance();
     Archive::DestroyInstance();
-    platform::SetDebugOutputEnabled(true);
   }
 
   RandomGenerator& Rng() { return *gs->random; }

@@ -4,6 +4,7 @@
 #include "data/Character.h"
 #include "platform/Text.h"
 #include "tests/data/CharacterFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(CharacterTest, LevelUpRowsForNpcsAndLimits) {
       {"戦士", 0, 100, 1000000, 0}, {"短い", 0, 2, 21, 1},      {"短い", 0, 3, 1000, 0},  // past the row's end
       {"短い", 0, 0, 11, 1},  // level 0 reads the first entry
   };
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   for (const Case& k : cases) {
     Character c;
     c.SetString("現在の職業", k.job);
@@ -206,7 +207,6 @@ TEST_F(CharacterTest, LevelUpRowsForNpcsAndLimits) {
     EXPECT_EQ(c.TryLevelUp(messages), k.result) << k.job << " npc " << k.npc << " level " << k.level;
     EXPECT_EQ(c.GetInt("レベル"), k.level + k.result);
   }
-  platform::SetDebugOutputEnabled(true);
 }
 
 TEST_F(CharacterTest, GrowthRateFalls) {

@@ -16,7 +16,6 @@
 #include "data/SkillTable.h"
 #include "data/TownTable.h"
 #include "data/TreasureTable.h"
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -60,7 +59,7 @@ std::vector<Loader> Loaders() {
 TEST(DamagedFiles, EveryLoaderLeavesItsTableEmpty) {
   testsupport::ScratchFolder folder(true);
   Archive::DestroyInstance();
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   for (const Loader& l : Loaders()) {
     auto good = l.make();
     good->LoadText(l.text, "good.xml");
@@ -83,7 +82,6 @@ TEST(DamagedFiles, EveryLoaderLeavesItsTableEmpty) {
     onDisk->Load("file.xml");
     EXPECT_EQ(onDisk->EntryCount(), 2u) << l.what << ": a failed load leaves the object usable";
   }
-  platform::SetDebugOutputEnabled(true);
   Archive::DestroyInstance();
 }
 
@@ -91,13 +89,12 @@ TEST(DamagedFiles, BinaryGarbageDoesNotCrash) {
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) & 0xFF));
   garbage.insert(0, "<ROOT><a ");
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   for (const Loader& l : Loaders()) {
     auto t = l.make();
     t->LoadText(garbage, "garbage.xml");
     EXPECT_EQ(t->EntryCount(), 0u) << l.what;
   }
-  platform::SetDebugOutputEnabled(true);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "data/StageNumberTable.h"
 #include "data/TownTable.h"
 #include "data/TreasureTable.h"
-#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,13 +29,12 @@ class GameSystemTest : public ::testing::Test {
   void SetUp() override {
     GameSystem::DestroyInstance();
     Archive::DestroyInstance();
-    platform::SetDebugOutputEnabled(false);
   }
   void TearDown() override {
     GameSystem::DestroyInstance();
     Archive::DestroyInstance();
-    platform::SetDebugOutputEnabled(true);
   }
+  testsupport::ScopedQuietDiagnostics quiet_;
   testsupport::ScratchFolder folder{true};
 };
 

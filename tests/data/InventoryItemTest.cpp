@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/Character.h"
-#include "platform/Debug.h"
 #include "platform/Uuid.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(InventoryItemTest, InitializeSetsTheFourAttributes) {
 
 // Items made while the identity generator fails still find themselves by guid.
 TEST(InventoryItemTest, FailedGeneratorLeavesItemsDistinguishable) {
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   platform::SetUuidGeneratorFailingForTest(true);
   Character c;
   for (int i = 0; i < 3; ++i) {
@@ -38,7 +38,6 @@ TEST(InventoryItemTest, FailedGeneratorLeavesItemsDistinguishable) {
   }
   Character other;
   platform::SetUuidGeneratorFailingForTest(false);
-  platform::SetDebugOutputEnabled(true);
   EXPECT_NE(c.GetString("guid"), "");
   EXPECT_NE(c.GetString("guid"), other.GetString("guid"));
   InventoryItem* middle = c.GetItem(1);

@@ -3,7 +3,7 @@
 #include "data/DungeonTable.h"
 #include "data/MonsterTable.h"
 #include "data/TownTable.h"
-#include "platform/Debug.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -43,10 +43,11 @@ const char* const kDungeon =
     "</ROOT>";
 
 TEST(DungeonTable, EntriesFieldsAndNumbers) {
-  platform::SetDebugOutputEnabled(false);
   DungeonTable t;
-  t.LoadText(kDungeon, "dungeon.xml");
-  platform::SetDebugOutputEnabled(true);
+  {
+    testsupport::ScopedQuietDiagnostics quiet;
+    t.LoadText(kDungeon, "dungeon.xml");
+  }
   ASSERT_EQ(t.entries.size(), 3u);
   const DungeonEntry* e = t.GetEntry(0);
   EXPECT_EQ(e->GetMapFile(), "a.map");
@@ -71,10 +72,11 @@ TEST(DungeonTable, EntriesFieldsAndNumbers) {
 }
 
 TEST(DungeonTable, IndexesOutsideTheTable) {
-  platform::SetDebugOutputEnabled(false);
   DungeonTable t;
-  t.LoadText(kDungeon, "dungeon.xml");
-  platform::SetDebugOutputEnabled(true);
+  {
+    testsupport::ScopedQuietDiagnostics quiet;
+    t.LoadText(kDungeon, "dungeon.xml");
+  }
   for (std::int32_t i : {3, 4, 1000, -1}) EXPECT_EQ(t.GetEntry(i), t.entries[0].get()) << i;
   EXPECT_EQ(t.GetEntry(2), t.entries[2].get());
   DungeonTable empty;

@@ -6,8 +6,8 @@
 #include "app/RandomGenerator.h"
 #include "data/CharacterServices.h"
 #include "data/PartyManager.h"
-#include "platform/Debug.h"
 #include "platform/Text.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -19,14 +19,9 @@ using member_names::kMale;
 
 class NewMembersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDebugOutputEnabled(false);
-    characters::Random().fixedValue = -1;
-  }
-  void TearDown() override {
-    characters::Random().fixedValue = -1;
-    platform::SetDebugOutputEnabled(true);
-  }
+  void SetUp() override { characters::Random().fixedValue = -1; }
+  void TearDown() override { characters::Random().fixedValue = -1; }
+  testsupport::ScopedQuietDiagnostics quiet_;
 
   // Growth rates summing to sum (all on the first rate), a rank and a sex.
   static void Shape(Character& c, std::int32_t sum, const std::string& rank, const std::string& sex) {

@@ -5,20 +5,15 @@
 #include "app/RandomGenerator.h"
 #include "data/CharacterServices.h"
 #include "data/PartyManager.h"
-#include "platform/Debug.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 class PartyManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDebugOutputEnabled(false);
-    characters::Random().fixedValue = -1;
-  }
-  void TearDown() override {
-    characters::Random().fixedValue = -1;
-    platform::SetDebugOutputEnabled(true);
-  }
+  void SetUp() override { characters::Random().fixedValue = -1; }
+  void TearDown() override { characters::Random().fixedValue = -1; }
+  testsupport::ScopedQuietDiagnostics quiet_;
 
   Character* Member(PartyManager::CharacterList& list, const std::string& name, const std::string& status = "正常") {
     auto* c = new Character();

@@ -14,7 +14,6 @@
 #include "data/PartyManager.h"
 #include "data/SaveFile.h"
 #include "data/XmlDataFile.h"
-#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "tests/support/TestSupport.h"
@@ -136,8 +135,8 @@ void ExpectSameList(const PartyManager::CharacterList& written, const PartyManag
 
 class SaveFileTest : public ::testing::Test {
  protected:
+  testsupport::ScopedQuietDiagnostics quiet_;
   void SetUp() override {
-    platform::SetDebugOutputEnabled(false);
     GameSystem::DestroyInstance();
     platform::SetAppDataFolder(appData.Path());
   }
@@ -146,7 +145,6 @@ class SaveFileTest : public ::testing::Test {
     GameSystem::DestroyInstance();
     Archive::DestroyInstance();
     platform::SetAppDataFolder("");
-    platform::SetDebugOutputEnabled(true);
   }
 
   GameSystem* Start() {

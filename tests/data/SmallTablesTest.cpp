@@ -4,7 +4,6 @@
 #include "data/LevelUpTable.h"
 #include "data/RecordTable.h"
 #include "data/TreasureTable.h"
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -47,10 +46,11 @@ TEST(RecordTable, ReloadReadsTheFileAgainAndOldRecordsStayReadable) {
 }
 
 TEST(LevelUpTable, LastElementWinsAndShortLists) {
-  platform::SetDebugOutputEnabled(false);
   LevelUpTable t;
-  t.LoadText("<ROOT><無職 EXP=\"10,20,30\"/><NPC EXP=\"5,6\"/><NPC EXP=\"7,8,9\"/><戦士/></ROOT>", "lv.xml");
-  platform::SetDebugOutputEnabled(true);
+  {
+    testsupport::ScopedQuietDiagnostics quiet;
+    t.LoadText("<ROOT><無職 EXP=\"10,20,30\"/><NPC EXP=\"5,6\"/><NPC EXP=\"7,8,9\"/><戦士/></ROOT>", "lv.xml");
+  }
   EXPECT_EQ(t.levels.at("無職").size(), 3u);
   struct Case {
     const char* job;
@@ -73,13 +73,14 @@ TEST(DropTable, SameNamesCollectInDocumentOrder) {
 }
 
 TEST(TreasureTable, FloorsKeysAndFallbacks) {
-  platform::SetDebugOutputEnabled(false);
   TreasureTable t;
-  t.LoadText(
-      "<ROOT><f1><黄 黄=\"薬草,おにぎり\"/><赤 赤=\"a\"/><赤 赤=\"b,c\"/><青 x=\"1\"/></f1><f2><青 "
-      "青=\"剣\"/></f2></ROOT>",
-      "t.xml");
-  platform::SetDebugOutputEnabled(true);
+  {
+    testsupport::ScopedQuietDiagnostics quiet;
+    t.LoadText(
+        "<ROOT><f1><黄 黄=\"薬草,おにぎり\"/><赤 赤=\"a\"/><赤 赤=\"b,c\"/><青 x=\"1\"/></f1><f2><青 "
+        "青=\"剣\"/></f2></ROOT>",
+        "t.xml");
+  }
   ASSERT_EQ(t.floors.size(), 2u);
   const TreasureFloorData* f1 = t.GetFloor(0);
   EXPECT_EQ(*f1->FindItems("黄"), (std::vector<std::string>{"薬草", "おにぎり"}));

@@ -6,7 +6,6 @@
 #include "app/Archive.h"
 #include "app/LzssCodec.h"
 #include "media/AtlasFile.h"
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/ArchiveWriter.h"
 #include "tools/common/AtlasWriter.h"
@@ -44,8 +43,7 @@ std::vector<char> WrapPayload(const std::vector<char>& payload) {
 
 class QuietDiagnostics : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetDebugOutputEnabled(false); }
-  void TearDown() override { platform::SetDebugOutputEnabled(true); }
+  testsupport::ScopedQuietDiagnostics quiet_;
 };
 
 using AtlasRoundTrip = QuietDiagnostics;
@@ -168,12 +166,12 @@ TEST_F(DamagedAtlas, BrokenHeadersAndCountsAreRejected) {
     return f;
   };
   std::vector<char> payload(8 + 8, 0);  // N = 0, M = 0
-  // M = 1 and one embedded-file header of a file of size s.
-  auto oneFile = [&](std::uint32_t s) {
+  // M = 1 and one embedded-file header of a file of the given size.
+  auto oneFile = [&](std::uint32_t size) {
     auto p = payload;
     p.resize(p.size() + 264, 0);
     PutU32(p, 8, 1);
-    PutU32(p, 16, s);
+    PutU32(p, 16, size);
     return WrapPayload(p);
   };
   auto payloadWith = [&](std::size_t at, std::uint32_t v) {
@@ -256,14 +254,8 @@ TEST_F(DamagedAtlas, NamesWithoutTerminatorStayInsideTheirField) {
 class AtlasLoading : public QuietDiagnostics {
  protected:
   testsupport::ScratchFolder folder_{true};
-  void SetUp() override {
-    QuietDiagnostics::SetUp();
-    Archive::DestroyInstance();
-  }
-  void TearDown() override {
-    Archive::DestroyInstance();
-    QuietDiagnostics::TearDown();
-  }
+  void SetUp() override { Archive::DestroyInstance(); }
+  void TearDown() override { Archive::DestroyInstance(); }
   static std::vector<char> AtlasWith(const std::string& sprite) {
     return EncodeAtlas({{sprite, "t.png", 0, 1, 0, 1, 0, 0, 8, 8}}, {});
   }

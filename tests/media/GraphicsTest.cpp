@@ -11,7 +11,7 @@
 #include "media/TextureManager.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "platform/Window.h"
+#include "tests/support/GpuWindowTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -57,32 +57,21 @@ DrawRecord Quad(float x0, float y0, float x1, float y1, float z, std::uint32_t c
   return r;
 }
 
-class GraphicsTest : public ::testing::Test {
+class GraphicsTest : public testsupport::GpuWindowTest {
  protected:
   static void SetUpTestSuite() {
-    window_ = new platform::Window();
-    if (!window_->Create("qarn test")) return;
-    Graphics::Instance()->Initialize(window_);
-    Graphics::Instance()->EnumerateDisplayModes(0);
-    ready_ = Graphics::Instance()->CreateDevice(nullptr, 0) == 1;
-    if (!ready_) return;
+    GpuWindowTest::SetUpTestSuite();
+    if (!DeviceReady()) return;
     AddTexture("tex.png", SolidPng(4, 4, 200, 100, 50, 255));
     AddTexture("dark.png", SolidPng(4, 4, 100, 50, 25, 255));
     AddTexture("mask.png", SolidPng(4, 4, 0, 0, 0, 128));
     AddTexture("white.png", SolidPng(4, 4, 255, 255, 255, 255));
   }
-  static void TearDownTestSuite() {
-    Graphics::DestroyInstance();
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!ready_) GTEST_SKIP() << "no display or no OpenGL 3.3";
+    GpuWindowTest::SetUp();
+    if (IsSkipped()) return;
     g = Graphics::Instance();
-    g->active = 1;
-    g->clearColour = 0xFF000000u;
     g->SetTextureFilter(Graphics::kFilterLinear);
-    g->ClearDrawQueue();
   }
   Rgb Pixel(int x, int y) {
     std::vector<std::uint8_t> rgba;
@@ -97,13 +86,8 @@ class GraphicsTest : public ::testing::Test {
     EXPECT_NEAR(got.b, want.b, 3) << what;
   }
 
-  static platform::Window* window_;
-  static bool ready_;
   Graphics* g = nullptr;
 };
-
-platform::Window* GraphicsTest::window_ = nullptr;
-bool GraphicsTest::ready_ = false;
 
 int Channel(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 

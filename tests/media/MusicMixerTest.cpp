@@ -222,7 +222,7 @@ TEST_F(FallbackTest, AWavBesideTheProgramIsPlayedUnderItsFullPath) {
 }
 
 TEST_F(FallbackTest, NamesThatLeaveTheMusicFolderAreRefused) {
-  platform::SetDebugOutputEnabled(false);
+  Quiet();
   program_->Write("secret.wav", Wav(2, 44100, Constant(2 * 100, 900)));
   program_->Write("bgm/sub/x.wav", Wav(2, 44100, Constant(2 * 100, 900)));
   const std::string absolute = program_->Path() + "/secret";
@@ -280,7 +280,7 @@ long FramesPastErrors(const std::string& bytes, int* errors) {
 }
 
 TEST_F(MusicMixerTest, DamagedOggMusicStopsAndNeverCrashes) {
-  platform::SetDebugOutputEnabled(false);
+  Quiet();
   const std::string good = SampleFile("town.ogg");
   // A page taken out of the middle: the decoder reports a hole there.
   std::vector<std::size_t> pages;

@@ -16,9 +16,8 @@
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
 #include "media/TextureManager.h"
-#include "platform/Debug.h"
 #include "platform/Image.h"
-#include "platform/Window.h"
+#include "tests/support/GpuWindowTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/AtlasWriter.h"
 
@@ -63,35 +62,16 @@ platform::RgbaImage Quarters() {
   return img;
 }
 
-class PicturesAndTextGpuTest : public ::testing::Test {
+class PicturesAndTextGpuTest : public testsupport::GpuWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    window_ = new platform::Window();
-    if (!window_->Create("qarn test")) return;
-    Graphics::Instance()->Initialize(window_);
-    Graphics::Instance()->EnumerateDisplayModes(0);
-    ready_ = Graphics::Instance()->CreateDevice(nullptr, 0) == 1;
-  }
-  static void TearDownTestSuite() {
-    TextureManager::DestroyInstance();  // while the device still lives
-    Graphics::DestroyInstance();
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!ready_) GTEST_SKIP() << "no display or no OpenGL 3.3";
-    platform::SetDebugOutputEnabled(false);
+    GpuWindowTest::SetUp();
+    if (IsSkipped()) return;
     Archive::DestroyInstance();
     g_ = Graphics::Instance();
-    g_->active = 1;
-    g_->clearColour = 0xFF000000u;
     g_->SetTextureFilter(Graphics::kFilterPoint);
-    g_->ClearDrawQueue();
   }
-  void TearDown() override {
-    Archive::DestroyInstance();
-    platform::SetDebugOutputEnabled(true);
-  }
+  void TearDown() override { Archive::DestroyInstance(); }
 
   void Render() {
     g_->RenderFrame(1);
@@ -124,15 +104,11 @@ class PicturesAndTextGpuTest : public ::testing::Test {
     std::printf("screenshot: %s\n", path.c_str());
   }
 
-  static platform::Window* window_;
-  static bool ready_;
+  testsupport::ScopedQuietDiagnostics quiet_;
   Graphics* g_ = nullptr;
   std::vector<std::uint8_t> frame_;
   testsupport::ScratchFolder folder_{true};
 };
-
-platform::Window* PicturesAndTextGpuTest::window_ = nullptr;
-bool PicturesAndTextGpuTest::ready_ = false;
 
 TEST_F(PicturesAndTextGpuTest, AtlasSpritesAndTextOnScreen) {
   std::string error;

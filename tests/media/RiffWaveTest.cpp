@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Debug.h"
 #include "tests/media/SoundTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(RiffWaveTest, FormatChunksOfAnyLengthAreReadSafely) {
 }
 
 TEST(RiffWaveTest, DamagedFilesAreAbsent) {
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   const std::string fmt = Chunk("fmt ", FmtBody(1, 1, 44100, 16));
   const std::string data = Chunk("data", Pcm16({1, 2}));
   std::string hugeChunk = "LIST";
@@ -80,7 +80,6 @@ TEST(RiffWaveTest, DamagedFilesAreAbsent) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(Parse(c.bytes));
   }
-  platform::SetDebugOutputEnabled(true);
 }
 
 TEST(RiffWaveTest, CutOffSamplesGiveWhatIsThere) {

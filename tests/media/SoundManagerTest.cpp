@@ -92,7 +92,7 @@ TEST_F(SoundManagerTest, AMissingFileIsLookedForOnEveryPlay) {
 }
 
 TEST_F(SoundManagerTest, AFileWithoutSamplesIsRememberedAsSilent) {
-  platform::SetDebugOutputEnabled(false);
+  Quiet();
   std::string damagedOgg = SampleFile("door_open.ogg");
   ASSERT_GT(damagedOgg.size(), 200u);
   damagedOgg.resize(60);  // the headers are cut
@@ -156,7 +156,7 @@ TEST_F(SoundManagerTest, OtherFormatsAreConvertedToTheOutput) {
 }
 
 TEST_F(SoundManagerTest, DamagedOggDataNeverCrashes) {
-  platform::SetDebugOutputEnabled(false);
+  Quiet();
   const std::string good = SampleFile("door_close.ogg");
   ASSERT_GT(good.size(), 1000u);
   std::vector<std::string> damaged;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "media/SoundDataCache.h"
 #include "media/SoundManager.h"
 #include "platform/AudioOutput.h"
-#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,9 +104,10 @@ class AudioTest : public ::testing::Test {
     SoundDataCache::DestroyInstance();
     platform::AudioOutput::DestroyInstance();
     Archive::DestroyInstance();
-    platform::SetDebugOutputEnabled(true);
     folder_.reset();
   }
+  // Silences the diagnostics a test provokes on purpose, up to the end of TearDown.
+  void Quiet() { quiet_.emplace(); }
   void Write(const std::string& name, const std::string& bytes) { folder_->Write(name, bytes); }
   const testsupport::ScratchFolder& Folder() const { return *folder_; }
 
@@ -119,6 +120,7 @@ class AudioTest : public ::testing::Test {
 
  private:
   std::unique_ptr<testsupport::ScratchFolder> folder_;
+  std::optional<testsupport::ScopedQuietDiagnostics> quiet_;
 };
 
 }  // namespace soundtest

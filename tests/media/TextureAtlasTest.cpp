@@ -4,7 +4,6 @@
 
 #include "app/Archive.h"
 #include "media/TextureAtlas.h"
-#include "platform/Debug.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/AtlasWriter.h"
 
@@ -35,20 +34,17 @@ class FakeService : public SpriteTextureService {
 class TextureAtlasTest : public ::testing::Test {
  protected:
   testsupport::ScratchFolder folder_{true};
+  testsupport::ScopedQuietDiagnostics quiet_;
   FakeService service_;
   TextureAtlas atlases_{&service_};
   void SetUp() override {
-    platform::SetDebugOutputEnabled(false);
     Archive::DestroyInstance();
     const AtlasSprite a{"a.png", "p00.png", 0, 0.5f, 0, 0.25f, 0, 0, 20, 10};
     const AtlasSprite b{"b.png", "p00.png", 0.5f, 1, 0, 0.25f, 20, 0, 40, 10};
     const auto bytes = EncodeAtlas({a, b}, {{"p00.png", {'x', 'y'}}});
     folder_.Write("qarn.utx", std::string(bytes.begin(), bytes.end()));
   }
-  void TearDown() override {
-    Archive::DestroyInstance();
-    platform::SetDebugOutputEnabled(true);
-  }
+  void TearDown() override { Archive::DestroyInstance(); }
 };
 
 TEST_F(TextureAtlasTest, LoadsOnceAndRemembersFailures) {

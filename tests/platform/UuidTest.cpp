@@ -5,7 +5,7 @@
 #include <cctype>
 #include <set>
 
-#include "platform/Debug.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(UuidTest, NewTextsHaveTheShapeAndDiffer) {
 
 // A failing generator must not hand out one shared (empty) identity.
 TEST(UuidTest, FailedGeneratorStillGivesDistinctTexts) {
-  platform::SetDebugOutputEnabled(false);
+  testsupport::ScopedQuietDiagnostics quiet;
   platform::SetUuidGeneratorFailingForTest(true);
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
@@ -38,7 +38,6 @@ TEST(UuidTest, FailedGeneratorStillGivesDistinctTexts) {
     EXPECT_TRUE(seen.insert(id).second) << "repeated " << id;
   }
   platform::SetUuidGeneratorFailingForTest(false);
-  platform::SetDebugOutputEnabled(true);
 }
 
 }  // namespace

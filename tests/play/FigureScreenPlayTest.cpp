@@ -14,10 +14,10 @@
 #include "data/PartyManager.h"
 #include "media/Graphics.h"
 #include "platform/Clock.h"
-#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -65,19 +65,21 @@ class FigureScreenPlayTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testFolder_ = platform::WorkingFolder();
     ASSERT_TRUE(platform::SetWorkingFolder(std::string(QARN_BINARY_DIR) + "/sample-data"));
-    platform::SetDebugOutputEnabled(false);
-    if (!window_.Create("qarn figures")) GTEST_SKIP() << "no window";
-    game_ = GameSystem::Instance();
-    game_->Initialize(&window_);
-    platform::SetDebugOutputEnabled(true);
+    {
+      testsupport::ScopedQuietDiagnostics quiet;
+      if (!window_.Create("qarn figures")) GTEST_SKIP() << "no window";
+      game_ = GameSystem::Instance();
+      game_->Initialize(&window_);
+    }
     if (!Graphics::Instance()->Device()) GTEST_SKIP() << "no OpenGL 3.3";
     platform::SetFixedClock(true, 0);  // marks at frame 0, blink 0
   }
   void TearDown() override {
     platform::SetFixedClock(false);
-    platform::SetDebugOutputEnabled(false);
-    GameSystem::DestroyInstance();
-    platform::SetDebugOutputEnabled(true);
+    {
+      testsupport::ScopedQuietDiagnostics quiet;
+      GameSystem::DestroyInstance();
+    }
     if (!testFolder_.empty()) platform::SetWorkingFolder(testFolder_);
   }
 

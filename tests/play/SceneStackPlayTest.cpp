@@ -45,7 +45,11 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
     stacks[frame] = StackText();
     lastFrame = frame;
   };
-  ASSERT_EQ(RunShell(o), 0);
+  SceneManager* manager = SceneManager::Instance();
+  manager->EnableTrace(true);
+  const int rc = RunShell(o);
+  manager->EnableTrace(false);
+  ASSERT_EQ(rc, 0);
   const std::vector<std::string> expected = {
       "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",            // push
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
@@ -59,7 +63,7 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
       "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",         // change and push
       "EVENTSCRIPT.Enter(TOWN)", "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
   };
-  EXPECT_EQ(placeholder::Trace(), expected);
+  EXPECT_EQ(manager->Trace(), expected);
   EXPECT_EQ(stacks[1], "TITLE");
   EXPECT_EQ(stacks[4], "TOWN TITLE");
   EXPECT_EQ(stacks[8], "DUNGEON TOWN TITLE");

@@ -8,9 +8,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Debug.h"
 #include "platform/Files.h"
 
 namespace testsupport {
+
+ScopedQuietDiagnostics::ScopedQuietDiagnostics() : previous_(platform::DebugOutputEnabled()) {
+  platform::SetDebugOutputEnabled(false);
+}
+
+ScopedQuietDiagnostics::~ScopedQuietDiagnostics() { platform::SetDebugOutputEnabled(previous_); }
 
 ScratchFolder::ScratchFolder(bool enter) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "qarn-test-XXXXXX").string();

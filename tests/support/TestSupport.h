@@ -1,4 +1,4 @@
-// Helpers shared by the tests: scratch folders and small file utilities.
+// Helpers shared by the tests: scratch folders, small file utilities, quiet diagnostics.
 #pragma once
 
 #include <string>
@@ -24,6 +24,20 @@ class ScratchFolder {
  private:
   std::string path_;
   std::string previousWorkingFolder_;
+};
+
+// Silences the game's diagnostics while it lives and then restores the state it found,
+// also when a failed assertion leaves the scope early. As a fixture member it covers
+// SetUp, the test and TearDown.
+class ScopedQuietDiagnostics {
+ public:
+  ScopedQuietDiagnostics();
+  ~ScopedQuietDiagnostics();
+  ScopedQuietDiagnostics(const ScopedQuietDiagnostics&) = delete;
+  ScopedQuietDiagnostics& operator=(const ScopedQuietDiagnostics&) = delete;
+
+ private:
+  bool previous_;
 };
 
 std::string ReadAll(const std::string& nativePath);
