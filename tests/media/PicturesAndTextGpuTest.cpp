@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Archive.h"
+#include "media/DrawRecord.h"
 #include "media/GpuSpriteServices.h"
 #include "media/Graphics.h"
 #include "media/TextRenderer.h"
@@ -18,6 +19,7 @@
 #include "media/TextureManager.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
+#include "platform/PngImage.h"
 #include "platform/Window.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/AtlasWriter.h"
@@ -117,6 +119,26 @@ class PicturesAndTextGpuTest : public ::testing::Test {
         n += p.r > 200 && p.g > 200 && p.b > 200;
       }
     return n;
+  }
+  // Pixels that are neither black nor nearly so inside [x0, x1) x [y0, y1).
+  int LitPixels(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Rgb p = Pixel(x, y);
+        n += p.r > 8 || p.g > 8 || p.b > 8;
+      }
+    return n;
+  }
+  // Runs fn with diagnostics on and gives back what it printed.
+  template <typename Fn>
+  static std::string Printed(Fn fn) {
+    platform::SetDebugOutputEnabled(true);
+    testing::internal::CaptureStderr();
+    fn();
+    std::string printed = testing::internal::GetCapturedStderr();
+    platform::SetDebugOutputEnabled(false);
+    return printed;
   }
   void KeepScreenshot(const std::string& name) const {
     const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
@@ -287,6 +309,95 @@ TEST_F(PicturesAndTextGpuTest, TextSpillingOntoASecondPageDrawsFromBothPages) {
         opaque += px[(static_cast<std::size_t>(y) * e->textureWidth + x) * 4 + 3] == 255;
     EXPECT_GT(opaque, 100) << "page " << run.page << " row at " << run.y;
   }
+}
+
+// A picture above the GPU's largest texture is refused by name and then drawn as absent:
+// neither a blank quad nor anything else appears where it would have been.
+TEST_F(PicturesAndTextGpuTest, PictureAboveTheLargestTextureIsRefusedAndDrawsNothing) {
+  platform::GpuDevice* device = g_->Device();
+  ASSERT_GE(device->MaxTextureSize(), 1024) << "asked of the GPU when the device was made";
+  device->SetTextureSizeLimit(64);
+  struct Limit {
+    platform::GpuDevice* device;
+    ~Limit() { device->SetTextureSizeLimit(0); }
+  } restore{device};
+  ASSERT_EQ(device->MaxTextureSize(), 64);
+
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("big.utx"),
+                         {{"wide.png", Solid(100, 20, kGreen)}, {"small.png", Solid(20, 20, kGreen)}}, "big_page",
+                         &error, 128))
+      << error;
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  TextureAtlas atlases(gpu);
+  ASSERT_NE(atlases.GetAtlas("big.utx"), nullptr);
+  // Straight through the texture manager: a 100 x 20 picture needs a 128-wide texture.
+  auto png = platform::EncodePng(Solid(100, 20, kRed));
+  ASSERT_TRUE(png);
+  char* bytes = new char[png->size()];
+  std::copy(png->begin(), png->end(), bytes);
+  std::string printed =
+      Printed([&] { EXPECT_EQ(TextureManager::Instance()->CreateFromMemory("toowide.png", bytes, png->size()), 0); });
+  EXPECT_EQ(TextureManager::Instance()->Find("toowide.png"), nullptr);
+  EXPECT_NE(printed.find("toowide.png is 100 x 20"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("64 x 64"), std::string::npos) << printed;
+
+  // Through the atlas: its single page of 128 x 32 does not fit, so neither sprite shows.
+  printed = Printed([&] {
+    for (int frame = 0; frame < 2; ++frame) {
+      g_->ClearDrawQueue();
+      const float at[2] = {100, 100}, other[2] = {300, 100};
+      atlases.DrawWholeSpriteAtDepth("big.utx", "wide.png", 0, 0.5f, at, nullptr, 0, 1, 0xFFFFFF, 0);
+      atlases.DrawWholeSpriteAtDepth("big.utx", "small.png", 0, 0.5f, other, nullptr, 0, 1, 0xFFFFFF, 0);
+      Render();
+    }
+  });
+  EXPECT_EQ(LitPixels(0, 0, 640, 480), 0) << "a refused picture draws nothing";
+  EXPECT_NE(printed.find("big_page00.png is 128 x 32"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("big_page00.png"), printed.rfind("big_page00.png")) << "said once: " << printed;
+}
+
+// The figure sheets missing from an atlas: the figures draw nothing (they once drew white
+// columns, a quad sized by its destination without a texture) and each name is said once.
+// Plain coloured quads, which name no texture, still draw.
+TEST_F(PicturesAndTextGpuTest, MissingSpriteDrawsNoQuadAndIsReportedOnce) {
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("nofig.utx"), {{"green.png", Solid(20, 20, kGreen)}}, "nofig_page", &error))
+      << error;
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  TextureAtlas atlases(gpu);
+  const std::string printed = Printed([&] {
+    for (int frame = 0; frame < 3; ++frame) {
+      g_->ClearDrawQueue();
+      for (int member = 0; member < 4; ++member) {
+        const float source[4] = {0, 0, 32, 48};
+        const float dest[4] = {100.0f + member * 60, 200, 148.0f + member * 60, 300};
+        atlases.DrawCroppedSpriteAtDepth("nofig.utx", "01.png", 0, 0.5f, source, dest, nullptr, 0, 1, 0xFFFFFF, 0);
+      }
+      // A record naming a texture nobody has: dropped at the draw queue too.
+      DrawRecord named;
+      named.texture = "nowhere.png";
+      DrawRecord plain;
+      const float corners[4][2] = {{500, 400}, {520, 400}, {500, 420}, {520, 420}};
+      for (int i = 0; i < 4; ++i) {
+        for (DrawRecord* r : {&named, &plain}) {
+          r->vertices[i].x = corners[i][0] - (r == &named ? 400 : 0);
+          r->vertices[i].y = corners[i][1];
+          r->vertices[i].z = 0.5f;
+          r->vertices[i].colour = 0xFFFFFFFFu;
+        }
+      }
+      g_->QueueSprite(named);
+      g_->QueueSprite(plain);
+      Render();
+    }
+  });
+  KeepScreenshot("missing-figures.png");
+  EXPECT_EQ(LitPixels(0, 0, 640, 390), 0) << "no quad where the figures would stand";
+  EXPECT_EQ(LitPixels(90, 390, 130, 430), 0) << "no quad for a record whose texture is absent";
+  EXPECT_EQ(BrightPixels(500, 400, 520, 420), 400) << "an untextured quad is a plain white one";
+  EXPECT_NE(printed.find("01.png"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("01.png"), printed.rfind("01.png")) << "said once: " << printed;
 }
 
 }  // namespace
