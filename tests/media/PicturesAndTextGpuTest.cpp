@@ -400,4 +400,75 @@ TEST_F(PicturesAndTextGpuTest, MissingSpriteDrawsNoQuadAndIsReportedOnce) {
   EXPECT_EQ(printed.find("01.png"), printed.rfind("01.png")) << "said once: " << printed;
 }
 
+// Two texts laid side by side on one page, drawn magnified under linear filtering: each
+// quad's edge samples half a texel past its line, which must be the page's transparent
+// gutter, never the neighbour's glyph. The pixels just outside each quad stay untouched, and
+// the texels round each line on the GPU's page are transparent.
+TEST_F(PicturesAndTextGpuTest, TextsSharingAPageKeepTheirNeighboursOutUnderLinearFiltering) {
+  g_->SetTextureFilter(Graphics::kFilterLinear);
+  struct Point {
+    Graphics* g;
+    ~Point() { g->SetTextureFilter(Graphics::kFilterPoint); }
+  } restore{g_};
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  FontDesc font;
+  font.border = 1;  // the border stamp reaches right and down past each glyph
+  font.borderColour = 0xFFFFFF;
+  TextRenderer text(&font, gpu);
+  text.SetPageFormat(512, 512, 32);
+  const char* const texts[] = {"国j", "jＷ", "■g"};
+  const float scale[2] = {4, 4};  // quads twice the page's pixels: magnified, so the edges blend
+  struct Placed {
+    const TextRun* run;
+    int left, top, right, bottom;  // the quad on screen
+  };
+  std::vector<Placed> placed;
+  float y = 10;
+  for (const char* t : texts) {
+    const float at[2] = {20, y};
+    text.DrawText(t, 0.3f, kLeft | kTop, at, 1, 0xFFFFFF, 0, scale);
+    const TextLayout* layout = text.CachedLayout(t);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->runs.size(), 1u);
+    const TextRun& run = layout->runs[0];
+    placed.push_back(
+        {&run, 20, static_cast<int>(y), 20 + static_cast<int>(run.width * 2), static_cast<int>(y + run.height * 2)});
+    y += run.height * 2 + 20;
+  }
+  ASSERT_EQ(placed[0].run->page, placed[1].run->page) << "the texts must share a page";
+  ASSERT_EQ(placed[0].run->y, placed[1].run->y) << "and a row, side by side";
+  ASSERT_LT(placed.back().bottom, 480);
+  Render();
+  KeepScreenshot("texts-sharing-a-page.png");
+
+  for (const Placed& p : placed) {
+    SCOPED_TRACE("line at page x " + std::to_string(static_cast<int>(p.run->x)));
+    ASSERT_LT(p.right + 3, 640);
+    EXPECT_GT(BrightPixels(p.left, p.top, p.right, p.bottom), 100) << "the text itself";
+    // Just outside the quad: two pixels all round.
+    EXPECT_EQ(LitPixels(p.left - 3, p.top - 3, p.right + 3, p.top), 0) << "above";
+    EXPECT_EQ(LitPixels(p.left - 3, p.bottom, p.right + 3, p.bottom + 3), 0) << "below";
+    EXPECT_EQ(LitPixels(p.left - 3, p.top, p.left, p.bottom), 0) << "left";
+    EXPECT_EQ(LitPixels(p.right, p.top, p.right + 3, p.bottom), 0) << "right";
+  }
+  // The page as the GPU holds it: the ring of texels round each line is transparent.
+  const TextureEntry* e = TextureManager::Instance()->Find(placed[0].run->page);
+  ASSERT_TRUE(e && e->texture);
+  std::vector<std::uint8_t> px;
+  ASSERT_TRUE(g_->Device()->ReadTexture(e->texture, e->textureWidth, e->textureHeight, &px));
+  for (const Placed& p : placed) {
+    if (p.run->page != placed[0].run->page) continue;
+    const int x0 = static_cast<int>(p.run->x), y0 = static_cast<int>(p.run->y);
+    const int x1 = x0 + static_cast<int>(p.run->width), y1 = y0 + static_cast<int>(p.run->height);
+    int lit = 0;
+    for (int ty = y0 - 1; ty <= y1; ++ty)
+      for (int tx = x0 - 1; tx <= x1; ++tx) {
+        if (tx >= x0 && tx < x1 && ty >= y0 && ty < y1) continue;
+        const int wx = (tx + e->textureWidth) % e->textureWidth, wy = (ty + e->textureHeight) % e->textureHeight;
+        lit += px[(static_cast<std::size_t>(wy) * e->textureWidth + wx) * 4 + 3] != 0;
+      }
+    EXPECT_EQ(lit, 0) << "texels round the line at (" << x0 << ", " << y0 << ")";
+  }
+}
+
 }  // namespace
