@@ -135,6 +135,7 @@ bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
   sprites_ = std::move(sprites);
   embedded_ = std::move(embedded);
   texturesMade_.clear();
+  reportedMissing_.clear();
   return true;
 }
 
@@ -165,14 +166,31 @@ const AtlasFile::Embedded* AtlasFile::FindEmbedded(const std::string& fileName) 
   return it == embedded_.end() ? nullptr : &it->second;
 }
 
-SpriteSource AtlasFile::Source(const std::string& spriteName) {
-  const AtlasSprite& sprite = FindSprite(spriteName);
-  EnsureTexture(sprite.textureFile, TextureMakerOf(service_));
-  return AtlasSpriteSource(sprite);
+bool AtlasFile::FindSource(const std::string& spriteName, SpriteSource* out) {
+  auto it = sprites_.find(spriteName);
+  // An empty texture name is the record of a name the atlas lacks (FindSprite adds one): its
+  // quad would bind no texture and show as a plain white one.
+  if (it == sprites_.end() || it->second.textureFile.empty()) return false;
+  EnsureTexture(it->second.textureFile, TextureMakerOf(service_));
+  *out = AtlasSpriteSource(it->second);
+  return true;
+}
+
+void AtlasFile::ReportMissing(const std::string& spriteName) {
+  if (reportedMissing_.insert(spriteName).second)
+    platform::DebugPrintf("atlas: %s has no sprite %s; it is not drawn\n", fileName_.c_str(), spriteName.c_str());
+}
+
+bool AtlasFile::DrawSource(const std::string& spriteName, SpriteSource* out) {
+  if (!service_) return false;
+  if (FindSource(spriteName, out)) return true;
+  ReportMissing(spriteName);
+  return false;
 }
 
 float AtlasFile::DrawSprite(const std::string& spriteName, const SpriteDraw& draw) {
-  if (service_) QueueQuad(service_, MainSpriteQuad(Source(spriteName), draw));
+  SpriteSource source;
+  if (DrawSource(spriteName, &source)) QueueQuad(service_, MainSpriteQuad(source, draw));
   return draw.z;
 }
 
@@ -185,17 +203,18 @@ float AtlasFile::DrawWholeSprite(const std::string& spriteName, std::uint32_t fl
 float AtlasFile::DrawSpriteCentreOrCorner(const std::string& spriteName, float z, const float* centre,
                                           const float* topLeft, const float* scale, float rotation, float alpha,
                                           std::uint32_t rgb, std::uint32_t blend) {
-  if (service_)
-    QueueQuad(service_, CentreOrCornerQuad(Source(spriteName), z, centre, topLeft, scale, rotation, alpha, rgb, blend));
+  SpriteSource source;
+  if (DrawSource(spriteName, &source))
+    QueueQuad(service_, CentreOrCornerQuad(source, z, centre, topLeft, scale, rotation, alpha, rgb, blend));
   return z;
 }
 
 float AtlasFile::DrawSpriteInRect(const std::string& spriteName, std::uint32_t flags, float z, const float* sourceRect,
                                   const float* destRect, const float* scale, float rotation, float alpha,
                                   std::uint32_t rgb, std::uint32_t blend) {
-  if (service_)
-    QueueQuad(service_,
-              RectSpriteQuad(Source(spriteName), flags, z, sourceRect, destRect, scale, rotation, alpha, rgb, blend));
+  SpriteSource source;
+  if (DrawSource(spriteName, &source))
+    QueueQuad(service_, RectSpriteQuad(source, flags, z, sourceRect, destRect, scale, rotation, alpha, rgb, blend));
   return z;
 }
 
@@ -206,8 +225,9 @@ float AtlasFile::DrawScrollingBackground(const std::string& spriteName, float de
 
 float AtlasFile::DrawWaveSprite(const std::string& spriteName, float z, const float* point, const float* rgba,
                                 float stripHeight, float phase, float phaseStep, float amplitude) {
-  if (service_) {
-    const auto quads = WaveSpriteQuads(Source(spriteName), z, point, rgba, stripHeight, phase, phaseStep, amplitude);
+  SpriteSource source;
+  if (DrawSource(spriteName, &source)) {
+    const auto quads = WaveSpriteQuads(source, z, point, rgba, stripHeight, phase, phaseStep, amplitude);
     QueueQuads(service_, quads.data(), quads.size());
   }
   return z;

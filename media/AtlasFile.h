@@ -81,10 +81,14 @@ class AtlasFile {
   void GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height);
 
   // Drawing straight from this atlas (the tile map draws from "mapdata.utx" so): the quads go
-  // to the service the atlas was given, nothing is drawn without one. Each returns z.
+  // to the service the atlas was given, nothing is drawn without one, nor for a sprite the
+  // atlas lacks (which is reported once). Each returns z.
   void SetService(SpriteTextureService* service) { service_ = service; }
-  // The sprite's drawing quantities, after its first-use texture step.
-  SpriteSource Source(const std::string& spriteName);
+  // The drawing quantities of a sprite the atlas holds a picture for, after its first-use
+  // texture step; false (nothing to draw) for a name it lacks or a record without a texture.
+  bool FindSource(const std::string& spriteName, SpriteSource* out);
+  // Says once per name that the atlas has no picture for it; later calls are silent.
+  void ReportMissing(const std::string& spriteName);
   float DrawSprite(const std::string& spriteName, const SpriteDraw& draw);
   float DrawWholeSprite(const std::string& spriteName, std::uint32_t flags, float z, const float* point,
                         const float* scale, float rotation, float alpha, std::uint32_t rgb, std::uint32_t blend);
@@ -111,5 +115,8 @@ class AtlasFile {
   std::map<std::string, AtlasSprite> sprites_;
   std::set<std::string> texturesMade_;
   std::map<std::string, Embedded> embedded_;
+  std::set<std::string> reportedMissing_;
   SpriteTextureService* service_ = nullptr;
+  // FindSource for the atlas's own drawers: a miss is reported.
+  bool DrawSource(const std::string& spriteName, SpriteSource* out);
 };

@@ -130,6 +130,9 @@ void Graphics::DrawBatch(const Batch& batch) {
   TextureManager* tm = TextureManager::Instance();
   platform::TextureId primary = 0, secondary = 0;
   if (TextureEntry* e = tm->SetTexture(key.texture, 0)) primary = e->texture;
+  // A record without a texture name is a plain coloured quad; one whose texture is absent
+  // (never loaded, refused by the GPU) draws nothing rather than that plain quad.
+  if (!key.texture.empty() && !primary) return;
   if (blend == platform::GpuBlend::kMasked) {
     if (TextureEntry* e = tm->SetTexture(key.secondaryTexture, 0)) secondary = e->texture;
   }

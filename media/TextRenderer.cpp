@@ -179,7 +179,7 @@ std::vector<std::string> TextRenderer::WrapLines(const std::string& text) {
       text,
       [&](unsigned code, const char* bytes, int length) {
         const float advance = MeasureChar(code).width;
-        if (width + advance > static_cast<float>(pageWidth_)) {
+        if (width + advance > static_cast<float>(pageWidth_ - 2 * kGutter)) {
           lines.push_back(current);
           lines.emplace_back();
           current.clear();
@@ -214,36 +214,41 @@ TextSize TextRenderer::MeasureHalfExtent(const std::string& text) {
   return {s.width / 2, s.height / 2};
 }
 
-// Moves the write position on when something width x height does not fit the rest of the
-// row: to the next row, or to a new page when fewer than two such rows remain.
+// Moves the write position on when something width x height, with a gutter on each side,
+// does not fit the rest of the row: to the next row, or to a new page when fewer than two
+// such rows remain. A line is written a gutter right of and below the write position.
 void TextRenderer::MoveToFreeSpace(float width, float height) {
-  if (static_cast<float>(writeX_) + width < static_cast<float>(pageWidth_)) return;
+  if (static_cast<float>(writeX_) + width + 2 * kGutter < static_cast<float>(pageWidth_)) return;
   const int oldY = writeY_;
-  writeY_ += static_cast<int>(height);
+  writeY_ += static_cast<int>(height) + kGutter;
   writeX_ = 0;
-  if (static_cast<float>(oldY) + 2 * height >= static_cast<float>(pageHeight_)) {
+  if (static_cast<float>(oldY) + 2 * (height + kGutter) + kGutter >= static_cast<float>(pageHeight_)) {
     NewPage();
     writeX_ = 0;
     writeY_ = 0;
   }
 }
 
-void TextRenderer::RenderGlyph(unsigned code) {
+void TextRenderer::RenderGlyph(unsigned code, const TextRun& run) {
   const platform::GlyphBitmap* g = GlyphOf(code);
   if (!g || !current_) return;
   Page& page = *current_;
   page.dirty = true;
-  const int top = writeY_ + ascent_ - g->originY;
+  const int top = static_cast<int>(run.y) + ascent_ - g->originY;
   const int left = writeX_ + g->originX;
   const std::uint32_t textRgb = font_.textColour & 0xFFFFFF;
   const std::uint32_t borderRgb = font_.borderColour & 0xFFFFFF;
   auto alphaOf = [&](int level) -> std::uint32_t {
     return font_.antialiased ? static_cast<std::uint32_t>(level * 3 + 63) : 0xFFu;
   };
-  // Pixels outside the page are dropped: negative bearings, glyphs taller than the row and
-  // the border stamp all reach past the glyph's box.
+  // Pixels outside the line's box are dropped: negative bearings, glyphs taller than the row
+  // and the border stamp all reach past it. Its quad never shows them, and left in the
+  // gutter they would bleed into a neighbour's edge. The page's edges clip as well.
+  const int boxLeft = std::max(0, static_cast<int>(run.x)), boxTop = std::max(0, static_cast<int>(run.y));
+  const int boxRight = std::min(page.width, static_cast<int>(run.x + run.width));
+  const int boxBottom = std::min(page.height, static_cast<int>(run.y + run.height));
   auto put = [&](int x, int y, std::uint32_t argb, bool onlyOverLowerAlpha) {
-    if (x < 0 || y < 0 || x >= page.width || y >= page.height) return;
+    if (x < boxLeft || y < boxTop || x >= boxRight || y >= boxBottom) return;
     std::uint32_t& px = page.pixels[static_cast<std::size_t>(y) * page.width + x];
     if (!onlyOverLowerAlpha || (px >> 24) < (argb >> 24)) px = argb;
   };
@@ -287,11 +292,12 @@ TextSize TextRenderer::Layout(const std::string& given) {
     run.page = current_ ? current_->name : std::string();
     run.width = size.width;
     run.height = size.height;
+    writeX_ += kGutter;
     run.x = static_cast<float>(writeX_);
-    run.y = static_cast<float>(writeY_);
+    run.y = static_cast<float>(writeY_ + kGutter);
     run.yOffset = 0.5f * accumulated;
     ScanText(
-        line, [&](unsigned code, const char*, int) { RenderGlyph(code); }, [] {});
+        line, [&](unsigned code, const char*, int) { RenderGlyph(code, run); }, [] {});
     layout.runs.push_back(std::move(run));
     previousHeight = size.height;
   }

@@ -73,6 +73,11 @@ TextPageOutput* DefaultTextPageOutput();
 
 class TextRenderer {
  public:
+  // Transparent pixels kept free around every line on a page (and along the page's edges,
+  // which the sampler wraps round): under linear filtering the edge of a line's quad
+  // samples half a pixel beyond it, which must never be a neighbour's glyph.
+  static constexpr int kGutter = 2;
+
   struct Page {
     std::string name;
     int width = 0, height = 0;
@@ -101,7 +106,8 @@ class TextRenderer {
   void Reset();       // drops every page and the cache; a new first page at (0, 0)
   void ReleaseAll();  // drops every page and its texture
 
-  // Lines as the wrapping rule splits them; empty entries mark breaks.
+  // Lines as the wrapping rule splits them (at the page width less the gutters on both
+  // sides); empty entries mark breaks.
   std::vector<std::string> WrapLines(const std::string& text);
 
   const FontDesc& Font() const { return font_; }
@@ -122,7 +128,7 @@ class TextRenderer {
   TextSize MeasureLine(const std::string& line);
   TextSize Layout(const std::string& text);
   void MoveToFreeSpace(float width, float height);
-  void RenderGlyph(unsigned code);
+  void RenderGlyph(unsigned code, const TextRun& run);
   void UploadTouchedPages();
 
   FontDesc font_;

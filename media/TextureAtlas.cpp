@@ -1,6 +1,7 @@
 #include "media/TextureAtlas.h"
 
 #include "media/DrawRecord.h"
+#include "platform/Debug.h"
 
 AtlasFile* TextureAtlas::GetAtlas(const std::string& atlasName) {
   auto it = atlases_.find(atlasName);
@@ -30,23 +31,28 @@ bool PlainSource(SpriteTextureService* service, const std::string& name, SpriteS
 
 void TextureAtlas::GetSpriteSize(const std::string& atlasName, const std::string& spriteName, float* width,
                                  float* height) {
-  if (AtlasFile* atlas = GetAtlas(atlasName)) {
-    atlas->GetSpriteSize(spriteName, TextureMakerOf(service_), width, height);
-    return;
-  }
-  SpriteSource plain;
-  if (PlainSource(service_, spriteName, &plain)) {
-    *width = plain.width;
-    *height = plain.height;
+  AtlasFile* atlas = GetAtlas(atlasName);
+  SpriteSource found;
+  if ((atlas && atlas->FindSource(spriteName, &found)) || PlainSource(service_, spriteName, &found)) {
+    *width = found.width;
+    *height = found.height;
+  } else if (atlas) {
+    atlas->GetSpriteSize(spriteName, TextureMakerOf(service_), width, height);  // its 0 x 0 record
   }
 }
 
 bool TextureAtlas::Source(const std::string& atlasName, const std::string& spriteName, SpriteSource* out) {
-  if (AtlasFile* atlas = GetAtlas(atlasName)) {
-    *out = atlas->Source(spriteName);
-    return true;
+  AtlasFile* atlas = GetAtlas(atlasName);
+  if (atlas && atlas->FindSource(spriteName, out)) return true;
+  // A name the atlas lacks may still be a picture of its own (a loose file, the archive).
+  if (PlainSource(service_, spriteName, out)) return true;
+  if (atlas) {
+    atlas->ReportMissing(spriteName);
+  } else if (reportedMissing_.insert(atlasName + '\0' + spriteName).second) {
+    platform::DebugPrintf("sprite %s: no atlas %s and no picture of that name; it is not drawn\n", spriteName.c_str(),
+                          atlasName.c_str());
   }
-  return PlainSource(service_, spriteName, out);
+  return false;
 }
 
 namespace {

@@ -1,12 +1,13 @@
 // The set of loaded atlases and the sprite drawers on top of it. An atlas is loaded on its
 // first request; a name that failed to load stays failed, and its sprites are then drawn
-// from plain textures of the same name. Textures and the draw queue are reached through a
-// SpriteTextureService, so this file knows neither. The layered drawers take a layer and a
-// sub-layer for the depth (ComputeSpriteDepth), the AtDepth ones a depth z.
+// from plain textures of the same name, as are the names a loaded atlas lacks. Textures and the draw queue are reached
+// through a SpriteTextureService, so this file knows neither. The layered drawers take a layer and a sub-layer for the
+// depth (ComputeSpriteDepth), the AtDepth ones a depth z.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "media/AtlasFile.h"
@@ -22,7 +23,7 @@ class TextureAtlas {
   // The loaded atlas, loading it on the first request; null for one that failed (not retried).
   AtlasFile* GetAtlas(const std::string& atlasName);
   // The sprite's pixel size from the atlas, else the plain texture's image size; when neither
-  // exists the outputs stay as they were.
+  // exists, 0 x 0 from a loaded atlas, and the outputs stay as they were without one.
   void GetSpriteSize(const std::string& atlasName, const std::string& spriteName, float* width, float* height);
 
   // The drawers; each returns the depth it drew at (also when nothing could be drawn).
@@ -62,10 +63,11 @@ class TextureAtlas {
   SpriteTextureService* Service() const { return service_; }
 
  private:
-  // The drawing source of a sprite: from the atlas (texture made on first use) or the plain
-  // texture; false when the plain texture is missing too.
+  // The drawing source of a sprite: from the atlas (texture made on first use), else the
+  // plain texture of that name; false, said once per name, when neither holds it.
   bool Source(const std::string& atlasName, const std::string& spriteName, SpriteSource* out);
 
   SpriteTextureService* service_;
   std::map<std::string, std::unique_ptr<AtlasFile>> atlases_;  // null for a name that failed
+  std::set<std::string> reportedMissing_;                      // atlas name, NUL, sprite name
 };

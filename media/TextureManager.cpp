@@ -1,5 +1,6 @@
 #include "media/TextureManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/Archive.h"
 #include "app/ByteOrder.h"
 #include "media/Graphics.h"
+#include "platform/Debug.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 
@@ -15,6 +17,19 @@ namespace {
 TextureManager* g_textures = nullptr;
 
 platform::GpuDevice* Device() { return Graphics::Instance()->Device(); }
+
+// Whether a picture of w x h in a texture of tw x th fits the GPU; says which picture does
+// not. A refused picture is left absent, so it draws nothing rather than a blank quad.
+bool FitsGpu(const platform::GpuDevice& device, const std::string& name, int w, int h, int tw, int th) {
+  if (!device.IsReady()) return false;     // nothing is made without a GPU; nothing to say either
+  constexpr int kLargestPadded = 1 << 13;  // NextPowerOfTwo goes no higher
+  const int limit = std::min(device.MaxTextureSize(), kLargestPadded);
+  if (tw >= w && th >= h && tw <= limit && th <= limit) return true;
+  platform::DebugPrintf(
+      "texture: %s is %d x %d pixels, more than the largest texture the GPU takes (%d x %d); not drawn\n", name.c_str(),
+      w, h, limit, limit);
+  return false;
+}
 
 std::uint32_t Be32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
@@ -80,7 +95,10 @@ int TextureManager::CreateTexture(std::string name, int width, int height, int e
     e.textureWidth = NextPowerOfTwo(width);
     e.textureHeight = NextPowerOfTwo(height);
     e.texture = device->CreateTexture(e.textureWidth, e.textureHeight, nullptr);
-    if (!e.texture) return 0;
+    if (!e.texture) {
+      FitsGpu(*device, name, width, height, e.textureWidth, e.textureHeight);
+      return 0;
+    }
   }
   e.extra = extra;
   return 1;
@@ -96,7 +114,7 @@ int TextureManager::CreateFromMemory(std::string name, char* data, unsigned size
   if (!platform::DecodeImage(data, size, &w, &h, &rgba)) return 0;
   // The image sits in the top-left corner of a power-of-two texture, unscaled.
   int tw = NextPowerOfTwo(w), th = NextPowerOfTwo(h);
-  if (tw < w || th < h) return 0;
+  if (!FitsGpu(*device, name, w, h, tw, th)) return 0;
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(tw) * th * 4, 0);
   for (int y = 0; y < h; ++y) {
     std::memcpy(&padded[static_cast<std::size_t>(y) * tw * 4], &rgba[static_cast<std::size_t>(y) * w * 4],

@@ -132,6 +132,9 @@ bool GpuDevice::Create(Window* window, int backWidth, int backHeight) {
     return false;
   }
   window_ = window;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxTextureSize_ = maxSize;
   for (int i = 0; i < 5; ++i) {
     programs_[i] = Link(kFragmentBodies[i]);
     if (!programs_[i]) {
@@ -199,12 +202,18 @@ void GpuDevice::Destroy() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   white_ = sampler_ = vbo_ = vao_ = 0;
+  maxTextureSize_ = 0;
   ready_ = false;
   window_ = nullptr;
 }
 
+int GpuDevice::MaxTextureSize() const {
+  return sizeLimit_ > 0 && sizeLimit_ < maxTextureSize_ ? sizeLimit_ : maxTextureSize_;
+}
+
 TextureId GpuDevice::CreateTexture(int width, int height, const std::uint8_t* rgba) {
-  if (!ready_ || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+  const int maxSide = MaxTextureSize();
+  if (!ready_ || width <= 0 || height <= 0 || width > maxSide || height > maxSide) return 0;
   std::vector<std::uint8_t> zeros;
   if (!rgba) {
     zeros.assign(static_cast<std::size_t>(width) * height * 4, 0);

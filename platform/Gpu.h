@@ -44,8 +44,13 @@ class GpuDevice {
   int BackWidth() const { return backWidth_; }
   int BackHeight() const { return backHeight_; }
 
+  // The largest texture side the GPU takes (asked once when the device is made), held to
+  // the limit a test set; 0 before Create.
+  int MaxTextureSize() const;
+  // Tests stand in for a small GPU: textures above limit x limit are refused. 0 lifts it.
+  void SetTextureSizeLimit(int limit) { sizeLimit_ = limit; }
   // A texture of the size given; rgba (rows top first, 4 bytes per pixel) or null for
-  // transparent black. 0 on failure.
+  // transparent black. 0 on failure, also for a side above MaxTextureSize().
   TextureId CreateTexture(int width, int height, const std::uint8_t* rgba);
   // Replaces the texture's top-left width x height pixels with ARGB words (rows top first).
   bool UploadArgb(TextureId texture, int width, int height, const std::uint32_t* argb);
@@ -88,6 +93,7 @@ class GpuDevice {
   bool ready_ = false;
   bool linear_ = true;
   int backWidth_ = 0, backHeight_ = 0;
+  int maxTextureSize_ = 0, sizeLimit_ = 0;
   int currentWidth_ = 0, currentHeight_ = 0;
   unsigned programs_[5] = {};
   int screenLoc_[5] = {};

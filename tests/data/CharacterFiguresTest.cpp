@@ -23,8 +23,12 @@ namespace {
 class RecordingSprites : public SpriteTextureService {
  public:
   std::vector<SpriteQuad> quads;
+  std::vector<std::string> bound;  // plain pictures asked for
   void CreateFromMemory(const std::string&, char* data, unsigned) override { delete[] data; }
-  bool BindPlain(const std::string&, float*, float*, float*, float*) override { return false; }
+  bool BindPlain(const std::string& name, float*, float*, float*, float*) override {
+    bound.push_back(name);
+    return false;
+  }
   void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
 };
 
@@ -121,6 +125,7 @@ class CharacterFiguresTest : public chartest::CharacterTest {
   }
   void Clear() {
     sprites_.quads.clear();
+    sprites_.bound.clear();
     pages_.quads.clear();
   }
 
@@ -444,9 +449,10 @@ TEST_F(CharacterFiguresTest, EnemyLabelDropsOnlyLeadingUnderscores) {
     if (std::string(c.label) != c.name) {
       EXPECT_EQ(gs->textRenderer->CachedLayout(c.name), nullptr);
     }
-    // The picture keeps the whole name.
-    ASSERT_FALSE(sprites_.quads.empty());
-    EXPECT_EQ(sprites_.quads[0].texture, "") << "no picture named " << c.name << ".png in the atlas";
+    // The picture keeps the whole name: neither the atlas nor a picture of its own holds it,
+    // so nothing is drawn after looking for it under that name.
+    EXPECT_TRUE(sprites_.quads.empty());
+    EXPECT_EQ(sprites_.bound, std::vector<std::string>{std::string(c.name) + ".png"});
   }
 }
 
@@ -492,8 +498,8 @@ TEST_F(CharacterFiguresTest, EnemyMarksArePlacedByChipSize) {
   big.chipHeight = 80;
   big.position = {300, 200, 1, 0};
   big.DrawStatusIcons();
-  ASSERT_EQ(sprites_.quads.size(), 2u);
-  EXPECT_EQ(Describe(sprites_.quads[1]), "毒ドクロ.png@250,119");
+  ASSERT_EQ(sprites_.quads.size(), 1u) << "no name, no picture: the mark alone";
+  EXPECT_EQ(Describe(sprites_.quads[0]), "毒ドクロ.png@250,119");
 }
 
 TEST_F(CharacterFiguresTest, EnemyShownAsAPersonUsesItsJobSheet) {

@@ -1,6 +1,7 @@
 // Atlas files: the writer's output read back, the loading order, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/Archive.h"
@@ -53,11 +54,11 @@ TEST_F(AtlasRoundTrip, PackedPicturesReadBackWithTheirPixels) {
       {"剣.png", Filled(20, 10, 200, 0, 0)},
       {"num0000.png", Filled(20, 28, 0, 200, 0)},
       {"大.png", Filled(300, 40, 0, 0, 100)},
-      {"特大.png", Filled(70, 600, 50, 50, 0)},  // taller than the page: a page of its own
+      {"特大.png", Filled(506, 506, 50, 50, 0)},  // leaves no room beside or below it: a second page
   };
   AtlasLayout layout;
   std::string error;
-  ASSERT_TRUE(PackAtlas(pictures, "t_page", 256, &layout, &error)) << error;
+  ASSERT_TRUE(PackAtlas(pictures, "t_page", 512, &layout, &error)) << error;
   AtlasFile atlas;
   ASSERT_TRUE(atlas.Parse(EncodeAtlas(layout.sprites, layout.pages), "t.utx"));
   ASSERT_EQ(atlas.Sprites().size(), 4u);
@@ -70,6 +71,8 @@ TEST_F(AtlasRoundTrip, PackedPicturesReadBackWithTheirPixels) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width & (img->width - 1), 0) << "page width is a power of two";
     EXPECT_EQ(img->height & (img->height - 1), 0) << "page height is a power of two";
+    EXPECT_LE(img->width, 512);
+    EXPECT_LE(img->height, 512);
     pages[f.name] = *img;
   }
   for (const AtlasPicture& p : pictures) {
@@ -87,6 +90,35 @@ TEST_F(AtlasRoundTrip, PackedPicturesReadBackWithTheirPixels) {
         ASSERT_EQ(std::memcmp(page.At(s.left + x, s.top + y), p.image.At(x, y), 4), 0) << x << "," << y;
   }
   EXPECT_NE(atlas.FindSprite("特大.png").textureFile, atlas.FindSprite("剣.png").textureFile);
+}
+
+TEST_F(AtlasRoundTrip, NoPageIsLargerThanTheLimitAndALargerPictureIsRefusedByName) {
+  struct Case {
+    int maxPage, width, height;
+    int page;  // the page side written; 0: refused
+  };
+  const Case cases[] = {
+      {256, 256, 10, 256}, {256, 257, 10, 0},
+      {256, 10, 257, 0},   {300, 256, 1, 256},  // the limit is the largest power of two not above it
+      {300, 257, 1, 0},    {1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maxPage) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    AtlasLayout layout;
+    std::string error;
+    const bool packed = PackAtlas({{"wide.png", Filled(c.width, c.height, 9, 9, 9)}}, "p", c.maxPage, &layout, &error);
+    ASSERT_EQ(packed, c.page != 0) << error;
+    if (!packed) {
+      EXPECT_NE(error.find("wide.png is " + std::to_string(c.width) + " x " + std::to_string(c.height)),
+                std::string::npos)
+          << error;
+      continue;
+    }
+    ASSERT_EQ(layout.pages.size(), 1u);
+    auto img = platform::DecodePng(layout.pages[0].data.data(), layout.pages[0].data.size());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(std::max(img->width, img->height), c.page);
+  }
 }
 
 TEST_F(AtlasRoundTrip, WriterIsDeterministicAndRefusesDuplicateNames) {

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "app/Archive.h"
+#include "media/DrawRecord.h"
 #include "media/GpuSpriteServices.h"
 #include "media/Graphics.h"
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
 #include "media/TextureManager.h"
 #include "platform/Image.h"
+#include "platform/PngImage.h"
+#include "platform/Window.h"
 #include "tests/support/GpuWindowTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/common/AtlasWriter.h"
@@ -95,6 +98,16 @@ class PicturesAndTextGpuTest : public testsupport::GpuWindowTest {
       for (int x = x0; x < x1; ++x) {
         const Rgb p = Pixel(x, y);
         n += p.r > 200 && p.g > 200 && p.b > 200;
+      }
+    return n;
+  }
+  // Pixels that are neither black nor nearly so inside [x0, x1) x [y0, y1).
+  int LitPixels(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Rgb p = Pixel(x, y);
+        n += p.r > 8 || p.g > 8 || p.b > 8;
       }
     return n;
   }
@@ -262,6 +275,166 @@ TEST_F(PicturesAndTextGpuTest, TextSpillingOntoASecondPageDrawsFromBothPages) {
       for (int x = static_cast<int>(run.x); x < static_cast<int>(run.x + run.width); ++x)
         opaque += px[(static_cast<std::size_t>(y) * e->textureWidth + x) * 4 + 3] == 255;
     EXPECT_GT(opaque, 100) << "page " << run.page << " row at " << run.y;
+  }
+}
+
+// A picture above the GPU's largest texture is refused by name and then drawn as absent:
+// neither a blank quad nor anything else appears where it would have been.
+TEST_F(PicturesAndTextGpuTest, PictureAboveTheLargestTextureIsRefusedAndDrawsNothing) {
+  platform::GpuDevice* device = g_->Device();
+  ASSERT_GE(device->MaxTextureSize(), 1024) << "asked of the GPU when the device was made";
+  device->SetTextureSizeLimit(64);
+  struct Limit {
+    platform::GpuDevice* device;
+    ~Limit() { device->SetTextureSizeLimit(0); }
+  } restore{device};
+  ASSERT_EQ(device->MaxTextureSize(), 64);
+
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("big.utx"),
+                         {{"wide.png", Solid(100, 20, kGreen)}, {"small.png", Solid(20, 20, kGreen)}}, "big_page",
+                         &error, 128))
+      << error;
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  TextureAtlas atlases(gpu);
+  ASSERT_NE(atlases.GetAtlas("big.utx"), nullptr);
+  // Straight through the texture manager: a 100 x 20 picture needs a 128-wide texture.
+  auto png = platform::EncodePng(Solid(100, 20, kRed));
+  ASSERT_TRUE(png);
+  char* bytes = new char[png->size()];
+  std::copy(png->begin(), png->end(), bytes);
+  std::string printed = testsupport::PrintedDiagnostics(
+      [&] { EXPECT_EQ(TextureManager::Instance()->CreateFromMemory("toowide.png", bytes, png->size()), 0); });
+  EXPECT_EQ(TextureManager::Instance()->Find("toowide.png"), nullptr);
+  EXPECT_NE(printed.find("toowide.png is 100 x 20"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("64 x 64"), std::string::npos) << printed;
+
+  // Through the atlas: its single page of 128 x 32 does not fit, so neither sprite shows.
+  printed = testsupport::PrintedDiagnostics([&] {
+    for (int frame = 0; frame < 2; ++frame) {
+      g_->ClearDrawQueue();
+      const float at[2] = {100, 100}, other[2] = {300, 100};
+      atlases.DrawWholeSpriteAtDepth("big.utx", "wide.png", 0, 0.5f, at, nullptr, 0, 1, 0xFFFFFF, 0);
+      atlases.DrawWholeSpriteAtDepth("big.utx", "small.png", 0, 0.5f, other, nullptr, 0, 1, 0xFFFFFF, 0);
+      Render();
+    }
+  });
+  EXPECT_EQ(LitPixels(0, 0, 640, 480), 0) << "a refused picture draws nothing";
+  EXPECT_NE(printed.find("big_page00.png is 128 x 32"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("big_page00.png"), printed.rfind("big_page00.png")) << "said once: " << printed;
+}
+
+// The figure sheets missing from an atlas: the figures draw nothing (they once drew white
+// columns, a quad sized by its destination without a texture) and each name is said once.
+// Plain coloured quads, which name no texture, still draw.
+TEST_F(PicturesAndTextGpuTest, MissingSpriteDrawsNoQuadAndIsReportedOnce) {
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("nofig.utx"), {{"green.png", Solid(20, 20, kGreen)}}, "nofig_page", &error))
+      << error;
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  TextureAtlas atlases(gpu);
+  const std::string printed = testsupport::PrintedDiagnostics([&] {
+    for (int frame = 0; frame < 3; ++frame) {
+      g_->ClearDrawQueue();
+      for (int member = 0; member < 4; ++member) {
+        const float source[4] = {0, 0, 32, 48};
+        const float dest[4] = {100.0f + member * 60, 200, 148.0f + member * 60, 300};
+        atlases.DrawCroppedSpriteAtDepth("nofig.utx", "01.png", 0, 0.5f, source, dest, nullptr, 0, 1, 0xFFFFFF, 0);
+      }
+      // A record naming a texture nobody has: dropped at the draw queue too.
+      DrawRecord named;
+      named.texture = "nowhere.png";
+      DrawRecord plain;
+      const float corners[4][2] = {{500, 400}, {520, 400}, {500, 420}, {520, 420}};
+      for (int i = 0; i < 4; ++i) {
+        for (DrawRecord* r : {&named, &plain}) {
+          r->vertices[i].x = corners[i][0] - (r == &named ? 400 : 0);
+          r->vertices[i].y = corners[i][1];
+          r->vertices[i].z = 0.5f;
+          r->vertices[i].colour = 0xFFFFFFFFu;
+        }
+      }
+      g_->QueueSprite(named);
+      g_->QueueSprite(plain);
+      Render();
+    }
+  });
+  KeepScreenshot("missing-figures.png");
+  EXPECT_EQ(LitPixels(0, 0, 640, 390), 0) << "no quad where the figures would stand";
+  EXPECT_EQ(LitPixels(90, 390, 130, 430), 0) << "no quad for a record whose texture is absent";
+  EXPECT_EQ(BrightPixels(500, 400, 520, 420), 400) << "an untextured quad is a plain white one";
+  EXPECT_NE(printed.find("01.png"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("01.png"), printed.rfind("01.png")) << "said once: " << printed;
+}
+
+// Two texts laid side by side on one page, drawn magnified under linear filtering: each
+// quad's edge samples half a texel past its line, which must be the page's transparent
+// gutter, never the neighbour's glyph. The pixels just outside each quad stay untouched, and
+// the texels round each line on the GPU's page are transparent.
+TEST_F(PicturesAndTextGpuTest, TextsSharingAPageKeepTheirNeighboursOutUnderLinearFiltering) {
+  g_->SetTextureFilter(Graphics::kFilterLinear);
+  struct Point {
+    Graphics* g;
+    ~Point() { g->SetTextureFilter(Graphics::kFilterPoint); }
+  } restore{g_};
+  GpuSpriteServices* gpu = GpuSpriteServices::Instance();
+  FontDesc font;
+  font.border = 1;  // the border stamp reaches right and down past each glyph
+  font.borderColour = 0xFFFFFF;
+  TextRenderer text(&font, gpu);
+  text.SetPageFormat(512, 512, 32);
+  const char* const texts[] = {"国j", "jＷ", "■g"};
+  const float scale[2] = {4, 4};  // quads twice the page's pixels: magnified, so the edges blend
+  struct Placed {
+    const TextRun* run;
+    int left, top, right, bottom;  // the quad on screen
+  };
+  std::vector<Placed> placed;
+  float y = 10;
+  for (const char* t : texts) {
+    const float at[2] = {20, y};
+    text.DrawText(t, 0.3f, kLeft | kTop, at, 1, 0xFFFFFF, 0, scale);
+    const TextLayout* layout = text.CachedLayout(t);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->runs.size(), 1u);
+    const TextRun& run = layout->runs[0];
+    placed.push_back(
+        {&run, 20, static_cast<int>(y), 20 + static_cast<int>(run.width * 2), static_cast<int>(y + run.height * 2)});
+    y += run.height * 2 + 20;
+  }
+  ASSERT_EQ(placed[0].run->page, placed[1].run->page) << "the texts must share a page";
+  ASSERT_EQ(placed[0].run->y, placed[1].run->y) << "and a row, side by side";
+  ASSERT_LT(placed.back().bottom, 480);
+  Render();
+  KeepScreenshot("texts-sharing-a-page.png");
+
+  for (const Placed& p : placed) {
+    SCOPED_TRACE("line at page x " + std::to_string(static_cast<int>(p.run->x)));
+    ASSERT_LT(p.right + 3, 640);
+    EXPECT_GT(BrightPixels(p.left, p.top, p.right, p.bottom), 100) << "the text itself";
+    // Just outside the quad: two pixels all round.
+    EXPECT_EQ(LitPixels(p.left - 3, p.top - 3, p.right + 3, p.top), 0) << "above";
+    EXPECT_EQ(LitPixels(p.left - 3, p.bottom, p.right + 3, p.bottom + 3), 0) << "below";
+    EXPECT_EQ(LitPixels(p.left - 3, p.top, p.left, p.bottom), 0) << "left";
+    EXPECT_EQ(LitPixels(p.right, p.top, p.right + 3, p.bottom), 0) << "right";
+  }
+  // The page as the GPU holds it: the ring of texels round each line is transparent.
+  const TextureEntry* e = TextureManager::Instance()->Find(placed[0].run->page);
+  ASSERT_TRUE(e && e->texture);
+  std::vector<std::uint8_t> px;
+  ASSERT_TRUE(g_->Device()->ReadTexture(e->texture, e->textureWidth, e->textureHeight, &px));
+  for (const Placed& p : placed) {
+    if (p.run->page != placed[0].run->page) continue;
+    const int x0 = static_cast<int>(p.run->x), y0 = static_cast<int>(p.run->y);
+    const int x1 = x0 + static_cast<int>(p.run->width), y1 = y0 + static_cast<int>(p.run->height);
+    int lit = 0;
+    for (int ty = y0 - 1; ty <= y1; ++ty)
+      for (int tx = x0 - 1; tx <= x1; ++tx) {
+        if (tx >= x0 && tx < x1 && ty >= y0 && ty < y1) continue;
+        const int wx = (tx + e->textureWidth) % e->textureWidth, wy = (ty + e->textureHeight) % e->textureHeight;
+        lit += px[(static_cast<std::size_t>(wy) * e->textureWidth + wx) * 4 + 3] != 0;
+      }
+    EXPECT_EQ(lit, 0) << "texels round the line at (" << x0 << ", " << y0 << ")";
   }
 }
 

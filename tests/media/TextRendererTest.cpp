@@ -176,8 +176,9 @@ TEST_F(TextRendererTest, LongTextWrapsAtThePageWidth) {
   EXPECT_EQ(nonEmpty * 2 - 1, lines.size());  // each break leaves one empty mark
   const float advance = r_->MeasureText("字").width;
   const TextSize s = r_->MeasureText(text);
-  EXPECT_LE(s.width, 512);
-  EXPECT_GT(s.width + advance, 512);  // as many as fit
+  constexpr int kRoom = 512 - 2 * TextRenderer::kGutter;  // the gutters stay free
+  EXPECT_LE(s.width, kRoom);
+  EXPECT_GT(s.width + advance, kRoom);  // as many as fit
   EXPECT_EQ(s.height, nonEmpty * r_->LineHeight());
   Draw(text);
   EXPECT_EQ(out_.quads.size(), nonEmpty);
@@ -196,14 +197,16 @@ TEST_F(TextRendererTest, NewRowAndNewPageRules) {
   Draw("えおか");  // does not fit the rest of the row: next row
   const TextLayout* second = r_->CachedLayout("えおか");
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->runs[0].x, 0);
-  EXPECT_EQ(second->runs[0].y, r_->LineHeight());
-  EXPECT_EQ(afterFirst, r_->MeasureText("あいう").width);
+  constexpr int kGutter = TextRenderer::kGutter;
+  EXPECT_EQ(second->runs[0].x, kGutter);
+  EXPECT_EQ(second->runs[0].y, r_->LineHeight() + 2 * kGutter);  // a gutter above each row
+  EXPECT_EQ(afterFirst, kGutter + r_->MeasureText("あいう").width);
   EXPECT_EQ(second->runs[0].page, firstPage);
-  Draw("きくけ");  // a third row would end below the page: new page at (0, 0)
+  Draw("きくけ");  // a third row would end below the page: new page, written from its corner
   const TextLayout* third = r_->CachedLayout("きくけ");
   EXPECT_NE(third->runs[0].page, firstPage);
-  EXPECT_EQ(third->runs[0].y, 0);
+  EXPECT_EQ(third->runs[0].x, kGutter);
+  EXPECT_EQ(third->runs[0].y, kGutter);
   EXPECT_EQ(r_->Pages().size(), 2u);
   EXPECT_EQ(out_.created.size(), 2u);
 }
@@ -302,6 +305,53 @@ TEST_F(TextRendererTest, GlyphsAreClippedToThePage) {
       }
     EXPECT_GT(kept, 20);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// Every pixel a text writes lies inside its own line's box, and the boxes keep a gutter
+// between one another and from the page's edges: a line's quad, sampled half a pixel past
+// its edge under linear filtering, sees only transparent pixels there.
+TEST_F(TextRendererTest, LinesKeepATransparentGutter) {
+  constexpr int kGutter = TextRenderer::kGutter;
+  // Descenders, wide and negative-bearing glyphs, two-line texts, rows filled to the edge.
+  const char* const kTexts[] = {"gjy", "Ｗ国", "jjj\nfff", "語語語語", "ygq", "川", "Ｊ\nＪ", "ＭＭＭＭＭＭＭ", "g"};
+  FontDesc plain, bordered, italic;
+  bordered.border = 1;
+  italic.italic = 1;
+  for (const FontDesc& font : {plain, bordered, italic}) {
+    SCOPED_TRACE(font.border ? "bordered" : font.italic ? "italic" : "plain");
+    Make(font, 160, 160);
+    for (const char* t : kTexts) Draw(t);
+    ASSERT_GT(r_->Pages().size(), 1u) << "the texts must fill a page to reach its far edges";
+    for (const auto& [name, page] : r_->Pages()) {
+      std::vector<const TextRun*> runs;
+      for (const char* t : kTexts)
+        for (const TextRun& run : r_->CachedLayout(t)->runs)
+          if (run.page == name) runs.push_back(&run);
+      int outside = 0, inside = 0;
+      for (int y = 0; y < page->height; ++y)
+        for (int x = 0; x < page->width; ++x) {
+          if (!page->pixels[static_cast<std::size_t>(y) * page->width + x]) continue;
+          bool in = false;
+          for (const TextRun* run : runs)
+            in |= x >= run->x && x < run->x + run->width && y >= run->y && y < run->y + run->height;
+          (in ? inside : outside) += 1;
+        }
+      EXPECT_EQ(outside, 0) << "page " << name;
+      EXPECT_GT(inside, 0) << "page " << name;
+      for (const TextRun* a : runs) {
+        EXPECT_GE(a->x, kGutter);
+        EXPECT_GE(a->y, kGutter);
+        EXPECT_LE(a->x + a->width, page->width - kGutter);
+        EXPECT_LE(a->y + a->height, page->height - kGutter);
+        for (const TextRun* b : runs) {
+          if (a == b) continue;
+          const bool apart = a->x + a->width + kGutter <= b->x || b->x + b->width + kGutter <= a->x ||
+                             a->y + a->height + kGutter <= b->y || b->y + b->height + kGutter <= a->y;
+          EXPECT_TRUE(apart) << "lines at (" << a->x << ", " << a->y << ") and (" << b->x << ", " << b->y << ")";
+        }
+      }
+    }
   }
 }
 

@@ -73,16 +73,46 @@ TEST_F(TextureAtlasTest, AtlasSpritesMakeTheirPageOnceAndDraw) {
   EXPECT_EQ(h, 10);
 }
 
-TEST_F(TextureAtlasTest, MissingSpriteDrawsAnEmptyQuad) {
+// Occurrences of text in what was printed.
+int CountOf(const std::string& printed, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = printed.find(text); at != std::string::npos; at = printed.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(TextureAtlasTest, MissingSpriteDrawsNothingAndSaysSoOnce) {
   const float p[2] = {100, 100};
-  atlases_.DrawWholeSpriteAtDepth("qarn.utx", "none.png", 0, 0.4f, p, nullptr, 0, 1, 0xFFFFFF, 0);
-  ASSERT_EQ(service_.quads.size(), 1u);
-  EXPECT_EQ(service_.quads[0].texture, "");
-  EXPECT_EQ(service_.quads[0].corners[0].x, service_.quads[0].corners[3].x);
+  const float dest[4] = {100, 100, 140, 180};  // a sized destination: the quad that once showed white
+  const std::string printed = testsupport::PrintedDiagnostics([&] {
+    for (int frame = 0; frame < 3; ++frame) {
+      atlases_.DrawWholeSpriteAtDepth("qarn.utx", "none.png", 0, 0.4f, p, nullptr, 0, 1, 0xFFFFFF, 0);
+      atlases_.DrawCroppedSpriteAtDepth("qarn.utx", "none.png", 0, 0.4f, nullptr, dest, nullptr, 0, 1, 0xFFFFFF, 0);
+      atlases_.DrawSpriteCentreOrCornerAtDepth("qarn.utx", "none.png", 0.4f, p, nullptr, nullptr, 0, 1, 0, 0);
+      const float rgba[4] = {1, 1, 1, 1};
+      atlases_.DrawWaveSprite("qarn.utx", "none.png", 0.4f, p, rgba, 2, 0, 10, 3);
+      atlases_.DrawWholeSpriteAtDepth("gone.utx", "absent.png", 0, 0.4f, p, nullptr, 0, 1, 0xFFFFFF, 0);
+    }
+  });
+  EXPECT_TRUE(service_.quads.empty());
+  EXPECT_EQ(CountOf(printed, "none.png"), 1) << printed;
+  EXPECT_EQ(CountOf(printed, "absent.png"), 1) << printed;
   float w = 7, h = 7;
   atlases_.GetSpriteSize("qarn.utx", "none.png", &w, &h);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
+}
+
+TEST_F(TextureAtlasTest, NameTheAtlasLacksIsDrawnFromAPictureOfItsOwn) {
+  service_.plain["own.png"] = {30, 20};
+  const float p[2] = {50, 50};
+  atlases_.DrawWholeSpriteAtDepth("qarn.utx", "own.png", 5, 0.7f, p, nullptr, 0, 1, 0xFFFFFF, 0);
+  ASSERT_EQ(service_.quads.size(), 1u);
+  EXPECT_EQ(service_.quads[0].texture, "own.png");
+  EXPECT_EQ(service_.quads[0].corners[3].x, 80);
+  float w = 0, h = 0;
+  atlases_.GetSpriteSize("qarn.utx", "own.png", &w, &h);
+  EXPECT_EQ(w, 30);
+  EXPECT_EQ(h, 20);
 }
 
 TEST_F(TextureAtlasTest, MissingAtlasFallsBackToPlainTextures) {
@@ -190,23 +220,27 @@ TEST_F(SingleAtlasDrawers, EachDrawerUsesTheAtlasRecord) {
 TEST_F(SingleAtlasDrawers, MissingSpritesAndTexturesThatAreNotEmbedded) {
   atlas_.SetService(&service_);
   const float p[2] = {30, 30};
+  const float dest[4] = {0, 0, 40, 80};
   // A texture file the atlas does not hold is the texture manager's to load by name.
   atlas_.DrawSpriteCentreOrCorner("loose.png", 0.5f, p, nullptr, nullptr, 0, 1, 0xFFFFFF, 0);
-  // A sprite the atlas lacks: a quad of no size without a texture, from every drawer.
-  atlas_.DrawSprite("none.png", SpriteDraw{0, 0.5f, p});
-  atlas_.DrawSpriteCentreOrCorner("none.png", 0.5f, nullptr, p, nullptr, 0, 1, 0xFFFFFF, 0);
-  atlas_.DrawSpriteInRect("none.png", 0, 0.5f, nullptr, nullptr, nullptr, 0, 1, 0xFFFFFF, 0);
+  // A sprite the atlas lacks draws nothing from any drawer, and is reported once.
+  const std::string printed = testsupport::PrintedDiagnostics([&] {
+    for (int frame = 0; frame < 2; ++frame) {
+      atlas_.DrawSprite("none.png", SpriteDraw{0, 0.5f, p});
+      atlas_.DrawSpriteCentreOrCorner("none.png", 0.5f, nullptr, p, nullptr, 0, 1, 0xFFFFFF, 0);
+      atlas_.DrawSpriteInRect("none.png", 0, 0.5f, nullptr, dest, nullptr, 0, 1, 0xFFFFFF, 0);
+      const float rgba[4] = {1, 1, 1, 1};
+      atlas_.DrawWaveSprite("none.png", 0.5f, p, rgba, 2, 0, 10, 3);
+    }
+  });
+  EXPECT_EQ(CountOf(printed, "none.png"), 1) << printed;
+  EXPECT_NE(printed.find("single.utx"), std::string::npos) << printed;
   EXPECT_TRUE(service_.made.empty());
   EXPECT_TRUE(service_.bound.empty());
-  ASSERT_EQ(service_.quads.size(), 4u);
+  ASSERT_EQ(service_.quads.size(), 1u);
   EXPECT_EQ(service_.quads[0].texture, "elsewhere.png");
   ExpectCorners(service_.quads[0], 26, 28, 34, 32);
   EXPECT_FLOAT_EQ(service_.quads[0].corners[3].u, 0.75f);
-  for (int i = 1; i < 4; ++i) {
-    EXPECT_EQ(service_.quads[i].texture, "") << i;
-    EXPECT_FLOAT_EQ(service_.quads[i].corners[0].x, service_.quads[i].corners[3].x) << i;
-    EXPECT_FLOAT_EQ(service_.quads[i].corners[0].y, service_.quads[i].corners[3].y) << i;
-  }
 }
 
 }  // namespace

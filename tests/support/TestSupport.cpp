@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "platform/Debug.h"
 #include "platform/Files.h"
 
@@ -18,6 +20,16 @@ ScopedQuietDiagnostics::ScopedQuietDiagnostics() : previous_(platform::DebugOutp
 }
 
 ScopedQuietDiagnostics::~ScopedQuietDiagnostics() { platform::SetDebugOutputEnabled(previous_); }
+
+std::string PrintedDiagnostics(const std::function<void()>& fn) {
+  const bool previous = platform::DebugOutputEnabled();
+  platform::SetDebugOutputEnabled(true);
+  testing::internal::CaptureStderr();
+  fn();
+  std::string printed = testing::internal::GetCapturedStderr();
+  platform::SetDebugOutputEnabled(previous);
+  return printed;
+}
 
 ScratchFolder::ScratchFolder(bool enter) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "qarn-test-XXXXXX").string();

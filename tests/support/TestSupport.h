@@ -1,6 +1,7 @@
 // Helpers shared by the tests: scratch folders, small file utilities, quiet diagnostics.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class ScopedQuietDiagnostics {
  private:
   bool previous_;
 };
+
+// Runs fn with the game's diagnostics on and gives back what it printed on standard error;
+// the diagnostics state is restored afterwards.
+std::string PrintedDiagnostics(const std::function<void()>& fn);
 
 std::string ReadAll(const std::string& nativePath);
 void WriteAll(const std::string& nativePath, const std::string& bytes);

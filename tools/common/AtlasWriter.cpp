@@ -1,6 +1,7 @@
 #include "tools/common/AtlasWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,14 @@ int PowerOfTwoAtLeast(int v) {
   int p = 1;
   while (p < v) p <<= 1;
   return p;
+}
+
+// ".png" in any case: pictures from other systems often come as "NAME.PNG".
+bool HasPngSuffix(const std::filesystem::path& path) {
+  const std::string suffix = path.extension().string();
+  return suffix.size() == 4 && suffix[0] == '.' && std::tolower(static_cast<unsigned char>(suffix[1])) == 'p' &&
+         std::tolower(static_cast<unsigned char>(suffix[2])) == 'n' &&
+         std::tolower(static_cast<unsigned char>(suffix[3])) == 'g';
 }
 
 struct Placed {
@@ -83,6 +92,9 @@ std::vector<char> EncodeAtlas(const std::vector<AtlasSprite>& sprites, const std
 bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix, int maxPage, AtlasLayout* out,
                std::string* error) {
   constexpr int kGap = 1;
+  // Pages are powers of two: the largest one not above maxPage.
+  int pageLimit = 1;
+  while (pageLimit <= maxPage / 2) pageLimit <<= 1;
   std::map<std::string, const AtlasPicture*> byName;
   for (const AtlasPicture& p : pictures) {
     if (p.name.empty() || p.name.size() >= AtlasSprite::kNameSize) {
@@ -91,6 +103,13 @@ bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pag
     }
     if (p.image.width <= 0 || p.image.height <= 0) {
       *error = "empty picture: " + platform::Cp932ForDisplay(p.name);
+      return false;
+    }
+    // A larger page would be one the GPU may refuse, leaving every sprite on it unseen.
+    if (p.image.width > pageLimit || p.image.height > pageLimit) {
+      *error = platform::Cp932ForDisplay(p.name) + " is " + std::to_string(p.image.width) + " x " +
+               std::to_string(p.image.height) + " pixels, larger than the largest page (" + std::to_string(pageLimit) +
+               " x " + std::to_string(pageLimit) + ")";
       return false;
     }
     if (!byName.emplace(p.name, &p).second) {
@@ -107,31 +126,20 @@ bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pag
   struct Page {
     int usedW = 0, usedH = 0;  // extent of what was placed
     int shelfX = 0, shelfY = 0, shelfH = 0;
-    bool single = false;
   };
   std::vector<Page> pages;
   std::vector<Placed> placed;
   for (const AtlasPicture* p : order) {
     const int w = p->image.width, h = p->image.height;
-    if (w > maxPage || h > maxPage) {
-      Page page;
-      page.single = true;
-      page.usedW = w;
-      page.usedH = h;
-      pages.push_back(page);
-      placed.push_back({p, static_cast<int>(pages.size()) - 1, 0, 0});
-      continue;
-    }
     bool done = false;
     for (std::size_t i = 0; i < pages.size() && !done; ++i) {
       Page& page = pages[i];
-      if (page.single) continue;
-      if (page.shelfX + w > maxPage) {  // next shelf
+      if (page.shelfX + w > pageLimit) {  // next shelf
         page.shelfY += page.shelfH + kGap;
         page.shelfX = 0;
         page.shelfH = 0;
       }
-      if (page.shelfY + h > maxPage) continue;
+      if (page.shelfY + h > pageLimit) continue;
       placed.push_back({p, static_cast<int>(i), page.shelfX, page.shelfY});
       page.usedW = std::max(page.usedW, page.shelfX + w);
       page.usedH = std::max(page.usedH, page.shelfY + h);
@@ -205,7 +213,7 @@ bool CollectPictures(const std::string& source, std::vector<AtlasPicture>* out, 
   if (fs::is_directory(source, ec)) {
     for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-      if (it->is_regular_file(ec) && it->path().extension() == ".png") paths.push_back(it->path());
+      if (it->is_regular_file(ec) && HasPngSuffix(it->path())) paths.push_back(it->path());
     }
     if (ec) {
       *error = "cannot read folder " + source + ": " + ec.message();

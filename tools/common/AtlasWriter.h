@@ -27,10 +27,10 @@ struct AtlasLayout {
   std::vector<AtlasEmbeddedFile> pages;  // PNG files "<prefix>NN.png"
 };
 
-// Packs the pictures into pages of at most maxPage x maxPage pixels (a larger picture gets
-// a page of its own power-of-two size). Each page is the smallest power of two that holds
-// what was put on it. Sprites are separated by a transparent pixel. Deterministic: the
-// same pictures give the same layout and bytes. False on a duplicate or unusable name.
+// Packs the pictures into pages no larger than the largest power of two not above maxPage.
+// Each page is the smallest power of two that holds what was put on it. Sprites are
+// separated by a transparent pixel. Deterministic: the same pictures give the same layout
+// and bytes. False on a duplicate or unusable name and on a picture larger than a page.
 bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix, int maxPage, AtlasLayout* out,
                std::string* error);
 
@@ -38,7 +38,8 @@ bool PackAtlas(const std::vector<AtlasPicture>& pictures, const std::string& pag
 bool WriteAtlas(const std::string& path, const std::vector<AtlasPicture>& pictures, const std::string& pagePrefix,
                 std::string* error, int maxPage = 1024);
 
-// Reads the pictures named by source: a folder (every *.png below it, by bare name) or a
-// text file listing one PNG path per line (relative to the list's folder; blank lines and
-// lines starting with "#" are skipped). Names are the bare file names in CP932.
+// Reads the pictures named by source: a folder (every .png below it, the suffix in any
+// case, by bare name) or a text file listing one PNG path per line (relative to the list's
+// folder; blank lines and lines starting with "#" are skipped). Names are the bare file
+// names in CP932.
 bool CollectPictures(const std::string& source, std::vector<AtlasPicture>* out, std::string* error);

@@ -1,5 +1,6 @@
 // qarn-tool: makes and inspects the game's data files.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,7 +29,9 @@ constexpr char kUsage[] =
     "  lzss-decode IN OUT        decode a bare LZSS stream\n"
     "  save-decode FILE OUT      decode a compressed file with its 332-byte header\n"
     "  save-encode IN OUT NAME   write IN as a compressed file, NAME in its header\n"
-    "  atlas OUT.utx DIR-or-LIST pack PNG pictures (a folder, or a list of paths) into an atlas\n";
+    "  atlas [--max-page N] OUT.utx DIR-or-LIST\n"
+    "                            pack PNG pictures (a folder, or a list of paths) into an atlas\n"
+    "                            with pages of at most N x N pixels (a power of two, default 4096)\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -139,7 +142,23 @@ int SaveEncode(const std::vector<std::string>& a) {
   return WriteOutput(a[1], image.data(), image.size()) ? 0 : Fail("cannot write " + a[1]);
 }
 
-int Atlas(const std::vector<std::string>& a) {
+int Atlas(const std::vector<std::string>& given) {
+  // The largest page most GPUs take; a picture larger than a page is refused.
+  int maxPage = 4096;
+  std::vector<std::string> a = given;
+  if (a.size() == 4) {
+    if (a[0] != "--max-page") return Usage();
+    char* end = nullptr;
+    const long n = std::strtol(a[1].c_str(), &end, 10);
+    if (end == a[1].c_str() || *end || n < 1 || n > (1 << 16) || (n & (n - 1)) != 0) {
+      std::fprintf(stderr, "qarn-tool: --max-page takes a power of two from 1 to 65536, not %s\n", a[1].c_str());
+      return 2;
+    }
+    maxPage = static_cast<int>(n);
+    a.erase(a.begin(), a.begin() + 2);
+  } else if (a.size() != 2) {
+    return Usage();
+  }
   std::vector<AtlasPicture> pictures;
   std::string error;
   if (!CollectPictures(a[1], &pictures, &error)) return Fail(error);
@@ -147,13 +166,14 @@ int Atlas(const std::vector<std::string>& a) {
   // Page textures share one name space with every other texture: name them after the atlas.
   auto prefix = platform::Utf8ToCp932(std::filesystem::path(a[0]).stem().string() + "_page");
   if (!prefix) return Fail("unusable atlas name: " + a[0]);
-  if (!WriteAtlas(a[0], pictures, *prefix, &error)) return Fail(error);
+  if (!WriteAtlas(a[0], pictures, *prefix, &error, maxPage)) return Fail(error);
   return 0;
 }
 
 struct Command {
   std::size_t args;
   std::function<int(const std::vector<std::string>&)> run;
+  std::size_t withOptions = 0;  // the count with its options, for a command that takes them
 };
 
 }  // namespace
@@ -167,10 +187,11 @@ int main(int argc, char** argv) {
       {"lzss-decode", {2, LzssDecode}},
       {"save-decode", {2, SaveDecode}},
       {"save-encode", {3, SaveEncode}},
-      {"atlas", {2, Atlas}},
+      {"atlas", {2, Atlas, 4}},
   };
   if (argc < 2) return Usage();
   auto it = commands.find(argv[1]);
-  if (it == commands.end() || static_cast<std::size_t>(argc - 2) != it->second.args) return Usage();
+  const std::size_t count = static_cast<std::size_t>(argc - 2);
+  if (it == commands.end() || (count != it->second.args && count != it->second.withOptions)) return Usage();
   return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
 }
