@@ -79,8 +79,14 @@ TEST(QarnTool, UnpackRefusesNamesThatLeaveTheFolder) {
   block[24] = 1;
   a += block + "ok";
   work.Write("bad.dat", a);
+  // A link already in the folder under an entry's name is replaced, not written through.
+  work.Write("outside.txt", "keep");
+  std::filesystem::create_directories(work.Path() + "/out");
+  std::filesystem::create_symlink(work.Path() + "/outside.txt", work.Path() + "/out/fine.txt");
   EXPECT_EQ(RunCommand(Tool() + " unpack " + work.Path() + "/bad.dat " + work.Path() + "/out 2>/dev/null"), 1);
   EXPECT_EQ(ReadAll(work.Path() + "/out/fine.txt"), "ok");
+  EXPECT_FALSE(std::filesystem::is_symlink(work.Path() + "/out/fine.txt"));
+  EXPECT_EQ(ReadAll(work.Path() + "/outside.txt"), "keep");
   EXPECT_FALSE(std::filesystem::exists(work.Path() + "/evil.txt"));
 }
 

@@ -51,6 +51,20 @@ bool WriteOutput(const std::string& path, const void* data, std::size_t size) {
   return platform::WriteFileAtomic(path, data, size);
 }
 
+// An extracted file gets no sync of its own (a failed unpack is simply run again), unlike the
+// outputs above, which replace a file the user keeps. A link in the way is replaced, never
+// followed, so nothing lands outside DIR.
+bool WriteExtracted(const std::string& path, const void* data, std::size_t size) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::filesystem::remove(path, ec);  // no half file that looks whole
+  return ok;
+}
+
 int Pack(const std::vector<std::string>& a) {
   std::vector<ArchiveWriterFile> files;
   std::string error;
@@ -96,7 +110,7 @@ int Unpack(const std::vector<std::string>& a) {
     }
     unsigned size = 0;
     std::unique_ptr<char[]> data(Archive::ReadBlock(file, e.offset, &size));
-    if (!data || !WriteOutput(a[1] + "/" + *name, data.get(), size)) {
+    if (!data || !WriteExtracted(a[1] + "/" + *name, data.get(), size)) {
       std::fprintf(stderr, "qarn-tool: could not extract %s\n", name->c_str());
       ++failures;
     }
