@@ -248,6 +248,26 @@ std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, uns
   return out;
 }
 
+std::size_t LzssCodec::DecodedSize(const unsigned char* src, std::size_t srcSize) {
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (in < srcSize) {
+    unsigned flags = src[in++];
+    for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (in >= srcSize) return out;
+        ++in;
+        ++out;
+      } else {
+        if (srcSize - in < 2) return out;
+        out += (src[in + 1] & 0x0Fu) + kThreshold + 1;
+        in += 2;
+      }
+    }
+  }
+  return out;
+}
+
 std::vector<char> LzssCodec::BuildFileImage(const char* fileName, const char* data, std::size_t size) {
   std::vector<unsigned char> coded = Encode(data, size);
   std::memset(header_, 0, sizeof header_);

@@ -209,6 +209,7 @@ TEST(LzssCodec, DecodersAgreeWithTheRingDecoderOnEveryStream) {
     const auto* src = reinterpret_cast<const unsigned char*>(c.stream.data());
     std::vector<unsigned char> full(c.stream.size() * LzssCodec::kMaxExpansion + 64);
     const std::size_t decoded = RingDecode(src, c.stream.size(), full.data(), full.size());
+    EXPECT_EQ(LzssCodec::DecodedSize(src, c.stream.size()), decoded) << c.what;
     // The whole output, outputs cut short (inside a match too) and larger than the stream fills.
     for (std::size_t size : {decoded, decoded + 100, decoded - decoded / 3, decoded / 2 + 1, std::size_t{17},
                              std::size_t{1}, std::size_t{0}}) {

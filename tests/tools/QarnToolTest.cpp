@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,30 @@ TEST(QarnTool, LzssAndSaveFilesRoundTrip) {
   ASSERT_EQ(RunCommand(Tool() + " save-decode " + p + "qarn.sav " + p + "doc.xml"), 0);
   EXPECT_EQ(ReadAll(p + "doc.xml"), text);
   EXPECT_EQ(RunCommand(Tool() + " save-decode " + p + "in.xml " + p + "x 2>/dev/null"), 1);
+}
+
+TEST(QarnTool, LzssDecodeSizesItsOutputFromTheStream) {
+  ScratchFolder w;
+  std::mt19937 rng(9);
+  std::string random(70000, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  std::string text;
+  while (text.size() < 50000) text += "<アイテム 名称=\"回復薬\" 価格=\"" + std::to_string(rng() % 500) + "\"/>\n";
+  const std::string p = w.Path() + "/";
+  const std::pair<const char*, std::string> inputs[] = {{"text", text}, {"random", random}, {"empty", ""}};
+  for (const auto& [what, input] : inputs) {
+    w.Write("in.bin", input);
+    ASSERT_EQ(RunCommand(Tool() + " lzss-encode " + p + "in.bin " + p + "in.lz"), 0) << what;
+    ASSERT_EQ(RunCommand(Tool() + " lzss-decode " + p + "in.lz " + p + "back.bin"), 0) << what;
+    EXPECT_EQ(ReadAll(p + "back.bin"), input) << what;
+  }
+  // A stream cut inside a reference yields what came before it, and nothing more.
+  w.Write("cut.lz", std::string("\x03"
+                                "ab"
+                                "\x00",
+                                4));
+  ASSERT_EQ(RunCommand(Tool() + " lzss-decode " + p + "cut.lz " + p + "cut.bin"), 0);
+  EXPECT_EQ(ReadAll(p + "cut.bin"), "ab");
 }
 
 }  // namespace

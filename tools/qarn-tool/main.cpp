@@ -129,8 +129,10 @@ int LzssEncode(const std::vector<std::string>& a) {
 int LzssDecode(const std::vector<std::string>& a) {
   std::vector<char> in;
   if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
-  std::vector<unsigned char> out(in.size() * LzssCodec::kMaxExpansion);
-  out.resize(LzssCodec::Decode(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out.data(), out.size()));
+  // A first pass sizes the output: a bound of nine times the input would be mostly unused.
+  const auto* src = reinterpret_cast<const unsigned char*>(in.data());
+  std::vector<unsigned char> out(LzssCodec::DecodedSize(src, in.size()));
+  out.resize(LzssCodec::Decode(src, in.size(), out.data(), out.size()));
   return WriteOutput(a[1], out.data(), out.size()) ? 0 : Fail("cannot write " + a[1]);
 }
 
