@@ -19,10 +19,35 @@ using testsupport::ScratchFolder;
 
 std::string Tool() { return testsupport::ToolPath("qarn-tool"); }
 
-TEST(QarnTool, WrongCallsPrintUsageAndExit2) {
-  EXPECT_EQ(RunCommand(Tool() + " 2>/dev/null"), 2);
-  EXPECT_EQ(RunCommand(Tool() + " frobnicate a b 2>/dev/null"), 2);
-  EXPECT_EQ(RunCommand(Tool() + " pack onlyone 2>/dev/null"), 2);
+TEST(QarnTool, WrongCallsNameTheProblemThenPrintUsageAndExit2) {
+  ScratchFolder w;
+  const std::string err = w.Path() + "/err.txt";
+  struct Case {
+    const char* args;
+    const char* problem;
+  } cases[] = {
+      {"", "qarn-tool: no command given\n"},
+      {" pakc a b", "qarn-tool: unknown command 'pakc'\n"},
+      {" pack onlyone", "qarn-tool: pack needs OUT.dat and DIR\n"},
+      {" save-encode a b", "qarn-tool: save-encode needs IN, OUT and NAME\n"},
+      {" list", "qarn-tool: list needs ARCHIVE\n"},
+      {" --helpme", "qarn-tool: unknown command '--helpme'\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunCommand(Tool() + c.args + " 2>" + err), 2) << c.args;
+    const std::string printed = ReadAll(err);
+    EXPECT_EQ(printed.rfind(c.problem, 0), 0u) << printed;
+    EXPECT_NE(printed.find("usage: qarn-tool COMMAND"), std::string::npos) << c.args;
+  }
+}
+
+TEST(QarnTool, HelpPrintsTheUsageAndSucceeds) {
+  ScratchFolder w;
+  for (const char* flag : {"--help", "-h"}) {
+    ASSERT_EQ(RunCommand(Tool() + " " + flag + " >" + w.Path() + "/out.txt 2>" + w.Path() + "/err.txt"), 0) << flag;
+    EXPECT_EQ(ReadAll(w.Path() + "/out.txt").rfind("usage: qarn-tool COMMAND", 0), 0u) << flag;
+    EXPECT_EQ(ReadAll(w.Path() + "/err.txt"), "") << flag;
+  }
 }
 
 TEST(QarnTool, PackListUnpackRoundTripWithJapaneseNames) {

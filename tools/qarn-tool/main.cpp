@@ -30,9 +30,28 @@ constexpr char kUsage[] =
     "  save-encode IN OUT NAME   write IN as a compressed file, NAME in its header\n"
     "  atlas OUT.utx DIR-or-LIST pack PNG pictures (a folder, or a list of paths) into an atlas\n";
 
-int Usage() {
+// A wrong call: what is wrong, then the usage.
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "qarn-tool: %s\n", problem.c_str());
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+// "OUT.dat DIR" -> "OUT.dat and DIR"; "IN OUT NAME" -> "IN, OUT and NAME".
+std::string ListOfNames(const std::string& names) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < names.size();) {
+    std::size_t end = names.find(' ', at);
+    if (end == std::string::npos) end = names.size();
+    words.push_back(names.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += i + 1 == words.size() ? " and " : ", ";
+    out += words[i];
+  }
+  return out;
 }
 
 int Fail(const std::string& message) {
@@ -170,23 +189,32 @@ int Atlas(const std::vector<std::string>& a) {
 struct Command {
   std::size_t args;
   std::function<int(const std::vector<std::string>&)> run;
+  const char* names;  // the arguments as the usage names them
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::map<std::string, Command> commands = {
-      {"pack", {2, Pack}},
-      {"list", {1, List}},
-      {"unpack", {2, Unpack}},
-      {"lzss-encode", {2, LzssEncode}},
-      {"lzss-decode", {2, LzssDecode}},
-      {"save-decode", {2, SaveDecode}},
-      {"save-encode", {3, SaveEncode}},
-      {"atlas", {2, Atlas}},
+      {"pack", {2, Pack, "OUT.dat DIR"}},
+      {"list", {1, List, "ARCHIVE"}},
+      {"unpack", {2, Unpack, "ARCHIVE DIR"}},
+      {"lzss-encode", {2, LzssEncode, "IN OUT"}},
+      {"lzss-decode", {2, LzssDecode, "IN OUT"}},
+      {"save-decode", {2, SaveDecode, "FILE OUT"}},
+      {"save-encode", {3, SaveEncode, "IN OUT NAME"}},
+      {"atlas", {2, Atlas, "OUT.utx DIR-or-LIST"}},
   };
-  if (argc < 2) return Usage();
-  auto it = commands.find(argv[1]);
-  if (it == commands.end() || static_cast<std::size_t>(argc - 2) != it->second.args) return Usage();
+  if (argc < 2) return Usage("no command given");
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  auto it = commands.find(name);
+  if (it == commands.end()) return Usage("unknown command '" + name + "'");
+  if (static_cast<std::size_t>(argc - 2) != it->second.args) {
+    return Usage(name + " needs " + ListOfNames(it->second.names));
+  }
   return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
 }
