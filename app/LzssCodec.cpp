@@ -1,5 +1,6 @@
 #include "app/LzssCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -166,37 +167,101 @@ std::vector<unsigned char> LzssCodec::Encode(const void* data, std::size_t size)
   return out;
 }
 
+namespace {
+
+// Copies a back-reference of length bytes that starts back bytes before out, all inside dst.
+// Overlapping runs (back < length) repeat the bytes just written, so they go byte by byte.
+inline void CopyMatch(unsigned char* d, std::size_t back, std::size_t length) {
+  const unsigned char* s = d - back;
+  if (back >= length && length >= 4) {
+    // Two (or three) fixed-size copies that overlap each other but never pass length.
+    if (length >= 8) {
+      std::memcpy(d, s, 8);
+      if (length > 16) std::memcpy(d + 8, s + 8, 8);
+      std::memcpy(d + length - 8, s + length - 8, 8);
+    } else {
+      std::memcpy(d, s, 4);
+      std::memcpy(d + length - 4, s + length - 4, 4);
+    }
+    return;
+  }
+  for (std::size_t k = 0; k < length; ++k) d[k] = s[k];
+}
+
+}  // namespace
+
 std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst, std::size_t dstSize) {
-  unsigned char ring[N];
-  std::memset(ring, 0, sizeof ring);
-  int r = N - F;
-  unsigned flags = 0;
+  // The output is the ring: output byte o sits at ring position (kStart + o) % N, so a ring
+  // position names the latest byte written there. Positions no byte has reached yet still
+  // hold the ring's initial zeros.
+  constexpr std::size_t kStart = N - F;
+  constexpr std::size_t kGroupIn = 17;      // a flag byte and eight matches
+  constexpr std::size_t kGroupOut = 8 * F;  // eight longest matches
   std::size_t in = 0;
   std::size_t out = 0;
-  while (out < dstSize) {
-    flags >>= 1;
-    if ((flags & 0x100) == 0) {
-      if (in >= srcSize) break;
-      flags = src[in++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (in >= srcSize) break;
-      unsigned char c = src[in++];
-      dst[out++] = c;
-      ring[r] = c;
-      r = (r + 1) & (N - 1);
+  auto match = [&](std::size_t at, std::size_t length) {
+    std::size_t position = src[at] | ((src[at + 1] & 0xF0u) << 4);
+    // Distance back to that latest byte; 0 is the byte written a whole ring ago.
+    std::size_t back = (kStart + out - position) & (N - 1);
+    if (back == 0) back = N;
+    if (back <= out) {
+      CopyMatch(dst + out, back, length);
     } else {
-      if (in + 1 >= srcSize) break;
-      int i = src[in];
-      int j = src[in + 1];
-      in += 2;
-      int position = i | ((j & 0xF0) << 4);
-      int length = (j & 0x0F) + kThreshold + 1;
-      for (int k = 0; k < length && out < dstSize; ++k) {
-        unsigned char c = ring[(position + k) & (N - 1)];
-        dst[out++] = c;
-        ring[r] = c;
-        r = (r + 1) & (N - 1);
+      std::size_t zeros = std::min(back - out, length);
+      std::memset(dst + out, 0, zeros);
+      for (std::size_t k = zeros; k < length; ++k) dst[out + k] = dst[k - zeros];
+    }
+    out += length;
+  };
+  while (out < dstSize && in < srcSize) {
+    unsigned flags = src[in++];
+    if (srcSize - in >= kGroupIn - 1 && dstSize - out >= kGroupOut) {
+      // The whole group fits both buffers: no checks per item.
+      if (flags == 0xFF) {  // eight literals, the whole of an incompressible stretch
+        std::memcpy(dst + out, src + in, 8);
+        in += 8;
+        out += 8;
+        continue;
+      }
+      for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+        if (flags & 1) {
+          dst[out++] = src[in++];
+        } else {
+          match(in, (src[in + 1] & 0x0Fu) + kThreshold + 1);
+          in += 2;
+        }
+      }
+      continue;
+    }
+    for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (out >= dstSize) return out;
+      if (flags & 1) {
+        if (in >= srcSize) return out;
+        dst[out++] = src[in++];
+      } else {
+        if (srcSize - in < 2) return out;
+        match(in, std::min<std::size_t>((src[in + 1] & 0x0Fu) + kThreshold + 1, dstSize - out));
+        in += 2;
+      }
+    }
+  }
+  return out;
+}
+
+std::size_t LzssCodec::DecodedSize(const unsigned char* src, std::size_t srcSize) {
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (in < srcSize) {
+    unsigned flags = src[in++];
+    for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (in >= srcSize) return out;
+        ++in;
+        ++out;
+      } else {
+        if (srcSize - in < 2) return out;
+        out += (src[in + 1] & 0x0Fu) + kThreshold + 1;
+        in += 2;
       }
     }
   }

@@ -28,8 +28,11 @@ class LzssCodec {
   std::vector<unsigned char> Encode(const void* data, std::size_t size);
 
   // Decodes src into dst, never writing more than dstSize bytes; returns the bytes written.
-  // Stops when the input runs out. Reentrant: the ring lives on the stack.
+  // Stops when the input runs out; bytes past the returned count are left as they were.
+  // Reentrant: the output itself is the window the references read.
   static std::size_t Decode(const unsigned char* src, std::size_t srcSize, unsigned char* dst, std::size_t dstSize);
+  // The bytes Decode yields from the whole of src given room enough, found without decoding.
+  static std::size_t DecodedSize(const unsigned char* src, std::size_t srcSize);
 
   // The compressed-file image: 332-byte header (name, decoded size, coded size) + stream.
   std::vector<char> BuildFileImage(const char* fileName, const char* data, std::size_t size);

@@ -106,6 +106,141 @@ TEST(LzssCodec, RoundTripsInputsOfEveryShape) {
   }
 }
 
+// The classic decoder: a 4096-byte ring, zero-filled, written from position 4078, from which
+// every reference reads. The codec writes into its output instead; both must agree byte for
+// byte on every stream, whole or damaged.
+std::size_t RingDecode(const unsigned char* src, std::size_t srcSize, unsigned char* dst, std::size_t dstSize) {
+  constexpr int kN = LzssCodec::kRingSize;
+  unsigned char ring[kN] = {};
+  int r = kN - LzssCodec::kMaxMatch;
+  unsigned flags = 0;
+  std::size_t in = 0, out = 0;
+  while (out < dstSize) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (in >= srcSize) break;
+      flags = src[in++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (in >= srcSize) break;
+      dst[out++] = ring[r] = src[in++];
+      r = (r + 1) & (kN - 1);
+    } else {
+      if (in + 1 >= srcSize) break;
+      int position = src[in] | ((src[in + 1] & 0xF0) << 4);
+      int length = (src[in + 1] & 0x0F) + LzssCodec::kThreshold + 1;
+      in += 2;
+      for (int k = 0; k < length && out < dstSize; ++k) {
+        dst[out++] = ring[r] = ring[(position + k) & (kN - 1)];
+        r = (r + 1) & (kN - 1);
+      }
+    }
+  }
+  return out;
+}
+
+// A stream item by item: a literal byte, or a reference to a ring position with a length.
+struct StreamBuilder {
+  std::string bytes;
+  std::size_t flagAt = 0;
+  int items = 8;
+  void Flag(bool literal) {
+    if (items == 8) {
+      flagAt = bytes.size();
+      bytes += '\0';
+      items = 0;
+    }
+    if (literal) bytes[flagAt] = static_cast<char>(bytes[flagAt] | (1 << items));
+    ++items;
+  }
+  StreamBuilder& Literals(const std::string& text) {
+    for (char c : text) {
+      Flag(true);
+      bytes += c;
+    }
+    return *this;
+  }
+  StreamBuilder& Ref(int position, int length) {
+    Flag(false);
+    bytes += static_cast<char>(position & 0xFF);
+    bytes += static_cast<char>(((position >> 4) & 0xF0) | (length - 3));
+    return *this;
+  }
+};
+
+TEST(LzssCodec, DecodersAgreeWithTheRingDecoderOnEveryStream) {
+  std::mt19937 rng(5);
+  auto random = [&](std::size_t n, int alphabet) {
+    std::string v(n, '\0');
+    for (char& c : v) c = static_cast<char>(rng() % alphabet);
+    return v;
+  };
+  // A stream of mostly references to anywhere in the ring (the flag bytes lean to zero).
+  auto referenceHeavy = [&](std::size_t n) {
+    std::string v = random(n, 256);
+    for (std::size_t i = 0; i < n; i += 9) v[i] = static_cast<char>(rng() & rng() & rng());
+    return v;
+  };
+  std::string text;
+  while (text.size() < 30000) text += "<アイテム 名称=\"回復薬\" 価格=\"" + std::to_string(rng() % 1000) + "\"/>\n";
+  const std::string filler = random(4100, 256);
+  LzssCodec codec;
+  auto coded = [&](const std::string& in) { return Bytes(codec.Encode(in.data(), in.size())); };
+  struct Case {
+    const char* what;
+    std::string stream;
+  } cases[] = {
+      {"coded text", coded(text)},
+      {"coded random bytes", coded(random(20000, 256))},
+      {"coded runs of few letters", coded(random(9000, 3) + std::string(5000, '\0'))},
+      {"random bytes as a stream", random(6000, 256)},
+      {"references everywhere", referenceHeavy(12000)},
+      {"first reference reads only initial zeros", StreamBuilder().Ref(0, 18).Literals("ab").Ref(100, 5).bytes},
+      {"reference at the first write position", StreamBuilder().Ref(4078, 18).Literals("x").Ref(4078, 18).bytes},
+      {"reference runs from the zeros into the output",
+       StreamBuilder().Literals("abc").Ref(4076, 5).Ref(4070, 18).Ref(4095, 10).bytes},
+      {"overlapping run of one byte", StreamBuilder().Literals("q").Ref(4078, 18).Ref(4090, 17).bytes},
+      {"references across the ring's end after 4096 bytes",
+       StreamBuilder().Literals(filler).Ref(4094, 18).Ref(0, 18).Ref(4080, 3).Ref(4095, 4).bytes},
+      {"reference to the byte a whole ring back", StreamBuilder().Literals(filler).Ref((4078 + 4100) % 4096, 18).bytes},
+      {"truncated reference", StreamBuilder().Literals("abc").bytes + "\x00\x05"},
+  };
+  for (const Case& c : cases) {
+    const auto* src = reinterpret_cast<const unsigned char*>(c.stream.data());
+    std::vector<unsigned char> full(c.stream.size() * LzssCodec::kMaxExpansion + 64);
+    const std::size_t decoded = RingDecode(src, c.stream.size(), full.data(), full.size());
+    EXPECT_EQ(LzssCodec::DecodedSize(src, c.stream.size()), decoded) << c.what;
+    // The whole output, outputs cut short (inside a match too) and larger than the stream fills.
+    for (std::size_t size : {decoded, decoded + 100, decoded - decoded / 3, decoded / 2 + 1, std::size_t{17},
+                             std::size_t{1}, std::size_t{0}}) {
+      if (size > decoded + 100) continue;
+      SCOPED_TRACE(std::string(c.what) + ", output " + std::to_string(size) + " of " + std::to_string(decoded));
+      std::vector<unsigned char> want(size + 8, 0x55), got(size + 8, 0x55);
+      const std::size_t n = RingDecode(src, c.stream.size(), want.data(), size);
+      EXPECT_EQ(LzssCodec::Decode(src, c.stream.size(), got.data(), size), n);
+      EXPECT_EQ(got, want);  // the bytes past the output untouched as well
+
+      std::vector<unsigned char> zeroFilled(size, 0);
+      RingDecode(src, c.stream.size(), zeroFilled.data(), size);
+      std::unique_ptr<char[]> buffer(
+          LzssDecodeBuffer(static_cast<unsigned>(size), static_cast<unsigned>(c.stream.size()), src));
+      EXPECT_EQ(std::string(buffer.get(), size), Bytes(zeroFilled));
+
+      if (size > c.stream.size() * LzssCodec::kMaxExpansion) continue;  // an image refuses such a claim
+      std::string image(LzssCodec::kHeaderSize, '\0');
+      for (int i = 0; i < 4; ++i) {
+        image[LzssCodec::kDecodedSizeOffset + i] = static_cast<char>(size >> (8 * i));
+        image[LzssCodec::kCodedSizeOffset + i] = static_cast<char>(c.stream.size() >> (8 * i));
+      }
+      image += c.stream;
+      unsigned imageSize = 0;
+      std::unique_ptr<char[]> fromImage(LzssCodec::DecodeFileImage(image.data(), image.size(), &imageSize));
+      ASSERT_TRUE(fromImage);
+      EXPECT_EQ(std::string(fromImage.get(), imageSize), Bytes(zeroFilled));
+    }
+  }
+}
+
 TEST(LzssCodec, FileImageHeader) {
   LzssCodec codec;
   const std::vector<char> empty = codec.BuildFileImage("qarn.sav", "", 0);

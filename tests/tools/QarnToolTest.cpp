@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,35 @@ using testsupport::ScratchFolder;
 
 std::string Tool() { return testsupport::ToolPath("qarn-tool"); }
 
-TEST(QarnTool, WrongCallsPrintUsageAndExit2) {
-  EXPECT_EQ(RunCommand(Tool() + " 2>/dev/null"), 2);
-  EXPECT_EQ(RunCommand(Tool() + " frobnicate a b 2>/dev/null"), 2);
-  EXPECT_EQ(RunCommand(Tool() + " pack onlyone 2>/dev/null"), 2);
+TEST(QarnTool, WrongCallsNameTheProblemThenPrintUsageAndExit2) {
+  ScratchFolder w;
+  const std::string err = w.Path() + "/err.txt";
+  struct Case {
+    const char* args;
+    const char* problem;
+  } cases[] = {
+      {"", "qarn-tool: no command given\n"},
+      {" pakc a b", "qarn-tool: unknown command 'pakc'\n"},
+      {" pack onlyone", "qarn-tool: pack needs OUT.dat and DIR\n"},
+      {" save-encode a b", "qarn-tool: save-encode needs IN, OUT and NAME\n"},
+      {" list", "qarn-tool: list needs ARCHIVE\n"},
+      {" --helpme", "qarn-tool: unknown command '--helpme'\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunCommand(Tool() + c.args + " 2>" + err), 2) << c.args;
+    const std::string printed = ReadAll(err);
+    EXPECT_EQ(printed.rfind(c.problem, 0), 0u) << printed;
+    EXPECT_NE(printed.find("usage: qarn-tool COMMAND"), std::string::npos) << c.args;
+  }
+}
+
+TEST(QarnTool, HelpPrintsTheUsageAndSucceeds) {
+  ScratchFolder w;
+  for (const char* flag : {"--help", "-h"}) {
+    ASSERT_EQ(RunCommand(Tool() + " " + flag + " >" + w.Path() + "/out.txt 2>" + w.Path() + "/err.txt"), 0) << flag;
+    EXPECT_EQ(ReadAll(w.Path() + "/out.txt").rfind("usage: qarn-tool COMMAND", 0), 0u) << flag;
+    EXPECT_EQ(ReadAll(w.Path() + "/err.txt"), "") << flag;
+  }
 }
 
 TEST(QarnTool, PackListUnpackRoundTripWithJapaneseNames) {
@@ -79,8 +105,14 @@ TEST(QarnTool, UnpackRefusesNamesThatLeaveTheFolder) {
   block[24] = 1;
   a += block + "ok";
   work.Write("bad.dat", a);
+  // A link already in the folder under an entry's name is replaced, not written through.
+  work.Write("outside.txt", "keep");
+  std::filesystem::create_directories(work.Path() + "/out");
+  std::filesystem::create_symlink(work.Path() + "/outside.txt", work.Path() + "/out/fine.txt");
   EXPECT_EQ(RunCommand(Tool() + " unpack " + work.Path() + "/bad.dat " + work.Path() + "/out 2>/dev/null"), 1);
   EXPECT_EQ(ReadAll(work.Path() + "/out/fine.txt"), "ok");
+  EXPECT_FALSE(std::filesystem::is_symlink(work.Path() + "/out/fine.txt"));
+  EXPECT_EQ(ReadAll(work.Path() + "/outside.txt"), "keep");
   EXPECT_FALSE(std::filesystem::exists(work.Path() + "/evil.txt"));
 }
 
@@ -127,6 +159,30 @@ TEST(QarnTool, LzssAndSaveFilesRoundTrip) {
   ASSERT_EQ(RunCommand(Tool() + " save-decode " + p + "qarn.sav " + p + "doc.xml"), 0);
   EXPECT_EQ(ReadAll(p + "doc.xml"), text);
   EXPECT_EQ(RunCommand(Tool() + " save-decode " + p + "in.xml " + p + "x 2>/dev/null"), 1);
+}
+
+TEST(QarnTool, LzssDecodeSizesItsOutputFromTheStream) {
+  ScratchFolder w;
+  std::mt19937 rng(9);
+  std::string random(70000, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  std::string text;
+  while (text.size() < 50000) text += "<アイテム 名称=\"回復薬\" 価格=\"" + std::to_string(rng() % 500) + "\"/>\n";
+  const std::string p = w.Path() + "/";
+  const std::pair<const char*, std::string> inputs[] = {{"text", text}, {"random", random}, {"empty", ""}};
+  for (const auto& [what, input] : inputs) {
+    w.Write("in.bin", input);
+    ASSERT_EQ(RunCommand(Tool() + " lzss-encode " + p + "in.bin " + p + "in.lz"), 0) << what;
+    ASSERT_EQ(RunCommand(Tool() + " lzss-decode " + p + "in.lz " + p + "back.bin"), 0) << what;
+    EXPECT_EQ(ReadAll(p + "back.bin"), input) << what;
+  }
+  // A stream cut inside a reference yields what came before it, and nothing more.
+  w.Write("cut.lz", std::string("\x03"
+                                "ab"
+                                "\x00",
+                                4));
+  ASSERT_EQ(RunCommand(Tool() + " lzss-decode " + p + "cut.lz " + p + "cut.bin"), 0);
+  EXPECT_EQ(ReadAll(p + "cut.bin"), "ab");
 }
 
 }  // namespace

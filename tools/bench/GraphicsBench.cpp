@@ -17,11 +17,10 @@ constexpr int kSprites = 2000;
 constexpr int kTextures = 16;
 
 bool Device() {
-  static bool textures = false;
   if (!BenchGpuDevice()) return false;
-  if (!textures) {
-    textures = true;
-    TextureManager* tm = TextureManager::Instance();
+  // The textures go with the graphics manager when another benchmark shuts it down.
+  TextureManager* tm = TextureManager::Instance();
+  if (!tm->Find("sprite0.png")) {
     for (int t = 0; t < kTextures; ++t) tm->CreateTexture("sprite" + std::to_string(t) + ".png", 64, 64, 0);
   }
   return true;

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -57,10 +58,57 @@ void Decode(benchmark::State& state, const std::vector<char>& input) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
+// The anchor: the plainest decoder that writes straight into its output and reads the output
+// as its window (a byte before the start is a zero of the initial ring), checking every bound
+// item by item.
+std::size_t AnchorDecode(const unsigned char* src, std::size_t srcSize, unsigned char* dst, std::size_t dstSize) {
+  constexpr std::size_t kRing = LzssCodec::kRingSize;
+  constexpr std::size_t kStart = kRing - LzssCodec::kMaxMatch;
+  std::size_t in = 0, out = 0;
+  unsigned flags = 0;
+  while (out < dstSize) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (in >= srcSize) break;
+      flags = src[in++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (in >= srcSize) break;
+      dst[out++] = src[in++];
+      continue;
+    }
+    if (in + 1 >= srcSize) break;
+    std::size_t position = src[in] | ((src[in + 1] & 0xF0u) << 4);
+    std::size_t length = (src[in + 1] & 0x0Fu) + LzssCodec::kThreshold + 1;
+    in += 2;
+    std::size_t back = (kStart + out - position) & (kRing - 1);
+    if (back == 0) back = kRing;
+    for (std::size_t k = 0; k < length && out < dstSize; ++k, ++out) dst[out] = out >= back ? dst[out - back] : 0;
+  }
+  return out;
+}
+
+void AnchorDecodeBench(benchmark::State& state, const std::vector<char>& input) {
+  LzssCodec codec;
+  auto coded = codec.Encode(input.data(), input.size());
+  std::vector<unsigned char> out(input.size());
+  if (AnchorDecode(coded.data(), coded.size(), out.data(), out.size()) != input.size() ||
+      std::memcmp(out.data(), input.data(), input.size()) != 0) {
+    state.SkipWithError("the anchor decoder does not round-trip");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AnchorDecode(coded.data(), coded.size(), out.data(), out.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
 void BM_LzssEncodeText(benchmark::State& s) { Encode(s, TextLike()); }
 void BM_LzssEncodeRandom(benchmark::State& s) { Encode(s, RandomBytes()); }
 void BM_LzssDecodeText(benchmark::State& s) { Decode(s, TextLike()); }
 void BM_LzssDecodeRandom(benchmark::State& s) { Decode(s, RandomBytes()); }
+void BM_LzssAnchorDecodeText(benchmark::State& s) { AnchorDecodeBench(s, TextLike()); }
+void BM_LzssAnchorDecodeRandom(benchmark::State& s) { AnchorDecodeBench(s, RandomBytes()); }
 
 // Archive::Load of 200 small files from one archive (the game opens the archive per read).
 void BM_ArchiveLoad200(benchmark::State& state) {
@@ -106,4 +154,6 @@ BENCHMARK(BM_LzssEncodeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssEncodeRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodeRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssAnchorDecodeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssAnchorDecodeRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLoad200)->Unit(benchmark::kMillisecond);

@@ -33,9 +33,28 @@ constexpr char kUsage[] =
     "                            pack PNG pictures (a folder, or a list of paths) into an atlas\n"
     "                            with pages of at most N x N pixels (a power of two, default 4096)\n";
 
-int Usage() {
+// A wrong call: what is wrong, then the usage.
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "qarn-tool: %s\n", problem.c_str());
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+// "OUT.dat DIR" -> "OUT.dat and DIR"; "IN OUT NAME" -> "IN, OUT and NAME".
+std::string ListOfNames(const std::string& names) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < names.size();) {
+    std::size_t end = names.find(' ', at);
+    if (end == std::string::npos) end = names.size();
+    words.push_back(names.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += i + 1 == words.size() ? " and " : ", ";
+    out += words[i];
+  }
+  return out;
 }
 
 int Fail(const std::string& message) {
@@ -52,6 +71,20 @@ bool ReadInput(const std::string& path, std::vector<char>* data) {
 
 bool WriteOutput(const std::string& path, const void* data, std::size_t size) {
   return platform::WriteFileAtomic(path, data, size);
+}
+
+// An extracted file gets no sync of its own (a failed unpack is simply run again), unlike the
+// outputs above, which replace a file the user keeps. A link in the way is replaced, never
+// followed, so nothing lands outside DIR.
+bool WriteExtracted(const std::string& path, const void* data, std::size_t size) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::filesystem::remove(path, ec);  // no half file that looks whole
+  return ok;
 }
 
 int Pack(const std::vector<std::string>& a) {
@@ -99,7 +132,7 @@ int Unpack(const std::vector<std::string>& a) {
     }
     unsigned size = 0;
     std::unique_ptr<char[]> data(Archive::ReadBlock(file, e.offset, &size));
-    if (!data || !WriteOutput(a[1] + "/" + *name, data.get(), size)) {
+    if (!data || !WriteExtracted(a[1] + "/" + *name, data.get(), size)) {
       std::fprintf(stderr, "qarn-tool: could not extract %s\n", name->c_str());
       ++failures;
     }
@@ -118,8 +151,10 @@ int LzssEncode(const std::vector<std::string>& a) {
 int LzssDecode(const std::vector<std::string>& a) {
   std::vector<char> in;
   if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
-  std::vector<unsigned char> out(in.size() * LzssCodec::kMaxExpansion);
-  out.resize(LzssCodec::Decode(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out.data(), out.size()));
+  // A first pass sizes the output: a bound of nine times the input would be mostly unused.
+  const auto* src = reinterpret_cast<const unsigned char*>(in.data());
+  std::vector<unsigned char> out(LzssCodec::DecodedSize(src, in.size()));
+  out.resize(LzssCodec::Decode(src, in.size(), out.data(), out.size()));
   return WriteOutput(a[1], out.data(), out.size()) ? 0 : Fail("cannot write " + a[1]);
 }
 
@@ -147,7 +182,7 @@ int Atlas(const std::vector<std::string>& given) {
   int maxPage = 4096;
   std::vector<std::string> a = given;
   if (a.size() == 4) {
-    if (a[0] != "--max-page") return Usage();
+    if (a[0] != "--max-page") return Usage("atlas: unknown option '" + a[0] + "'");
     char* end = nullptr;
     const long n = std::strtol(a[1].c_str(), &end, 10);
     if (end == a[1].c_str() || *end || n < 1 || n > (1 << 16) || (n & (n - 1)) != 0) {
@@ -157,7 +192,7 @@ int Atlas(const std::vector<std::string>& given) {
     maxPage = static_cast<int>(n);
     a.erase(a.begin(), a.begin() + 2);
   } else if (a.size() != 2) {
-    return Usage();
+    return Usage("atlas needs OUT.utx and DIR-or-LIST");
   }
   std::vector<AtlasPicture> pictures;
   std::string error;
@@ -173,6 +208,7 @@ int Atlas(const std::vector<std::string>& given) {
 struct Command {
   std::size_t args;
   std::function<int(const std::vector<std::string>&)> run;
+  const char* names;            // the arguments as the usage names them
   std::size_t withOptions = 0;  // the count with its options, for a command that takes them
 };
 
@@ -180,18 +216,26 @@ struct Command {
 
 int main(int argc, char** argv) {
   const std::map<std::string, Command> commands = {
-      {"pack", {2, Pack}},
-      {"list", {1, List}},
-      {"unpack", {2, Unpack}},
-      {"lzss-encode", {2, LzssEncode}},
-      {"lzss-decode", {2, LzssDecode}},
-      {"save-decode", {2, SaveDecode}},
-      {"save-encode", {3, SaveEncode}},
-      {"atlas", {2, Atlas, 4}},
+      {"pack", {2, Pack, "OUT.dat DIR"}},
+      {"list", {1, List, "ARCHIVE"}},
+      {"unpack", {2, Unpack, "ARCHIVE DIR"}},
+      {"lzss-encode", {2, LzssEncode, "IN OUT"}},
+      {"lzss-decode", {2, LzssDecode, "IN OUT"}},
+      {"save-decode", {2, SaveDecode, "FILE OUT"}},
+      {"save-encode", {3, SaveEncode, "IN OUT NAME"}},
+      {"atlas", {2, Atlas, "OUT.utx DIR-or-LIST", 4}},
   };
-  if (argc < 2) return Usage();
-  auto it = commands.find(argv[1]);
+  if (argc < 2) return Usage("no command given");
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  auto it = commands.find(name);
+  if (it == commands.end()) return Usage("unknown command '" + name + "'");
   const std::size_t count = static_cast<std::size_t>(argc - 2);
-  if (it == commands.end() || (count != it->second.args && count != it->second.withOptions)) return Usage();
+  if (count != it->second.args && (it->second.withOptions == 0 || count != it->second.withOptions)) {
+    return Usage(name + " needs " + ListOfNames(it->second.names));
+  }
   return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
 }
