@@ -177,8 +177,12 @@ int Character::TryLevelUp(std::vector<std::string>& messages) {
     for (int i = 0; i < 6; ++i) {
       std::int32_t gain = RollStatGain(characters::kGrowthNames[i]);
       if (hasJob) {
+        // Each draw in a statement of its own: the order of operands is the compiler's choice,
+        // and the same seed must give the same game everywhere.
         const float multiplier = GetGrowthMultiplier();
-        const std::int64_t raised = static_cast<std::int64_t>(gain) + RollRankLevelBonus() + RollBonusExpGain();
+        const int rankBonus = RollRankLevelBonus();
+        const int bonusExpGain = RollBonusExpGain();
+        const std::int64_t raised = static_cast<std::int64_t>(gain) + rankBonus + bonusExpGain;
         gain = Saturate(static_cast<std::int64_t>(static_cast<double>(raised) * multiplier));
       }
       AddInt(characters::kStatKeys[i], gain);
