@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/Scene.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
@@ -107,7 +108,8 @@ void HandleGameKeys() {
     Log(game->SaveGame("qarn.sav") ? "saved" : "save failed");
   } else if (Pressed(kKeyL)) {
     std::string line = "party:";
-    for (Character* member : party->party) line += " " + member->GetString("苗字") + member->GetString("名前");
+    for (Character* member : party->party)
+      line += " " + member->GetString(attr::kFamilyName) + member->GetString(attr::kName);
     Log(line);
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/Enemy.h"
 #include "data/GameSystem.h"
@@ -90,7 +91,7 @@ std::uint32_t ScaledByte(std::uint32_t word, int shift, float opacity) {
 // ---- shared pieces ----
 
 const std::string& Character::FigureSheet() const {
-  const std::string* look = FindString("外見");
+  const std::string* look = FindString(attr::kAppearance);
   return look && !look->empty() ? *look : kStandInSheet;
 }
 
@@ -99,7 +100,7 @@ std::uint32_t Character::MirrorBits() const { return mirrored ? spriteflags::kMi
 void Character::DrawEnemyPicture(float z, float alpha, std::uint32_t rgb) {
   TextureAtlas* atlases = Atlases();
   if (!atlases) return;
-  const std::string* name = FindString("名前");
+  const std::string* name = FindString(attr::kName);
   const float point[2] = {position.x + drawOffsetX, position.y + drawOffsetY};
   atlases->DrawWholeSpriteAtDepth(kAtlas, (name ? *name : std::string()) + ".png", spriteflags::kBottom | MirrorBits(),
                                   z, point, nullptr, 0, alpha, rgb, static_cast<std::uint32_t>(blendMode));
@@ -246,7 +247,7 @@ int Enemy::DrawStatusIcons() {
   if (kind == 1) {
     DrawEnemyPicture(ComputeSpriteDepth(kFigureLayer, 0, 0, 0), alpha, rgb);
     if (TextRenderer* text = game->textRenderer) {
-      const std::string* name = FindString("名前");
+      const std::string* name = FindString(attr::kName);
       const float point[2] = {x + drawOffsetX, y + drawOffsetY};
       // Red marks the enemy in full light (the one being chosen); the others are white.
       const std::uint32_t colour = opacity >= 1.0f ? 0xFF0000 : 0xFFFFFF;
@@ -256,10 +257,10 @@ int Enemy::DrawStatusIcons() {
   } else {
     // An enemy record shown as a person: the walking sheet of its job.
     const std::string* sheet = &kStandInSheet;
-    const std::string* job = FindString("現在の職業");
+    const std::string* job = FindString(attr::kCurrentJob);
     if (game->characterImages && job) {
       if (AttributeRecord* record = game->characterImages->Find(*job)) {
-        const std::string* file = record->FindString("ファイル名");
+        const std::string* file = record->FindString(attr::kFileName);
         if (file && !file->empty()) sheet = file;
       }
     }
