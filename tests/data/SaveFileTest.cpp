@@ -49,11 +49,11 @@ std::vector<std::string> AttributeNames(const pugi::xml_node& node) {
 
 Character* AddCharacter(PartyManager::CharacterList& list, const std::string& family, const std::string& given) {
   auto* c = new Character();
-  c->SetString("苗字", family);
-  c->SetString("名前", given);
-  c->SetInt("レベル", 12);
-  c->SetInt("BEXP", 7);
-  c->SetString("状態", "正常");
+  c->SetString(attr::kFamilyName, family);
+  c->SetString(attr::kName, given);
+  c->SetInt(attr::kLevel, 12);
+  c->SetInt(attr::kBonusExp, 7);
+  c->SetString(attr::kStatus, status_text::kNormal);
   list.push_back(c);
   return c;
 }
@@ -61,7 +61,7 @@ Character* AddCharacter(PartyManager::CharacterList& list, const std::string& fa
 InventoryItem* AddItem(Character* c, const std::string& itemName, int uses) {
   auto* item = new InventoryItem();
   item->Initialize(itemName, 1);
-  item->SetInt("使用回数", uses);
+  item->SetInt(attr::kUses, uses);
   c->AddItem(item);
   return item;
 }
