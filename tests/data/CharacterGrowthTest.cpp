@@ -189,7 +189,7 @@ TEST_F(CharacterTest, LevelUpDrawsTheRankBonusBeforeTheBonusExpBonus) {
   c.SetString("現在の職業", "戦士");
   c.SetString("現在のランク", "真");
   c.SetString("成長タイプ", "普通");  // no multiplier draw below level 41
-  c.SetInt("BB", 3);                    // bonus 2..12
+  c.SetInt("BB", 3);                  // bonus 2..12
   c.SetInt("レベル", 1);
   c.SetInt("EXP", 11);
   SetRates(c, {1, 1, 1, 1, 1, 1});
