@@ -12,7 +12,16 @@ RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) { 
 
 RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) {}
 
+void RandomGenerator::QueueRawValues(std::initializer_list<std::int32_t> values) {
+  for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);
+}
+
 std::int32_t RandomGenerator::NextRaw() {
+  if (!scripted_.empty()) {
+    const std::int32_t v = scripted_.front();
+    scripted_.pop_front();
+    return v;
+  }
   if (fixedValue >= 0) return fixedValue;
   std::uint32_t t = x ^ (x << 11);
   x = y;

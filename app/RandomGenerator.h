@@ -1,8 +1,11 @@
 // The game's one source of randomness: xorshift128 with a fixed-value override that makes
-// outcomes reproducible (tests, forced results) without moving the state.
+// outcomes reproducible (tests, forced results) without moving the state, and a queue of
+// scripted raw values that tests use to pin which draw gets which value.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 
 class RandomGenerator {
  public:
@@ -26,9 +29,17 @@ class RandomGenerator {
   // When >= 0 every draw is derived from it and the state does not change; -1 releases it.
   std::int32_t fixedValue = -1;
 
+  // Scripted raw values, taken one per draw from the front before the fixed value and the
+  // state are looked at; the state does not move while they last. A negative value is taken
+  // as its magnitude, as a real draw never is negative.
+  void QueueRawValues(std::initializer_list<std::int32_t> values);
+  std::size_t QueuedRawCount() const { return scripted_.size(); }
+  void ClearQueuedRawValues() { scripted_.clear(); }
+
   // The state, public so that rules that step the generator themselves share its sequence.
   std::uint32_t x = 123456789, y = 362436069, z = 521288629, w = 0;
 
  private:
   std::uint32_t seed_ = 0;
+  std::deque<std::int32_t> scripted_;
 };

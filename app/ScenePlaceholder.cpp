@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
@@ -108,7 +109,8 @@ void HandleGameKeys() {
     Say(game->SaveGame("qarn.sav") ? "saved" : "save failed");
   } else if (Pressed(kKeyL)) {
     std::string line = "party:";
-    for (Character* member : party->party) line += " " + member->GetString("苗字") + member->GetString("名前");
+    for (Character* member : party->party)
+      line += " " + member->GetString(attr::kFamilyName) + member->GetString(attr::kName);
     Say(line);
   }
 }

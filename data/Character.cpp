@@ -1,4 +1,5 @@
 #include "data/Character.h"
+#include "data/AttributeKeys.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@
 #include "platform/Uuid.h"
 
 namespace characters {
-const char* const kSlots[4] = {"武器", "鎧", "盾", "アクセサリ"};
-const char* const kSkillSlots[3] = {"特技1", "特技2", "特技3"};
+const char* const kSlots[4] = {attr::kWeapon, attr::kArmour, attr::kShield, attr::kAccessory};
+const char* const kSkillSlots[3] = {attr::kSkill1, attr::kSkill2, attr::kSkill3};
 }  // namespace characters
 
 using characters::kSlots;
@@ -28,7 +29,7 @@ void Character::SetDefaults() {
 
 Character::Character() {
   SetDefaults();
-  SetString("guid", platform::NewUuidText());
+  SetString(attr::kGuid, platform::NewUuidText());
   RecomputeEquipmentTotals();
 }
 
@@ -37,27 +38,29 @@ Character::Character(const Character& other) : AttributeRecord() {
   CopyFrom(other);
   // A copy is a new individual: its own identity, while its items keep theirs so that its
   // equipment slots still name them.
-  SetString("guid", platform::NewUuidText());
+  SetString(attr::kGuid, platform::NewUuidText());
   cellWidth = other.cellWidth;
   cellHeight = other.cellHeight;
-  if (Has("チップ幅")) cellWidth = GetFloat("チップ幅");
-  if (Has("チップ高")) cellHeight = GetFloat("チップ高");
+  if (Has(attr::kChipWidth)) cellWidth = GetFloat(attr::kChipWidth);
+  if (Has(attr::kChipHeight)) cellHeight = GetFloat(attr::kChipHeight);
 }
 
 Character::~Character() = default;
 
 // ---- virtual operations ----
 
-int Character::IsDead() { return GetStringRef("状態") == "死" ? 1 : 0; }
+int Character::IsDead() { return GetStringRef(attr::kStatus) == status_text::kDead ? 1 : 0; }
 
 int Character::IsActive() {
-  const std::string& s = GetStringRef("状態");
-  return s != "死" && s != "石" ? 1 : 0;
+  const std::string& s = GetStringRef(attr::kStatus);
+  return s != status_text::kDead && s != status_text::kStone ? 1 : 0;
 }
 
 int Character::CanAct() {
-  const std::string& s = GetStringRef("状態");
-  return s != "死" && s != "石" && s != "眠" && s != "麻" ? 1 : 0;
+  const std::string& s = GetStringRef(attr::kStatus);
+  return s != status_text::kDead && s != status_text::kStone && s != status_text::kSleep && s != status_text::kParalysis
+             ? 1
+             : 0;
 }
 
 int Character::ChooseAttack(int) { return -1; }
@@ -66,8 +69,8 @@ int Character::ChooseAttack(int) { return -1; }
 
 std::string Character::GetFullName() const {
   std::string full;
-  if (const std::string* family = FindString("苗字")) full += *family;
-  if (const std::string* given = FindString("名前")) full += *given;
+  if (const std::string* family = FindString(attr::kFamilyName)) full += *family;
+  if (const std::string* given = FindString(attr::kName)) full += *given;
   return full;
 }
 
@@ -97,9 +100,9 @@ void Character::ReplaceCommand(const std::string& oldCommand, const std::string&
 // ---- HP and MP ----
 
 void Character::RecoverAll() {
-  SetString("HP", GetString("MAXHP"));
-  SetString("MP", GetString("MAXMP"));
-  SetString("状態", GetString("★"));
+  SetString(attr::kHp, GetString(attr::kMaxHp));
+  SetString(attr::kMp, GetString(attr::kMaxMp));
+  SetString(attr::kStatus, GetString(attr::kStatusOnRecovery));
 }
 
 namespace {
@@ -122,27 +125,27 @@ int Heal(AttributeRecord& r, const char* maxKey, const char* key, std::int32_t a
 
 }  // namespace
 
-int Character::RestoreHp() { return Restore(*this, "MAXHP", "HP"); }
+int Character::RestoreHp() { return Restore(*this, attr::kMaxHp, attr::kHp); }
 
-int Character::RestoreMp() { return Restore(*this, "MAXMP", "MP"); }
+int Character::RestoreMp() { return Restore(*this, attr::kMaxMp, attr::kMp); }
 
-int Character::HealHp(std::int32_t amount) { return Heal(*this, "MAXHP", "HP", amount); }
+int Character::HealHp(std::int32_t amount) { return Heal(*this, attr::kMaxHp, attr::kHp, amount); }
 
-int Character::HealMp(std::int32_t amount) { return Heal(*this, "MAXMP", "MP", amount); }
+int Character::HealMp(std::int32_t amount) { return Heal(*this, attr::kMaxMp, attr::kMp, amount); }
 
-int Character::GetHpGainSinceItemUse() { return GetInt("HP") - hpBeforeItemUse; }
+int Character::GetHpGainSinceItemUse() { return GetInt(attr::kHp) - hpBeforeItemUse; }
 
-int Character::GetMpGainSinceItemUse() { return GetInt("MP") - mpBeforeItemUse; }
+int Character::GetMpGainSinceItemUse() { return GetInt(attr::kMp) - mpBeforeItemUse; }
 
 int Character::SubtractCounter(int n) {
   remainingActions -= n;
   return remainingActions;
 }
 
-bool Character::IsHpFull() { return GetInt("HP") == GetInt("MAXHP"); }
+bool Character::IsHpFull() { return GetInt(attr::kHp) == GetInt(attr::kMaxHp); }
 
 int Character::GetMagicTier() {
-  const std::int32_t m = GetInt("魔力");
+  const std::int32_t m = GetInt(attr::kMagic);
   if (m < 51) return 0;
   if (m < 201) return 1;
   if (m < 401) return 2;
@@ -163,7 +166,7 @@ namespace {
 
 // An item without a guid attribute answers to the empty guid.
 bool HasGuid(const InventoryItem& item, const std::string& guid) {
-  const std::string* g = item.FindString("guid");
+  const std::string* g = item.FindString(attr::kGuid);
   return g ? *g == guid : guid.empty();
 }
 
@@ -178,19 +181,19 @@ InventoryItem* Character::FindItemByGuid(const std::string& guid) const {
 
 const ItemDefinition* Character::FindItemDefinitionByGuid(const std::string& guid) const {
   InventoryItem* item = FindItemByGuid(guid);
-  return item ? characters::FindItem(item->GetString("アイテム名称")) : nullptr;
+  return item ? characters::FindItem(item->GetString(attr::kItemName)) : nullptr;
 }
 
 const ItemDefinition* Character::GetItemDefinition(const InventoryItem* item) const {
   if (!item) return nullptr;
-  const std::string* guid = item->FindString("guid");
+  const std::string* guid = item->FindString(attr::kGuid);
   return FindItemDefinitionByGuid(guid ? *guid : std::string());
 }
 
 int Character::GetAppraisalOutcome(const InventoryItem*) const { return 15; }
 
 int Character::IsEquipped(InventoryItem* item) {
-  const std::string& guid = item->GetStringRef("guid");
+  const std::string& guid = item->GetStringRef(attr::kGuid);
   for (const char* slot : kSlots) {
     if (GetStringRef(slot) == guid) return 1;
   }
@@ -211,7 +214,7 @@ int Character::IsEquippedCursed(InventoryItem* item) {
 int Character::HasCursedEquipment() const { return CountCursedEquipment() > 0 ? 3 : 0; }
 
 int Character::CheckEquipJob(const std::string& jobLetters) {
-  const std::string* job = FindString("現在の職業");
+  const std::string* job = FindString(attr::kCurrentJob);
   if (!job) return 0;
   // The first character of the job: one full-width character, its first two bytes.
   const std::string letter = job->substr(0, 2);
@@ -233,19 +236,17 @@ void Character::RecomputeEquipmentTotals() {
   for (const char* slot : kSlots) {
     if (const StatBlock* block = GetSlotStatBlock(slot)) equipmentTotals.Add(*block);
   }
-  static const char* const kNullify[] = {"火無効", "氷無効", "雷無効", "聖無効", "邪無効", "無無効"};
-  static const char* const kReduce[] = {"火軽減", "氷軽減", "雷軽減", "聖軽減", "邪軽減", "無軽減"};
-  SetInt("攻撃力", std::max<std::int32_t>(
-                       0, Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack])));
-  SetInt("防御力", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kDefence]));
-  SetInt("回避率", std::max<std::int32_t>(0, equipmentTotals[StatBlock::kEvasion]));
-  for (int i = 0; i < 6; ++i) SetInt(kNullify[i], equipmentTotals[StatBlock::kNullifyFirst + i]);
-  for (int i = 0; i < 6; ++i) SetInt(kReduce[i], equipmentTotals[StatBlock::kReductionFirst + i]);
+  SetInt(attr::kAttack, std::max<std::int32_t>(0, Saturate(static_cast<std::int64_t>(PeekInt(attr::kStrength)) +
+                                                           equipmentTotals[StatBlock::kAttack])));
+  SetInt(attr::kDefence, std::max<std::int32_t>(0, equipmentTotals[StatBlock::kDefence]));
+  SetInt(attr::kEvasion, std::max<std::int32_t>(0, equipmentTotals[StatBlock::kEvasion]));
+  for (int i = 0; i < 6; ++i) SetInt(attr::kImmunities[i], equipmentTotals[StatBlock::kNullifyFirst + i]);
+  for (int i = 0; i < 6; ++i) SetInt(attr::kResistances[i], equipmentTotals[StatBlock::kReductionFirst + i]);
 }
 
 std::int32_t Character::GetAttack() {
   RecomputeEquipmentTotals();
-  return Saturate(static_cast<std::int64_t>(PeekInt("力")) + equipmentTotals[StatBlock::kAttack]);
+  return Saturate(static_cast<std::int64_t>(PeekInt(attr::kStrength)) + equipmentTotals[StatBlock::kAttack]);
 }
 
 std::int32_t Character::GetDefense() {
@@ -256,25 +257,25 @@ std::int32_t Character::GetDefense() {
 std::int32_t Character::GetMagic() {
   RecomputeEquipmentTotals();
   return std::max<std::int32_t>(
-      0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt("魔力")));
+      0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kMagic]) + GetInt(attr::kMagic)));
 }
 
 std::int32_t Character::GetSpeed() {
   RecomputeEquipmentTotals();
   return std::max<std::int32_t>(
-      0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt("素早さ")));
+      0, Saturate(static_cast<std::int64_t>(equipmentTotals[StatBlock::kSpeed]) + GetInt(attr::kSpeed)));
 }
 
 int Character::EquipItem(InventoryItem* item, const ItemDefinition* definition) {
   if (!item || !definition) return 0;
   const std::string& slot = definition->category;
-  if (Has("現在の職業") && CheckEquipJob(definition->equipJobs) == 2) return 2;
+  if (Has(attr::kCurrentJob) && CheckEquipJob(definition->equipJobs) == 2) return 2;
   std::string* held = FindString(slot);
   if (!held) {
     RecomputeEquipmentTotals();
     return 0;
   }
-  const std::string guid = item->GetString("guid");
+  const std::string guid = item->GetString(attr::kGuid);
   if (!held->empty()) {
     if (IsCursed(FindItemDefinitionByGuid(*held))) return 3;
     if (*held == guid)
@@ -299,7 +300,7 @@ void Character::UnequipByGuid(const std::string& guid) {
 std::string Character::RemoveItem(const std::string& guid) {
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
     if (!HasGuid(**it, guid)) continue;
-    std::string itemName = (*it)->GetString("アイテム名称");
+    std::string itemName = (*it)->GetString(attr::kItemName);
     inventory.erase(it);
     RecomputeEquipmentTotals();
     return itemName;
@@ -320,9 +321,9 @@ int Character::GiveItem(Character* target, InventoryItem* item) {
   if (!target || !item) return 0;
   if (IsEquippedCursed(item)) return 3;
   if (target->inventory.size() >= kMaxItems) return 1;
-  const std::string guid = item->GetString("guid");
+  const std::string guid = item->GetString(attr::kGuid);
   for (auto it = inventory.begin(); it != inventory.end(); ++it) {
-    if ((*it)->GetStringRef("guid") != guid) continue;
+    if ((*it)->GetStringRef(attr::kGuid) != guid) continue;
     UnequipByGuid(guid);
     // Taken out before the append: the target may be this character, whose inventory the
     // append could reallocate.
@@ -336,16 +337,16 @@ int Character::GiveItem(Character* target, InventoryItem* item) {
 
 int Character::AppraiseItem(Character* owner, InventoryItem* item) {
   if (!owner || !item) return 16;
-  const std::string& status = GetStringRef("状態");
-  if (status == "死") return 4;
-  if (status == "石") return 5;
-  if (GetInt("MP") < 10) return 11;
-  SubtractInt("MP", 10);
+  const std::string& status = GetStringRef(attr::kStatus);
+  if (status == status_text::kDead) return 4;
+  if (status == status_text::kStone) return 5;
+  if (GetInt(attr::kMp) < 10) return 11;
+  SubtractInt(attr::kMp, 10);
   const int outcome = GetAppraisalOutcome(item);
   if (outcome == 15)
-    item->SetString("鑑定", "済");
+    item->SetString(attr::kAppraised, status_text::kAppraised);
   else if (outcome == 17)
-    owner->RemoveItem(item->GetString("guid"));
+    owner->RemoveItem(item->GetString(attr::kGuid));
   return outcome;
 }
 
@@ -370,7 +371,7 @@ std::string GetEquippedItemName(Character* character, const std::string& slotKey
   const std::string* guid = character->FindString(slotKey);
   if (!guid) return std::string();
   InventoryItem* item = character->FindItemByGuid(*guid);
-  return item ? item->GetString("アイテム名称") : std::string();
+  return item ? item->GetString(attr::kItemName) : std::string();
 }
 
 // ---- equipment effects ----
@@ -390,9 +391,9 @@ const EquipmentEffect* Character::GetSlotItemEffect(const std::string& slotKey) 
 int Character::GetEquipmentPercentBonus(int effectKind) {
   const char* stat = nullptr;
   if (effectKind == 1 || effectKind == 16)
-    stat = "MAXHP";
+    stat = attr::kMaxHp;
   else if (effectKind == 2 || effectKind == 17)
-    stat = "MAXMP";
+    stat = attr::kMaxMp;
   if (!stat) return 0;
   int bonus = 0;
   for (const char* slot : kSlots) {
@@ -414,16 +415,16 @@ int Character::CountCursedEquipment() const {
 }
 
 void Character::ApplyRudraSword() {
-  if (IsEquippedWith("武器", "ルドラの剣")) SetInt("BEXP", 0);
+  if (IsEquippedWith(attr::kWeapon, "ルドラの剣")) SetInt(attr::kBonusExp, 0);
 }
 
 void Character::ApplyRegenWeapons() {
   if (GetShortAilmentCode() != 0) return;
-  if (IsEquippedWith("武器", "生命の剣")) HealHp(1);
-  if (IsEquippedWith("武器", "魔力の剣")) HealMp(1);
+  if (IsEquippedWith(attr::kWeapon, "生命の剣")) HealHp(1);
+  if (IsEquippedWith(attr::kWeapon, "魔力の剣")) HealMp(1);
 }
 
 int Character::UpdateHitCount() {
-  remainingActions = IsEquippedWith("武器", "スレイヴソード") ? 3 : 1;
+  remainingActions = IsEquippedWith(attr::kWeapon, "スレイヴソード") ? 3 : 1;
   return remainingActions;
 }

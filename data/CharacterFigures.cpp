@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/Enemy.h"
 #include "data/GameSystem.h"
@@ -90,7 +91,7 @@ std::uint32_t ScaledByte(std::uint32_t word, int shift, float opacity) {
 // ---- shared pieces ----
 
 const std::string& Character::FigureSheet() const {
-  const std::string* look = FindString("外見");
+  const std::string* look = FindString(attr::kAppearance);
   return look && !look->empty() ? *look : kStandInSheet;
 }
 
@@ -99,7 +100,7 @@ std::uint32_t Character::MirrorBits() const { return mirrored ? spriteflags::kMi
 void Character::DrawEnemyPicture(float z, float alpha, std::uint32_t rgb) {
   TextureAtlas* atlases = Atlases();
   if (!atlases) return;
-  const std::string* pictureName = FindString("名前");
+  const std::string* pictureName = FindString(attr::kName);
   const float point[2] = {position.x + drawOffsetX, position.y + drawOffsetY};
   atlases->DrawWholeSpriteAtDepth(kAtlas, (pictureName ? *pictureName : std::string()) + ".png",
                                   spriteflags::kBottom | MirrorBits(), z, point, nullptr, 0, alpha, rgb,
@@ -247,7 +248,7 @@ int Enemy::DrawStatusIcons() {
   if (kind == 1) {
     DrawEnemyPicture(ComputeSpriteDepth(kFigureLayer, 0, 0, 0), alpha, rgb);
     if (TextRenderer* text = game->textRenderer) {
-      const std::string* enemyName = FindString("名前");
+      const std::string* enemyName = FindString(attr::kName);
       const float point[2] = {x + drawOffsetX, y + drawOffsetY};
       // Red marks the enemy in full light (the one being chosen); the others are white.
       const std::uint32_t colour = opacity >= 1.0f ? 0xFF0000 : 0xFFFFFF;
@@ -257,10 +258,10 @@ int Enemy::DrawStatusIcons() {
   } else {
     // An enemy record shown as a person: the walking sheet of its job.
     const std::string* sheet = &kStandInSheet;
-    const std::string* job = FindString("現在の職業");
+    const std::string* job = FindString(attr::kCurrentJob);
     if (game->characterImages && job) {
       if (AttributeRecord* record = game->characterImages->Find(*job)) {
-        const std::string* file = record->FindString("ファイル名");
+        const std::string* file = record->FindString(attr::kFileName);
         if (file && !file->empty()) sheet = file;
       }
     }

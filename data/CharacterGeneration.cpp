@@ -1,5 +1,6 @@
 // Rolling new characters and passing an inheritance stone on to a new one.
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 #include "data/RecordTable.h"
@@ -30,8 +31,8 @@ void Character::RollBaseStats() {
   int stats[6] = {1, 1, 1, 1, 1, 1};
   for (int i = 0; i < 42; ++i) ++stats[Random().Next(6)];
   for (int i = 0; i < 6; ++i) SetInt(characters::kStatKeys[i], stats[i]);
-  SetString("HP", GetString("MAXHP"));
-  SetString("MP", GetString("MAXMP"));
+  SetString(attr::kHp, GetString(attr::kMaxHp));
+  SetString(attr::kMp, GetString(attr::kMaxMp));
 }
 
 void Character::InheritStat(const Character& source, const std::string& statKey, std::int32_t percent) {
@@ -42,7 +43,7 @@ void Character::InheritStat(const Character& source, const std::string& statKey,
 void Character::InheritJobBonus(const Character& source) {
   const RecordTable* table = characters::JobBonuses();
   if (!table) return;
-  const AttributeRecord* bonus = table->Find(TextOf(source, "現在の職業"));
+  const AttributeRecord* bonus = table->Find(TextOf(source, attr::kCurrentJob));
   if (!bonus) return;
   for (const char* key : kGrowthRateKeys) AccumulateInt(key, bonus->PeekInt(key));
 }
@@ -109,9 +110,9 @@ int Character::RollMmpCoefficient(std::int32_t k) {
 
 Character* Character::Generate(const Character* source) {
   if (source) {
-    AddInt("代数", source->PeekInt("代数"));
+    AddInt(attr::kGeneration, source->PeekInt(attr::kGeneration));
     RollBaseStats();
-    const std::int32_t prize = source->PeekInt("魔王戦獲得賞金");
+    const std::int32_t prize = source->PeekInt(attr::kDemonKingPrize);
     const std::int32_t percent = prize <= 20000    ? 10
                                  : prize <= 50000  ? 15
                                  : prize <= 100000 ? 20
@@ -121,7 +122,7 @@ Character* Character::Generate(const Character* source) {
     for (const char* key : characters::kStatKeys) InheritStat(*source, key, percent);
     InheritJobBonus(*source);
     for (const char* key : kGrowthRateKeys) AccumulateInt(key, source->PeekInt(key));
-    const std::int32_t defeatedCount = source->PeekInt("倒した敵の数");
+    const std::int32_t defeatedCount = source->PeekInt(attr::kEnemiesDefeated);
     const int raises = defeatedCount > 2000   ? 160
                        : defeatedCount > 1200 ? 80
                        : defeatedCount > 700  ? 40
@@ -129,38 +130,37 @@ Character* Character::Generate(const Character* source) {
                        : defeatedCount > 100  ? 10
                                               : 0;
     RaiseRandomGrowthRates(raises);
-    const std::int32_t battles = source->PeekInt("戦闘回数");
+    const std::int32_t battles = source->PeekInt(attr::kBattleCount);
     const int falls = battles < 1 ? 10 : battles <= 50 ? 7 : battles <= 100 ? 3 : 0;
     LowerRandomGrowthRates(falls);
     SetGrowthType(Random().Next(100) + 1);
-    if (GetInt("代数") < 999) AddInt("代数", 1);
-    SetString("MMP", TextOf(*source, "MMP"));
-    SetString("BEXP", TextOf(*source, "BEXP"));
-    SetInt("MMP係数", RollMmpCoefficient(defeatedCount));
+    if (GetInt(attr::kGeneration) < 999) AddInt(attr::kGeneration, 1);
+    SetString(attr::kMmp, TextOf(*source, attr::kMmp));
+    SetString(attr::kBonusExp, TextOf(*source, attr::kBonusExp));
+    SetInt(attr::kMmpCoefficient, RollMmpCoefficient(defeatedCount));
     static const int kBbLevel[10] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 7};
     static const std::int32_t kBbThreshold[10] = {10000,  30000,   50000,   100000,  300000,
                                                   500000, 1000000, 1000000, 1000000, 1000000};
     const int pick = Random().Next(10);
-    int bb = GetInt("BEXP") >= kBbThreshold[pick] ? kBbLevel[pick] : 0;
+    int bb = GetInt(attr::kBonusExp) >= kBbThreshold[pick] ? kBbLevel[pick] : 0;
     if (source->HasCursedEquipment() && bb != 7) bb = 0;
-    SetInt("BB", bb);
+    SetInt(attr::kBonusExpRank, bb);
     // 代数 comes from the stone unbounded (a hand-edited save can hold any number), so the
     // lifespan is worked out in 64 bits and kept to what an attribute can hold.
     const std::int64_t lifespan =
-        Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt("代数")) * 5000;
-    SetInt("寿命", Saturate(lifespan));
+        Random().RangeOpenLow(10000, 50000) + static_cast<std::int64_t>(GetInt(attr::kGeneration)) * 5000;
+    SetInt(attr::kLifespan, Saturate(lifespan));
     int scores[3];
     for (int i = 0; i < 3; ++i) {
-      const std::string n = std::to_string(i + 1);
-      scores[i] = GetDemonKingScore(TextOf(*source, ("魔王戦の成績" + n).c_str()),
-                                    TextOf(*source, ("魔王戦のグレード" + n).c_str()));
+      scores[i] =
+          GetDemonKingScore(TextOf(*source, attr::kDemonKingResults[i]), TextOf(*source, attr::kDemonKingGrades[i]));
     }
     SetRankFromScore(scores[0] + scores[1] + scores[2]);
     SetDestinedJobFromScore(scores[Random().Next(3)]);
-    SetString("性別", Random().Next(2) == 0 ? "男" : "女");
-    const std::int32_t spirit = source->PeekInt("精神レベル");
+    SetString(attr::kSex, Random().Next(2) == 0 ? "男" : "女");
+    const std::int32_t spirit = source->PeekInt(attr::kSpiritLevel);
     const int s = Random().Next(5);
-    SetInt("精神レベル", s == 0 ? spirit / 2 : s == 1 ? spirit / 3 : s == 2 ? spirit / 4 : 1);
+    SetInt(attr::kSpiritLevel, s == 0 ? spirit / 2 : s == 1 ? spirit / 3 : s == 2 ? spirit / 4 : 1);
     for (const char* key : characters::kSkillSlots) {
       if (Random().Next(5) != 0) SetString(key, TextOf(*source, key));
     }
@@ -168,38 +168,37 @@ Character* Character::Generate(const Character* source) {
     RollBaseStats();
     RollGrowthRates();
     SetGrowthType(Random().Roll(100));
-    SetInt("代数", 1);
-    SetInt("MMP", 0);
-    SetInt("MMP係数", Random().RangeOpenLow(1, 30));
-    SetInt("寿命", Random().RangeOpenLow(10000, 50000));
+    SetInt(attr::kGeneration, 1);
+    SetInt(attr::kMmp, 0);
+    SetInt(attr::kMmpCoefficient, Random().RangeOpenLow(1, 30));
+    SetInt(attr::kLifespan, Random().RangeOpenLow(10000, 50000));
     SetRankFromRoll(Random().Roll(100));
     SetDestinedJobFromRoll(Random().Roll(100));
-    SetString("性別", Random().Next(2) == 0 ? "男" : "女");
-    SetInt("BEXP", 0);
-    SetInt("BB", 0);
-    SetInt("精神レベル", 1);
-    SetInt("戦闘回数", 0);
+    SetString(attr::kSex, Random().Next(2) == 0 ? "男" : "女");
+    SetInt(attr::kBonusExp, 0);
+    SetInt(attr::kBonusExpRank, 0);
+    SetInt(attr::kSpiritLevel, 1);
+    SetInt(attr::kBattleCount, 0);
   }
-  SetInt("星の数", 0);
-  SetString("状態", "正常");
-  SetInt("レベル", 1);
-  SetInt("EXP", 0);
-  SetInt("倒した敵の数", 0);
-  SetInt("魔王戦獲得賞金", 0);
+  SetInt(attr::kStars, 0);
+  SetString(attr::kStatus, status_text::kNormal);
+  SetInt(attr::kLevel, 1);
+  SetInt(attr::kExp, 0);
+  SetInt(attr::kEnemiesDefeated, 0);
+  SetInt(attr::kDemonKingPrize, 0);
   for (const char* slot : characters::kSlots) SetString(slot, std::string());
-  for (int i = 1; i <= 3; ++i) {
-    const std::string n = std::to_string(i);
-    SetString("魔王戦のグレード" + n, "E");
-    SetString("魔王戦の成績" + n, "－");
+  for (int i = 0; i < 3; ++i) {
+    SetString(attr::kDemonKingGrades[i], "E");
+    SetString(attr::kDemonKingResults[i], "－");
   }
-  SetString("現在の職業", "無職");
-  SetInt("MT", 0);
-  SetInt("MLO", 0);
-  SetInt("コピーが成功したことがあるか", 0);
-  SetInt("コピーしたものかオリジナルか", 0);
+  SetString(attr::kCurrentJob, "無職");
+  SetInt(attr::kMt, 0);
+  SetInt(attr::kMlo, 0);
+  SetInt(attr::kCopySucceeded, 0);
+  SetInt(attr::kIsCopy, 0);
   RecomputeEquipmentTotals();
   SetAppearance();
-  SetString("HP", GetString("MAXHP"));
-  SetString("MP", GetString("MAXMP"));
+  SetString(attr::kHp, GetString(attr::kMaxHp));
+  SetString(attr::kMp, GetString(attr::kMaxMp));
   return this;
 }

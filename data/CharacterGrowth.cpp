@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 #include "data/ItemTable.h"
@@ -10,9 +11,10 @@
 
 namespace characters {
 const char* const kGrowthNames[6] = {"最大HP", "最大MP", "力", "魔力", "素早さ", "器用さ"};
-const char* const kGrowthRateKeys[6] = {"最大HPの成長率", "最大MPの成長率", "力の成長率",
-                                        "魔力の成長率",   "素早さの成長率", "器用さの成長率"};
-const char* const kStatKeys[6] = {"MAXHP", "MAXMP", "力", "魔力", "素早さ", "器用さ"};
+const char* const kGrowthRateKeys[6] = {attr::kMaxHpGrowthRate, attr::kMaxMpGrowthRate, attr::kStrengthGrowthRate,
+                                        attr::kMagicGrowthRate, attr::kSpeedGrowthRate, attr::kDexterityGrowthRate};
+const char* const kStatKeys[6] = {attr::kMaxHp, attr::kMaxMp, attr::kStrength,
+                                  attr::kMagic, attr::kSpeed, attr::kDexterity};
 }  // namespace characters
 
 using characters::kGrowthRateKeys;
@@ -32,7 +34,7 @@ void Character::SetGrowthType(int roll) {
     type = "超晩成";
   else
     type = "バラバラ";
-  SetString("成長タイプ", type);
+  SetString(attr::kGrowthType, type);
 }
 
 void Character::RollGrowthRates() {
@@ -97,12 +99,12 @@ void Character::RollGrowthRateChanges() {
   RaiseRandomGrowthRates(kRaises[k]);
   const int falls = RollGrowthRateFalls();
   LowerRandomGrowthRates(falls);
-  AddInt("BEXP", falls * 8000);
+  AddInt(attr::kBonusExp, falls * 8000);
 }
 
 float Character::GetGrowthMultiplier() {
-  const std::string& type = GetStringRef("成長タイプ");
-  const std::int32_t level = GetInt("レベル");
+  const std::string& type = GetStringRef(attr::kGrowthType);
+  const std::int32_t level = GetInt(attr::kLevel);
   auto early = [] {
     const int d = Random().Next(100);
     return d < 33 ? 2.0f : d < 66 ? 1.5f : 1.0f;
@@ -128,7 +130,7 @@ float Character::GetGrowthMultiplier() {
 }
 
 std::int32_t Character::RollStatGain(const std::string& growthName) {
-  std::int32_t g = GetInt(growthName + "の成長率");
+  std::int32_t g = GetInt(growthName + attr::kGrowthRateSuffix);
   if (g < 2) g = 1;
   const int d = Random().Next(100);
   if (d < 75) g = Random().RangeOpenLow(1, g);
@@ -138,7 +140,7 @@ std::int32_t Character::RollStatGain(const std::string& growthName) {
 }
 
 int Character::RollRankLevelBonus() {
-  const std::string& rank = GetStringRef("現在のランク");
+  const std::string& rank = GetStringRef(attr::kCurrentRank);
   if (rank == "真") return 6 + Random().Next(5);
   if (rank == "超") return 4 + Random().Next(4);
   if (rank == "大") return 2 + Random().Roll(3);
@@ -148,15 +150,15 @@ int Character::RollRankLevelBonus() {
 
 int Character::RollBonusExpGain() {
   static const int kTop[8] = {0, 3, 6, 12, 18, 24, 30, 60};
-  const std::int32_t bb = GetInt("BB");
+  const std::int32_t bb = GetInt(attr::kBonusExpRank);
   if (bb < 1 || bb > 7) return 0;
   return Random().RangeOpenLow(1, kTop[bb]);
 }
 
 int Character::TryLevelUp(std::vector<std::string>& messages) {
   const LevelUpTable* table = characters::LevelUps();
-  const std::string job = GetInt("NPC") != 0 ? std::string("NPC") : GetString("現在の職業");
-  const std::int32_t level = GetInt("レベル");
+  const std::string job = GetInt(attr::kNpc) != 0 ? std::string("NPC") : GetString(attr::kCurrentJob);
+  const std::int32_t level = GetInt(attr::kLevel);
   const std::int32_t required = table ? table->GetRequiredExp(job, level) : -1;
   if (required < 0) {
     // A job row shorter than the level is a data error. The game threw out of the frame
@@ -170,15 +172,19 @@ int Character::TryLevelUp(std::vector<std::string>& messages) {
     }
     return 0;
   }
-  if (GetInt("EXP") > required) {
-    const std::int32_t newLevel = AddInt("レベル", 1);
+  if (GetInt(attr::kExp) > required) {
+    const std::int32_t newLevel = AddInt(attr::kLevel, 1);
     std::string lines;
-    const bool hasJob = GetStringRef("現在の職業") != "無職";
+    const bool hasJob = GetStringRef(attr::kCurrentJob) != "無職";
     for (int i = 0; i < 6; ++i) {
       std::int32_t gain = RollStatGain(characters::kGrowthNames[i]);
       if (hasJob) {
+        // Each draw in a statement of its own: the order of operands is the compiler's choice,
+        // and the same seed must give the same game everywhere.
         const float multiplier = GetGrowthMultiplier();
-        const std::int64_t raised = static_cast<std::int64_t>(gain) + RollRankLevelBonus() + RollBonusExpGain();
+        const int rankBonus = RollRankLevelBonus();
+        const int bonusExpGain = RollBonusExpGain();
+        const std::int64_t raised = static_cast<std::int64_t>(gain) + rankBonus + bonusExpGain;
         gain = Saturate(static_cast<std::int64_t>(static_cast<double>(raised) * multiplier));
       }
       AddInt(characters::kStatKeys[i], gain);
@@ -190,7 +196,7 @@ int Character::TryLevelUp(std::vector<std::string>& messages) {
     messages.push_back(lines);
     char levelText[48];
     std::snprintf(levelText, sizeof levelText, "はレベル%dになった", newLevel);
-    messages.insert(messages.begin(), GetString("苗字") + GetString("名前") + levelText);
+    messages.insert(messages.begin(), GetString(attr::kFamilyName) + GetString(attr::kName) + levelText);
     RecomputeEquipmentTotals();
   }
   return messages.empty() ? 0 : 1;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 #include "data/ItemTable.h"
@@ -33,16 +34,16 @@ int Character::UseItemChecked(const ItemDefinition* def, std::string& message, b
   const bool drop = NameIs(itemName, "生命の滴");
   if (checkTarget && GetAilmentCode() == 4 && !shock && !drop) return 0;
 
-  hpBeforeItemUse = GetInt("HP");
-  mpBeforeItemUse = GetInt("MP");
+  hpBeforeItemUse = GetInt(attr::kHp);
+  mpBeforeItemUse = GetInt(attr::kMp);
 
   const StatBlock& use = def->useBlock;
   if (checkTarget) {
     const std::int32_t h = use[StatBlock::kHp];
     const std::int32_t m = use[StatBlock::kMp];
     if (h != 0 || m != 0) {
-      const bool hpFull = GetInt("HP") >= GetInt("MAXHP");
-      const bool mpFull = GetInt("MP") >= GetInt("MAXMP");
+      const bool hpFull = GetInt(attr::kHp) >= GetInt(attr::kMaxHp);
+      const bool mpFull = GetInt(attr::kMp) >= GetInt(attr::kMaxMp);
       if (h > 0 && m > 0 && (hpFull || mpFull)) return 0;
       const bool useful = (h > 0 && !hpFull) || (m > 0 && !mpFull);
       if (!useful) return 0;
@@ -54,8 +55,9 @@ int Character::UseItemChecked(const ItemDefinition* def, std::string& message, b
   // at every try.
   const bool vinegar = NameIs(itemName, "酢");
   const bool antidote = !vinegar && NameIs(itemName, "毒消し");
-  const std::string& status = GetStringRef("状態");
-  if ((vinegar && status != "石") || (antidote && status != "毒") || ((shock || drop) && status != "死")) {
+  const std::string& status = GetStringRef(attr::kStatus);
+  if ((vinegar && status != status_text::kStone) || (antidote && status != status_text::kPoison) ||
+      ((shock || drop) && status != status_text::kDead)) {
     characters::PlaySound("不可");
     return 0;
   }
@@ -65,26 +67,26 @@ int Character::UseItemChecked(const ItemDefinition* def, std::string& message, b
 
   if (vinegar || antidote) {
     characters::PlaySound("アイテム使用回復");
-    ClearValue("状態");
+    ClearValue(attr::kStatus);
     message = vinegar ? "石化が解けた。" : "毒が解けた。";
     return 1;
   }
   if (shock) {
     characters::PlaySound("アイテム使用回復");
     if (characters::Random().Roll(2) == 1) {
-      ClearValue("状態");
-      SetInt("HP", GetInt("MAXHP") / 2);
+      ClearValue(attr::kStatus);
+      SetInt(attr::kHp, GetInt(attr::kMaxHp) / 2);
       message = "生き返った。";
     } else {
-      AddInt("寿命", -2000);
+      AddInt(attr::kLifespan, -2000);
       message = "生き返らなかった。";
     }
     return 1;
   }
   if (drop) {
     characters::PlaySound("アイテム使用回復");
-    ClearValue("状態");
-    SetInt("HP", GetInt("MAXHP"));
+    ClearValue(attr::kStatus);
+    SetInt(attr::kHp, GetInt(attr::kMaxHp));
     message = "生き返った。";
     return 1;
   }
@@ -96,24 +98,24 @@ int Character::UseItemChecked(const ItemDefinition* def, std::string& message, b
       break;
     }
   }
-  AddInt("BEXP", food);
+  AddInt(attr::kBonusExp, food);
 
-  AddInt("MAXHP", use[StatBlock::kMaxHp]);
-  AddInt("HP", use[StatBlock::kHp]);
-  AddInt("MAXMP", use[StatBlock::kMaxMp]);
-  AddInt("MP", use[StatBlock::kMp]);
-  AddInt("力", use[StatBlock::kAttack]);
+  AddInt(attr::kMaxHp, use[StatBlock::kMaxHp]);
+  AddInt(attr::kHp, use[StatBlock::kHp]);
+  AddInt(attr::kMaxMp, use[StatBlock::kMaxMp]);
+  AddInt(attr::kMp, use[StatBlock::kMp]);
+  AddInt(attr::kStrength, use[StatBlock::kAttack]);
   // The item's 防御力 value feeds 魔力: that is how the game's items are written.
-  AddInt("魔力", use[StatBlock::kDefence]);
-  AddInt("素早さ", use[StatBlock::kSpeed]);
-  AddInt("寿命", use[StatBlock::kLifespan]);
-  AddInt("精神レベル", use[StatBlock::kSpirit]);
+  AddInt(attr::kMagic, use[StatBlock::kDefence]);
+  AddInt(attr::kSpeed, use[StatBlock::kSpeed]);
+  AddInt(attr::kLifespan, use[StatBlock::kLifespan]);
+  AddInt(attr::kSpiritLevel, use[StatBlock::kSpirit]);
 
-  if (GetInt("HP") > GetInt("MAXHP")) SetString("HP", GetString("MAXHP"));
-  if (GetInt("MP") > GetInt("MAXMP")) SetString("MP", GetString("MAXMP"));
-  if (GetInt("MP") < 1) SetString("MP", "1");
-  if (GetInt("HP") < 1) SetString("HP", "1");
-  if (GetInt("精神レベル") < 1) SetInt("精神レベル", 1);
-  if (GetInt("寿命") < 1) SetInt("寿命", 1);
+  if (GetInt(attr::kHp) > GetInt(attr::kMaxHp)) SetString(attr::kHp, GetString(attr::kMaxHp));
+  if (GetInt(attr::kMp) > GetInt(attr::kMaxMp)) SetString(attr::kMp, GetString(attr::kMaxMp));
+  if (GetInt(attr::kMp) < 1) SetString(attr::kMp, "1");
+  if (GetInt(attr::kHp) < 1) SetString(attr::kHp, "1");
+  if (GetInt(attr::kSpiritLevel) < 1) SetInt(attr::kSpiritLevel, 1);
+  if (GetInt(attr::kLifespan) < 1) SetInt(attr::kLifespan, 1);
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 #include "data/ItemTable.h"
@@ -66,14 +67,14 @@ bool IsBasicJob(const std::string& job) {
 
 void Character::ApplyJobRankChance() {
   criticalRate = 0;
-  const std::string key = GetString("現在のランク") + GetString("現在の職業");
+  const std::string key = GetString(attr::kCurrentRank) + GetString(attr::kCurrentJob);
   auto it = ChanceTable().find(key);
   if (it != ChanceTable().end()) criticalRate = it->second;
 }
 
 int Character::UpdateAbilityChance() {
   ApplyJobRankChance();
-  const ItemDefinition* def = SlotDefinition(&GetStringRef("武器"));
+  const ItemDefinition* def = SlotDefinition(&GetStringRef(attr::kWeapon));
   if (!def) return 0;
   const int add = def->equipBlock[StatBlock::kCritical];
   criticalRate += add;
@@ -84,9 +85,9 @@ namespace {
 
 // The shown rank: uniform among the ranks up to the real one.
 void SetShownRank(Character& c, int realIndex) {
-  c.SetString("実際のランク", characters::kRanks[realIndex]);
+  c.SetString(attr::kRealRank, characters::kRanks[realIndex]);
   const int shown = realIndex == 0 ? 0 : Random().Next(realIndex + 1);
-  c.SetString("見せかけのランク", characters::kRanks[shown]);
+  c.SetString(attr::kShownRank, characters::kRanks[shown]);
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ void Character::SetDestinedJobFromRoll(int roll) {
     job = PickTopFive();
   else
     job = "雀鬼";
-  SetString("転職後の職業", job);
+  SetString(attr::kDestinedJob, job);
 }
 
 void Character::SetDestinedJobFromScore(int score) {
@@ -176,23 +177,23 @@ void Character::SetDestinedJobFromScore(int score) {
           : d <= 9 ? PickFrom(characters::kMiddleJobs)
                    : PickFrom(characters::kBaseJobs);
   }
-  SetString("転職後の職業", job);
+  SetString(attr::kDestinedJob, job);
 }
 
-int Character::IsDestinedForAdvancedJob() { return IsBasicJob(GetString("転職後の職業")) ? 0 : 1; }
+int Character::IsDestinedForAdvancedJob() { return IsBasicJob(GetString(attr::kDestinedJob)) ? 0 : 1; }
 
 void Character::SetAppearance() {
   int n = IsDestinedForAdvancedJob() ? 40 : 0;
-  if (GetStringRef("性別") == "女") n += 20;
+  if (GetStringRef(attr::kSex) == "女") n += 20;
   n += Random().Next(20);
   if (n > 79) n = 79;
   char text[16];
   std::snprintf(text, sizeof text, "%02d.png", n + 1);
-  SetString("外見", text);
+  SetString(attr::kAppearance, text);
 }
 
 int Character::GetTrapSkill() {
-  const std::string& job = GetStringRef("現在の職業");
+  const std::string& job = GetStringRef(attr::kCurrentJob);
   double factor = 1.0;
   if (job == "盗賊")
     factor = 7;
@@ -207,7 +208,7 @@ int Character::GetTrapSkill() {
   else if (job == "鑑定士")
     factor = 1.3;
   // The factors were single-precision in the game: 10 x 1.3f is 13, not 12.99...
-  const float product = static_cast<float>(GetInt("器用さ")) * static_cast<float>(factor);
+  const float product = static_cast<float>(GetInt(attr::kDexterity)) * static_cast<float>(factor);
   // A large 器用さ (a hand-edited save) times the factor leaves the int range.
   if (product >= 2147483520.0f) return INT32_MAX;
   if (product <= -2147483648.0f) return INT32_MIN;

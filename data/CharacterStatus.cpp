@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 
@@ -17,7 +18,7 @@ std::int32_t SubtractFloored(AttributeRecord& r, const char* key, std::int64_t d
 
 // A dead character hit loses twice the damage from its lifespan, with no floor.
 void LoseLifespanWhileDead(AttributeRecord& r, std::int32_t damage) {
-  SubtractFloored(r, "寿命", 2 * static_cast<std::int64_t>(damage), INT32_MIN);
+  SubtractFloored(r, attr::kLifespan, 2 * static_cast<std::int64_t>(damage), INT32_MIN);
 }
 
 // A share of a stat in percent, at least 1 (percent x value first, then / 100).
@@ -28,13 +29,13 @@ std::int64_t PercentShare(std::int32_t percent, std::int32_t value) {
 }  // namespace
 
 int Character::GetAilmentCode() {
-  const std::string& s = GetStringRef("状態");
-  if (s == "死") return 4;
-  if (s == "石") return 5;
-  if (s == "毒") return 6;
-  if (s == "眠") return 7;
-  if (s == "麻") return 8;
-  if (s == "混") return 9;
+  const std::string& s = GetStringRef(attr::kStatus);
+  if (s == status_text::kDead) return 4;
+  if (s == status_text::kStone) return 5;
+  if (s == status_text::kPoison) return 6;
+  if (s == status_text::kSleep) return 7;
+  if (s == status_text::kParalysis) return 8;
+  if (s == status_text::kConfusion) return 9;
   return 0;
 }
 
@@ -43,7 +44,7 @@ int Character::GetShortAilmentCode() {
   return code >= 4 && code <= 6 ? code : 0;
 }
 
-void Character::CureAilment() { SetString("状態", "正常"); }
+void Character::CureAilment() { SetString(attr::kStatus, status_text::kNormal); }
 
 int Character::TryCureAilment(int percent) {
   if (characters::Random().Next(100) < percent) {
@@ -66,8 +67,9 @@ int Character::RollAilmentRecovery() {
 }
 
 void Character::CureTransientAilment() {
-  const std::string& s = GetStringRef("状態");
-  if (s == "眠" || s == "麻" || s == "混") SetString("状態", "正常");
+  const std::string& s = GetStringRef(attr::kStatus);
+  if (s == status_text::kSleep || s == status_text::kParalysis || s == status_text::kConfusion)
+    SetString(attr::kStatus, status_text::kNormal);
 }
 
 int Character::SetStatus(const std::string& status) {
@@ -75,38 +77,39 @@ int Character::SetStatus(const std::string& status) {
     case 4:
       return 0;
     case 5:
-      if (status != "死") return 0;
+      if (status != status_text::kDead) return 0;
       break;
     case 6:
-      if (status != "石" && status != "死") return 0;
+      if (status != status_text::kStone && status != status_text::kDead) return 0;
       break;
     default:
-      SetString("状態", status);
+      SetString(attr::kStatus, status);
       return 1;
   }
-  SetString("状態", status);
-  if (status == "死") SetInt("HP", 0);
+  SetString(attr::kStatus, status);
+  if (status == status_text::kDead) SetInt(attr::kHp, 0);
   return 1;
 }
 
 void Character::ApplyStatusEffect(int effectKind, int force) {
-  static const char* const kStates[] = {"石", "毒", "眠", "麻", "混"};  // kinds 5..9
+  static const char* const kStates[] = {status_text::kStone, status_text::kPoison, status_text::kSleep,
+                                        status_text::kParalysis, status_text::kConfusion};  // kinds 5..9
   if (effectKind >= 12 && effectKind <= 14) {
-    SubtractIntFloored("星の数", effectKind - 11, 0);
+    SubtractIntFloored(attr::kStars, effectKind - 11, 0);
     return;
   }
   auto kill = [this] {
-    SetString("状態", "死");
-    SetInt("HP", 0);
+    SetString(attr::kStatus, status_text::kDead);
+    SetInt(attr::kHp, 0);
   };
   if (force) {
     if (effectKind == 0) {
-      SetString("状態", "正常");
+      SetString(attr::kStatus, status_text::kNormal);
       fallen = 0;
     } else if (effectKind == 4) {
       kill();
     } else if (effectKind >= 5 && effectKind <= 9) {
-      SetString("状態", kStates[effectKind - 5]);
+      SetString(attr::kStatus, kStates[effectKind - 5]);
     }
     return;
   }
@@ -115,7 +118,7 @@ void Character::ApplyStatusEffect(int effectKind, int force) {
       return;
     case 6:
       if (effectKind == 5)
-        SetString("状態", "石");
+        SetString(attr::kStatus, status_text::kStone);
       else if (effectKind == 4)
         kill();
       return;
@@ -126,7 +129,7 @@ void Character::ApplyStatusEffect(int effectKind, int force) {
       if (effectKind == 4)
         kill();
       else if (effectKind >= 5 && effectKind <= 9)
-        SetString("状態", kStates[effectKind - 5]);
+        SetString(attr::kStatus, kStates[effectKind - 5]);
       return;
   }
 }
@@ -151,8 +154,8 @@ std::int32_t Character::TakeDamageWithChances(std::int32_t damage, std::int32_t 
         break;
     }
   }
-  const std::int32_t hp = SubtractFloored(*this, "HP", damage, floor);
-  if (hp < 1) SetStatus("死");
+  const std::int32_t hp = SubtractFloored(*this, attr::kHp, damage, floor);
+  if (hp < 1) SetStatus(status_text::kDead);
   return hp;
 }
 
@@ -166,21 +169,21 @@ std::int32_t Character::TakeDamageHard(std::int32_t damage, std::int32_t floor) 
 
 std::int32_t Character::TakeDamageNoRecovery(std::int32_t damage, std::int32_t floor) {
   if (GetAilmentCode() == 4) LoseLifespanWhileDead(*this, damage);
-  const std::int32_t hp = SubtractFloored(*this, "HP", damage, floor);
-  if (hp < 1 && GetStringRef("状態") != "死") {
+  const std::int32_t hp = SubtractFloored(*this, attr::kHp, damage, floor);
+  if (hp < 1 && GetStringRef(attr::kStatus) != status_text::kDead) {
     characters::Counters().IncreaseCounterClamped("LIM", 30, 30, 3000);
-    SetStatus("死");
+    SetStatus(status_text::kDead);
   }
   return hp;
 }
 
 void Character::TakeDamagePercent(std::int32_t percent) {
-  TakeDamageNoRecovery(Saturate(PercentShare(percent, GetInt("MAXHP"))), 0);
+  TakeDamageNoRecovery(Saturate(PercentShare(percent, GetInt(attr::kMaxHp))), 0);
 }
 
 std::int32_t Character::ApplyPoisonDamage() {
   if (GetAilmentCode() != 6) return 0;
-  const float share = GetFloat("MAXHP") * 0.05f;
+  const float share = GetFloat(attr::kMaxHp) * 0.05f;
   const std::int32_t damage =
       std::max<std::int32_t>(1, share >= 2147483520.0f ? INT32_MAX : static_cast<std::int32_t>(share));
   TakeDamage(damage, 0);
@@ -188,20 +191,20 @@ std::int32_t Character::ApplyPoisonDamage() {
 }
 
 std::int32_t Character::SpendMp(std::int32_t amount, std::int32_t floor) {
-  if (IsEquippedWith("アクセサリ", "メビウスの輪")) return GetInt("MP");
-  return SubtractFloored(*this, "MP", amount, floor);
+  if (IsEquippedWith(attr::kAccessory, "メビウスの輪")) return GetInt(attr::kMp);
+  return SubtractFloored(*this, attr::kMp, amount, floor);
 }
 
 void Character::DrainMpPercent(std::int32_t percent) {
-  SubtractFloored(*this, "MP", PercentShare(percent, GetInt("MAXMP")), 0);
+  SubtractFloored(*this, attr::kMp, PercentShare(percent, GetInt(attr::kMaxMp)), 0);
 }
 
 void Character::DrainLifespanPercent(std::int32_t percent) {
-  SubtractFloored(*this, "寿命", PercentShare(percent, GetInt("寿命")), 1);
+  SubtractFloored(*this, attr::kLifespan, PercentShare(percent, GetInt(attr::kLifespan)), 1);
 }
 
 std::int32_t Character::ReduceByResistance(const std::string& element, std::int32_t damage) {
-  const std::string* value = FindString(element + "軽減");
+  const std::string* value = FindString(element + attr::kResistanceSuffix);
   if (!value) return damage;
   const std::int32_t r = TextToInt(*value);
   if (r < 1) return damage;
@@ -209,7 +212,7 @@ std::int32_t Character::ReduceByResistance(const std::string& element, std::int3
 }
 
 std::int32_t Character::NullifyByImmunity(const std::string& element, std::int32_t damage) {
-  const std::string* value = FindString(element + "無効");
+  const std::string* value = FindString(element + attr::kImmunitySuffix);
   if (!value) return damage;
   return characters::Random().Next(100) < TextToInt(*value) ? 0 : damage;
 }

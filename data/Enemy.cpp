@@ -1,4 +1,5 @@
 #include "data/Enemy.h"
+#include "data/AttributeKeys.h"
 
 #include <vector>
 
@@ -20,7 +21,7 @@ void Enemy::SetPictureSizeLookup(PictureSizeLookup lookup) { g_lookup = lookup; 
 
 void Enemy::UpdateChipSize() {
   float w = chipWidth, h = chipHeight;
-  if (g_lookup && g_lookup("qarn.utx", GetString("名前") + ".png", &w, &h)) {
+  if (g_lookup && g_lookup("qarn.utx", GetString(attr::kName) + ".png", &w, &h)) {
     chipWidth = w;
     chipHeight = h;
   }
@@ -30,7 +31,7 @@ int Enemy::UseItem(const ItemDefinition* definition, std::string& message) {
   return UseItemChecked(definition, message, false);
 }
 
-int Enemy::CanAct() { return Character::CanAct() && GetInt("HP") > 0 ? 1 : 0; }
+int Enemy::CanAct() { return Character::CanAct() && GetInt(attr::kHp) > 0 ? 1 : 0; }
 
 int Enemy::ChooseAttack(int) {
   const std::int32_t friendly = characters::Counters().GetCounter("FRND");

@@ -1,4 +1,5 @@
 #include "data/InventoryItem.h"
+#include "data/AttributeKeys.h"
 
 #include "app/RandomGenerator.h"
 #include "data/CharacterServices.h"
@@ -8,15 +9,15 @@
 InventoryItem::InventoryItem() { name = "インベントリアイテム"; }
 
 void InventoryItem::Initialize(const std::string& itemName, int appraised) {
-  SetString("guid", platform::NewUuidText());
-  SetString("アイテム名称", itemName);
-  SetString("使用回数", "0");
-  SetString("鑑定", appraised ? "済" : "");
+  SetString(attr::kGuid, platform::NewUuidText());
+  SetString(attr::kItemName, itemName);
+  SetString(attr::kUses, "0");
+  SetString(attr::kAppraised, appraised ? status_text::kAppraised : "");
 }
 
 int InventoryItem::CheckBreak() {
-  const std::int32_t uses = AddInt("使用回数", 1);
-  const ItemDefinition* def = characters::FindItem(GetString("アイテム名称"));
+  const std::int32_t uses = AddInt(attr::kUses, 1);
+  const ItemDefinition* def = characters::FindItem(GetString(attr::kItemName));
   if (!def) return 0;
   const std::int32_t limit = def->useBlock[StatBlock::kUses];
   if (limit < 0) return characters::Random().Next(100) < def->useBlock[StatBlock::kBreakChance] ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/AttributeKeys.h"
 #include "data/AttributeRecord.h"
 #include "platform/Text.h"
 
@@ -27,9 +28,11 @@ void ReadTextAttribute(const pugi::xml_node& e, const char* name, std::string& f
   if (const pugi::xml_attribute a = e.attribute(name)) field = a.value();
 }
 
-const char* const kBlockKeys[] = {"MAXHP",          "HP",       "MAXMP",      "MP",         "攻撃力",
-                                  "防御力",         "魔力",     "素早さ",     "寿命",       "回避率",
-                                  "クリティカル率", "使用回数", "壊れる確率", "精神レベル", "BEXP"};
+// The stat attributes of an item's 属性 and 効果 elements, in StatBlock order; most are named
+// like the character attribute they change.
+const char* const kBlockKeys[] = {attr::kMaxHp,     attr::kHp,    attr::kMaxMp, attr::kMp,          attr::kAttack,
+                                  attr::kDefence,   attr::kMagic, attr::kSpeed, attr::kLifespan,    attr::kEvasion,
+                                  "クリティカル率", attr::kUses,  "壊れる確率", attr::kSpiritLevel, attr::kBonusExp};
 const char* const kElements[] = {"火", "氷", "雷", "聖", "邪", "無"};
 
 void ReadStatBlock(const pugi::xml_node& e, StatBlock& block) {
@@ -115,7 +118,9 @@ int ItemTable::Parse(const pugi::xml_document& document) {
 const ItemDefinition* ItemTable::Find(const std::string& name) const { return FindDefinition(definitions, name); }
 
 int ItemTable::GetCategoryIndex(const std::string& name) const {
-  static const char* const kCategories[] = {"武器", "鎧", "盾", "アクセサリ", "魔道書", "奥義書", "雑貨"};
+  // The first four are the equipment slots an item of the category goes into.
+  static const char* const kCategories[] = {attr::kWeapon, attr::kArmour, attr::kShield, attr::kAccessory,
+                                            "魔道書",      "奥義書",      "雑貨"};
   const ItemDefinition* item = Find(name);
   if (!item) return -1;
   for (int i = 0; i < 7; ++i) {

@@ -1,4 +1,5 @@
 #include "data/MonsterTable.h"
+#include "data/AttributeKeys.h"
 
 int MonsterTable::Parse(const pugi::xml_document& document) {
   for (const pugi::xml_node& root : FindElements(document, "ROOT")) {
@@ -7,9 +8,9 @@ int MonsterTable::Parse(const pugi::xml_document& document) {
       auto record = std::make_unique<AttributeRecord>();
       ReadAttributeBag(*record, child);
       // The maxima always start at the element's own HP and MP.
-      record->SetString("MAXHP", record->GetString("HP"));
-      record->SetString("MAXMP", record->GetString("MP"));
-      const std::int32_t id = record->GetInt("ID");
+      record->SetString(attr::kMaxHp, record->GetString(attr::kHp));
+      record->SetString(attr::kMaxMp, record->GetString(attr::kMp));
+      const std::int32_t id = record->GetInt(attr::kMonsterId);
       monsters.try_emplace(id, std::move(record));  // the first monster of an ID wins
     }
   }

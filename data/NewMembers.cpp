@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/PartyManager.h"
 #include "platform/Debug.h"
 
@@ -96,17 +97,17 @@ void PartyManager::RollNewMemberNames(Character* member) {
   // Family name: the first five or ten names are the common ones; a name already in use is
   // drawn again from the first 300.
   const std::int32_t n = 5 * (RawMod(2) + 1);
-  member->SetString("苗字",
-                    UnusedName(*this, "苗字", "family", kFamily[RawMod(n)], [] { return kFamily[RawMod(300)]; }));
+  member->SetString(attr::kFamilyName, UnusedName(*this, attr::kFamilyName, "family", kFamily[RawMod(n)],
+                                                  [] { return kFamily[RawMod(300)]; }));
 
-  const std::int64_t s = GrowthRateSum(*member) + RankBonus(member->GetString("現在のランク"));
+  const std::int64_t s = GrowthRateSum(*member) + RankBonus(member->GetString(attr::kCurrentRank));
   const std::int32_t coin = RawMod(2);
-  const bool male = member->GetString("性別") == "男";
+  const bool male = member->GetString(attr::kSex) == "男";
   const char* const* table = male ? kMale : kFemale;
   const Range range = GivenNameRange(male, coin, s);
   const std::int32_t index = range.lo + RawMod(range.hi - range.lo);
-  member->SetString("名前",
-                    UnusedName(*this, "名前", "given", table[index], [table] { return table[1 + RawMod(99)]; }));
+  member->SetString(attr::kName,
+                    UnusedName(*this, attr::kName, "given", table[index], [table] { return table[1 + RawMod(99)]; }));
 }
 
 void PartyManager::RollInheritedMemberNames(Character* /*source*/, Character* member) {
@@ -120,11 +121,11 @@ void PartyManager::RollInheritedMemberNames(Character* /*source*/, Character* me
       break;
     }
   }
-  member->SetString("苗字", kFamily[characters::Random().Next(kFamilyRanges[pick])]);
+  member->SetString(attr::kFamilyName, kFamily[characters::Random().Next(kFamilyRanges[pick])]);
 
   static const std::int32_t kGivenRanges[7] = {20, 30, 50, 80, 110, 140, 170};
-  const std::int32_t bb = member->GetInt("BB");
+  const std::int32_t bb = member->GetInt(attr::kBonusExpRank);
   const std::int32_t m = bb >= 0 && bb <= 6 ? kGivenRanges[bb] : 180;
-  const char* const* table = member->GetString("性別") == "男" ? kMale : kFemale;
-  member->SetString("名前", table[characters::Random().Next(m)]);
+  const char* const* table = member->GetString(attr::kSex) == "男" ? kMale : kFemale;
+  member->SetString(attr::kName, table[characters::Random().Next(m)]);
 }

@@ -1,4 +1,5 @@
 #include "data/PartyManager.h"
+#include "data/AttributeKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +216,7 @@ int PartyManager::CountLivingMembers() const {
 // ---- search by attribute ----
 
 Character* PartyManager::FindInListByGuid(const CharacterList& list, const std::string& guid) const {
-  return FindMemberByAttribute(list, "guid", guid);
+  return FindMemberByAttribute(list, attr::kGuid, guid);
 }
 
 Character* PartyManager::FindMemberByAttribute(const CharacterList& list, const std::string& key,

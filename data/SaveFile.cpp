@@ -7,6 +7,7 @@
 
 #include "app/Archive.h"
 #include "app/LzssCodec.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameData.h"
 #include "data/GameSystem.h"
@@ -244,7 +245,7 @@ void PartyManager::LoadPartyData(const pugi::xml_node& element) {
     else if (std::strcmp(name, "継承石") == 0)
       LoadCharacterList(child, stones);
   });
-  for (Character* c : npcs) c->StoreInt("NPC", 1);
+  for (Character* c : npcs) c->StoreInt(attr::kNpc, 1);
   RelinkParty();
 }
 
@@ -330,7 +331,7 @@ void PartyManager::ReloadNpcList(const pugi::xml_node& document) {
     for (Character* c : loaded) delete c;
     throw;
   }
-  for (Character* c : loaded) c->SetInt("NPC", 1);
+  for (Character* c : loaded) c->SetInt(attr::kNpc, 1);
   DeleteAll(npcs);
   npcs.swap(loaded);
 }
@@ -338,9 +339,9 @@ void PartyManager::ReloadNpcList(const pugi::xml_node& document) {
 void PartyManager::HalveBonusExp() {
   for (const CharacterList* list : {&party, &reserve}) {
     for (Character* c : *list) {
-      const std::int32_t full = c->GetInt("BEXP");
-      c->SetInt("BAKBEXP", full);
-      c->SetInt("BEXP", full / 2);
+      const std::int32_t full = c->GetInt(attr::kBonusExp);
+      c->SetInt(attr::kBonusExpBackup, full);
+      c->SetInt(attr::kBonusExp, full / 2);
     }
   }
 }
@@ -348,8 +349,8 @@ void PartyManager::HalveBonusExp() {
 void PartyManager::RestoreBonusExp() {
   for (const CharacterList* list : {&party, &reserve}) {
     for (Character* c : *list) {
-      c->SetInt("BEXP", c->GetInt("BAKBEXP"));
-      c->attributes.erase("BAKBEXP");
+      c->SetInt(attr::kBonusExp, c->GetInt(attr::kBonusExpBackup));
+      c->attributes.erase(attr::kBonusExpBackup);
     }
   }
 }

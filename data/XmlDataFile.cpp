@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Archive.h"
+#include "data/AttributeKeys.h"
 #include "data/AttributeRecord.h"
 #include "data/NameLists.h"
 #include "platform/Debug.h"
@@ -179,7 +180,7 @@ void ReadAttributeBag(AttributeRecord& record, const pugi::xml_node& element) {
   for (pugi::xml_attribute a : element.attributes()) {
     const char* name = a.name();
     if (!*name) continue;
-    if (std::strcmp(name, "防御") == 0) name = "防御力";
+    if (std::strcmp(name, attr::kOldDefence) == 0) name = attr::kDefence;
     record.attributes.insert_or_assign(name, a.value());
   }
 }

@@ -103,3 +103,23 @@ TEST(RandomGenerator, DefaultSeedIsTheSystemTimer) {
 }
 
 }  // namespace
+
+TEST(RandomGenerator, QueuedRawValuesComeFirstInOrderWithoutMovingTheState) {
+  RandomGenerator g(3);
+  const State before = StateOf(g);
+  g.fixedValue = 7;
+  g.QueueRawValues({5, 12});
+  g.QueueRawValues({-9, INT32_MIN});
+  EXPECT_EQ(g.QueuedRawCount(), 4u);
+  EXPECT_EQ(g.Next(4), 1) << "5 % 4";
+  EXPECT_EQ(g.Roll(10), 3) << "12 % 10 + 1";
+  EXPECT_EQ(g.NextRaw(), 9) << "a negative value is taken as its magnitude";
+  EXPECT_EQ(g.NextRaw(), INT32_MAX);
+  EXPECT_EQ(g.NextRaw(), 7) << "then the fixed value again";
+  EXPECT_EQ(StateOf(g), before);
+  g.QueueRawValues({1, 2});
+  g.ClearQueuedRawValues();
+  g.fixedValue = -1;
+  RandomGenerator same(3);
+  EXPECT_EQ(g.NextRaw(), same.NextRaw()) << "the state sequence goes on where it was";
+}

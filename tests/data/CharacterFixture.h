@@ -10,6 +10,7 @@
 
 #include "app/Archive.h"
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/CharacterServices.h"
 #include "data/GameSystem.h"
@@ -104,10 +105,10 @@ class CharacterTest : public ::testing::Test {
   // A character with the four slots and HP/MP set.
   static void Stats(Character& c, int hp, int maxHp, int mp = 0, int maxMp = 0) {
     for (const char* slot : characters::kSlots) c.SetString(slot, "");
-    c.SetInt("HP", hp);
-    c.SetInt("MAXHP", maxHp);
-    c.SetInt("MP", mp);
-    c.SetInt("MAXMP", maxMp);
+    c.SetInt(attr::kHp, hp);
+    c.SetInt(attr::kMaxHp, maxHp);
+    c.SetInt(attr::kMp, mp);
+    c.SetInt(attr::kMaxMp, maxMp);
   }
 
   testsupport::ScratchFolder folder{true};

@@ -182,6 +182,35 @@ TEST_F(CharacterTest, LevelUpGainsWithJobRankAndBonus) {
   EXPECT_EQ(c.GetInt("レベル"), 3);
 }
 
+// Per stat the draws come in a fixed order: the gain roll, then the rank bonus, then the
+// bonus-experience bonus. Scripted raw values make a swap of the last two visible.
+TEST_F(CharacterTest, LevelUpDrawsTheRankBonusBeforeTheBonusExpBonus) {
+  Character c;
+  Stats(c, 10, 10, 5, 5);
+  c.SetString("現在の職業", "戦士");
+  c.SetString("現在のランク", "真");
+  c.SetString("成長タイプ", "普通");  // no multiplier draw below level 41
+  c.SetInt("BB", 3);                  // bonus 2..12
+  c.SetInt("レベル", 1);
+  c.SetInt("EXP", 11);
+  SetRates(c, {1, 1, 1, 1, 1, 1});
+  struct Draws {
+    int rankRaw, bonusRaw, gain;
+  };
+  // gain 1 (roll 99: no further gain draws) + 6 + rankRaw % 5 + 2 + bonusRaw % 11
+  const Draws perStat[6] = {{0, 10, 19}, {1, 9, 19}, {4, 7, 20}, {2, 8, 19}, {3, 5, 17}, {6, 1, 11}};
+  for (const Draws& d : perStat) Rng().QueueRawValues({99, d.rankRaw, d.bonusRaw});
+  const std::uint32_t w = Rng().w;
+  std::vector<std::string> messages;
+  ASSERT_EQ(c.TryLevelUp(messages), 1);
+  EXPECT_EQ(Rng().QueuedRawCount(), 0u);
+  EXPECT_EQ(Rng().w, w) << "no draw beyond the scripted ones";
+  for (int i = 0; i < 6; ++i) {
+    const int base = i == 0 ? 10 : i == 1 ? 5 : 0;  // MAXHP and MAXMP as Stats set them
+    EXPECT_EQ(c.GetInt(characters::kStatKeys[i]), base + perStat[i].gain) << characters::kStatKeys[i];
+  }
+}
+
 TEST_F(CharacterTest, LevelUpRowsForNpcsAndLimits) {
   struct Case {
     const char* job;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/Archive.h"
 #include "app/LzssCodec.h"
+#include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/CharacterServices.h"
 #include "data/GameData.h"
 #include "data/GameSystem.h"
@@ -44,11 +48,11 @@ std::vector<std::string> AttributeNames(const pugi::xml_node& node) {
 
 Character* AddCharacter(PartyManager::CharacterList& list, const std::string& family, const std::string& given) {
   auto* c = new Character();
-  c->SetString("苗字", family);
-  c->SetString("名前", given);
-  c->SetInt("レベル", 12);
-  c->SetInt("BEXP", 7);
-  c->SetString("状態", "正常");
+  c->SetString(attr::kFamilyName, family);
+  c->SetString(attr::kName, given);
+  c->SetInt(attr::kLevel, 12);
+  c->SetInt(attr::kBonusExp, 7);
+  c->SetString(attr::kStatus, status_text::kNormal);
   list.push_back(c);
   return c;
 }
@@ -56,7 +60,7 @@ Character* AddCharacter(PartyManager::CharacterList& list, const std::string& fa
 InventoryItem* AddItem(Character* c, const std::string& itemName, int uses) {
   auto* item = new InventoryItem();
   item->Initialize(itemName, 1);
-  item->SetInt("使用回数", uses);
+  item->SetInt(attr::kUses, uses);
   c->AddItem(item);
   return item;
 }
@@ -543,3 +547,92 @@ TEST_F(SaveFileTest, AFailedSaveReportsFailureAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attribute keys of every character and item element in the document's character lists
+// that the game's key set does not name.
+std::set<std::string> UnknownKeys(const pugi::xml_document& doc) {
+  const std::set<std::string> known(std::begin(attr::kKnownKeys), std::end(attr::kKnownKeys));
+  std::set<std::string> unknown;
+  auto check = [&](const pugi::xml_node& element) {
+    for (pugi::xml_attribute a : element.attributes()) {
+      if (known.count(a.name())) continue;
+      // Shown in UTF-8 so that a failure names the key readably.
+      const std::string where = std::string(element.name()) + " " + a.name();
+      unknown.insert(platform::Cp932ToUtf8(where).value_or(where));
+    }
+  };
+  for (pugi::xml_node list : doc.child("root").child("パーティデータ").children()) {
+    for (pugi::xml_node character : list.children()) {
+      check(character);
+      for (pugi::xml_node item : character.child("アイテム").children()) check(item);
+    }
+  }
+  return unknown;
+}
+
+}  // namespace
+
+TEST(AttributeKeys, KnownKeysAreDistinctXmlNames) {
+  std::set<std::string> seen;
+  for (const char* key : attr::kKnownKeys) {
+    EXPECT_TRUE(seen.insert(key).second) << "twice: " << key;
+    // ★ is no XML name, so the save leaves it out with a diagnostic: it lives in memory only.
+    if (std::string_view(key) != attr::kStatusOnRecovery) {
+      EXPECT_TRUE(IsXmlName(key)) << "a save would leave out " << key;
+    }
+  }
+  EXPECT_FALSE(IsXmlName(attr::kStatusOnRecovery));
+}
+
+// Every key that a new game reads or writes on its members must be one the game knows: most
+// readers add the key they ask for, so a misspelt one would be saved. The run goes through
+// the sample data set: new members, an inheritance stone and a member made from it, their
+// level-up, items, a save, a continue (which recomputes what loading recomputes) and a
+// second save.
+TEST_F(SaveFileTest, ANewGameSavesOnlyKnownAttributeKeys) {
+  const char* binary = std::getenv("QARN_BINARY_DIR");
+  ASSERT_NE(binary, nullptr);
+  const std::string dir = std::string(binary) + "/sample-data";
+  ASSERT_TRUE(platform::SetWorkingFolder(dir));
+  GameSystem::SetRandomSeed(20240611);
+  GameSystem* gs = Start();
+  GameSystem::SetRandomSeed(-1);
+  ASSERT_NE(gs->items, nullptr);
+  PartyManager& pm = *gs->party;
+  ASSERT_FALSE(pm.npcs.empty()) << "the sample NPC document is read";
+
+  pm.DeleteAll(pm.stones);
+  pm.ResetForNewGame();
+  pm.SetCounter("LIM", 30);
+  for (int i = 0; i < 4; ++i) pm.CreatePartyMember(nullptr);
+  pm.RelinkParty();
+  Character* first = pm.party[0];
+  auto* item = new InventoryItem();
+  item->Initialize("はがねの剣", 0);
+  first->AddItem(item);
+  ASSERT_EQ(first->EquipItem(item, first->GetItemDefinition(item)), 0);
+  first->SetString(attr::kCurrentJob, "戦士");  // a job: the level-up's rank and bonus rules run
+  first->SetInt(attr::kExp, 1000);
+  std::vector<std::string> messages;
+  EXPECT_EQ(first->TryLevelUp(messages), 1);
+  pm.AddStone(new Character(*first));
+  pm.CreateReserveMember(pm.stones.back());
+  for (Character* c : pm.party) c->UpdateAbilityChance();
+
+  ASSERT_TRUE(gs->SaveGame("qarn.sav"));
+  ASSERT_TRUE(gs->LoadSaveFile("qarn.sav"));
+  ASSERT_EQ(pm.party.size(), 4u);
+  ASSERT_EQ(pm.reserve.size(), 1u);
+  ASSERT_TRUE(gs->SaveGame("qarn.sav"));
+
+  const std::string file = ReadAll(SavePath());
+  unsigned size = 0;
+  std::unique_ptr<char[]> bytes(LzssCodec::DecodeFileImage(file.data(), file.size(), &size));
+  ASSERT_NE(bytes, nullptr);
+  pugi::xml_document doc;
+  ASSERT_TRUE(ParseXmlBytes(doc, std::string_view(bytes.get(), size), nullptr));
+  ASSERT_FALSE(doc.child("root").child("パーティデータ").child("パーティ").first_child().empty());
+  EXPECT_EQ(UnknownKeys(doc), std::set<std::string>{});
+}

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/RandomGenerator.h"
+#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/ItemTable.h"
@@ -23,8 +24,8 @@ struct Equipped {
         "<アイテム 名前=\"盾\" カテゴリ=\"盾\"><属性 防御力=\"4\"/></アイテム>"
         "<アイテム 名前=\"指輪\" カテゴリ=\"アクセサリ\"><属性 素早さ=\"2\"/></アイテム></ROOT>",
         "bench.xml");
-    for (const char* slot : {"武器", "鎧", "盾", "アクセサリ"}) c.SetString(slot, "");
-    c.SetInt("力", 10);
+    for (const char* slot : {attr::kWeapon, attr::kArmour, attr::kShield, attr::kAccessory}) c.SetString(slot, "");
+    c.SetInt(attr::kStrength, 10);
     for (const char* name : {"剣", "鎧", "盾", "指輪"}) {
       auto* item = new InventoryItem();
       item->Initialize(name, 1);
@@ -47,7 +48,7 @@ Equipped& Fixture() {
 
 void BM_AttributeGetInt(benchmark::State& state) {
   Character& c = Fixture().c;
-  for (auto _ : state) benchmark::DoNotOptimize(c.GetInt("力"));
+  for (auto _ : state) benchmark::DoNotOptimize(c.GetInt(attr::kStrength));
 }
 BENCHMARK(BM_AttributeGetInt);
 
