@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/AudioOutput.h"
@@ -12,20 +13,6 @@
 namespace platform {
 
 namespace {
-
-SDL_AudioFormat SdlFormatOf(SampleType type) {
-  switch (type) {
-    case SampleType::kU8:  // widened to 16 bits before it goes in
-    case SampleType::kS16:
-      return AUDIO_S16LSB;
-    case SampleType::kS24:  // widened to 32 bits
-    case SampleType::kS32:
-      return AUDIO_S32LSB;
-    case SampleType::kF32:
-      return AUDIO_F32LSB;
-  }
-  return AUDIO_S16LSB;
-}
 
 std::size_t BytesPerSample(SampleType type) {
   switch (type) {
@@ -42,23 +29,69 @@ std::size_t BytesPerSample(SampleType type) {
   return 2;
 }
 
-// Mono or stereo 8- or 16-bit at the output rate needs no resampler: copying keeps every sample
-// exact, and it is the common case.
-bool IsCopied(const PcmFormat& f) {
-  return (f.type == SampleType::kS16 || f.type == SampleType::kU8) && f.rate == kAudioRate && f.channels <= 2;
-}
-
 std::int16_t ReadS16(const unsigned char* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
 
-// Pieces handed to the stream at once: large enough to be cheap, small enough that a long
-// sound is never held twice in full.
-constexpr std::size_t kPutPiece = 1 << 20;
+std::uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// One sample as a float, full scale at 1.0.
+float ReadSample(SampleType type, const unsigned char* p) {
+  switch (type) {
+    case SampleType::kU8:
+      return static_cast<float>(static_cast<int>(p[0]) - 128) * (1.0f / 128);
+    case SampleType::kS16:
+      return static_cast<float>(ReadS16(p)) * (1.0f / 32768);
+    case SampleType::kS24: {
+      // The three bytes at the top of a 32-bit integer keep the sign.
+      const auto v =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                    static_cast<std::uint32_t>(p[2]) << 24);
+      return static_cast<float>(v) * (1.0f / 2147483648.0f);
+    }
+    case SampleType::kS32:
+      return static_cast<float>(static_cast<std::int32_t>(ReadU32(p))) * (1.0f / 2147483648.0f);
+    case SampleType::kF32: {
+      const std::uint32_t bits = ReadU32(p);
+      float v;
+      std::memcpy(&v, &bits, 4);
+      return std::isnan(v) ? 0.0f : v;
+    }
+  }
+  return 0.0f;
+}
+
+std::int16_t ToS16(float v) {
+  const float scaled = std::nearbyint(v * 32768.0f);
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+// Pieces decoded at once: large enough to be cheap, small enough that a long sound is never
+// held twice in full.
+constexpr std::size_t kPieceFrames = 1 << 14;
+
+// The resampler is a windowed sinc: kPhases + 1 rows of taps between which the position's
+// fraction interpolates. Its half width grows as the cutoff falls when the rate goes down,
+// so that the filter keeps the same sharpness.
+constexpr int kPhases = 256;
+constexpr int kBaseHalfWidth = 16;
+constexpr int kMostHalfWidth = 80;
+
+double Sinc(double x) { return x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x); }
+
+// A Blackman window over -1..1.
+double Window(double x) {
+  return std::abs(x) >= 1 ? 0.0 : 0.42 + 0.5 * std::cos(M_PI * x) + 0.08 * std::cos(2 * M_PI * x);
+}
 
 }  // namespace
 
-struct AudioConverter::Stream {
+// More than two channels are mixed down to stereo by the library, which knows the speaker
+// layouts. At one rate it converts each frame on its own, so pieces do not matter.
+struct AudioConverter::Downmix {
   SDL_AudioStream* sdl = nullptr;
-  ~Stream() {
+  ~Downmix() {
     if (sdl) SDL_FreeAudioStream(sdl);
   }
 };
@@ -78,16 +111,42 @@ std::unique_ptr<AudioConverter> AudioConverter::Create(const PcmFormat& from) {
     DebugPrintf("audio: cannot convert %d Hz, %d channels\n", from.rate, from.channels);
     return nullptr;
   }
-  std::unique_ptr<AudioConverter> converter(new AudioConverter(from));
-  if (IsCopied(from)) return converter;
-  converter->stream_ = std::make_unique<Stream>();
-  converter->stream_->sdl = SDL_NewAudioStream(SdlFormatOf(from.type), static_cast<Uint8>(from.channels), from.rate,
-                                               AUDIO_S16SYS, kAudioChannels, kAudioRate);
-  if (!converter->stream_->sdl) {
-    DebugPrintf("audio: cannot convert %d Hz, %d channels: %s\n", from.rate, from.channels, SDL_GetError());
-    return nullptr;
+  std::unique_ptr<AudioConverter> c(new AudioConverter(from));
+  // Mono or stereo 8- and 16-bit at the output rate are copied: every sample stays exact,
+  // and it is the common case.
+  c->copied_ =
+      (from.type == SampleType::kS16 || from.type == SampleType::kU8) && from.rate == kAudioRate && from.channels <= 2;
+  if (c->copied_) return c;
+  if (from.channels > 2) {
+    c->downmix_ = std::make_unique<Downmix>();
+    c->downmix_->sdl = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(from.channels), from.rate, AUDIO_F32SYS,
+                                          kAudioChannels, from.rate);
+    if (!c->downmix_->sdl) {
+      DebugPrintf("audio: cannot mix %d channels down: %s\n", from.channels, SDL_GetError());
+      return nullptr;
+    }
   }
-  return converter;
+  if (from.rate == kAudioRate) return c;
+  const double scale = std::min(1.0, static_cast<double>(kAudioRate) / from.rate);
+  const double cutoff = 0.92 * scale;
+  const int half = std::min(kMostHalfWidth, static_cast<int>(std::ceil(kBaseHalfWidth / scale)));
+  c->halfWidth_ = half;
+  c->phases_.resize(static_cast<std::size_t>(kPhases + 1) * 2 * half);
+  for (int p = 0; p <= kPhases; ++p) {
+    float* row = &c->phases_[static_cast<std::size_t>(p) * 2 * half];
+    double sum = 0;
+    for (int j = 0; j < 2 * half; ++j) {
+      const double d = static_cast<double>(p) / kPhases + half - 1 - j;  // from the tap to the position
+      const double h = cutoff * Sinc(cutoff * d) * Window(d / half);
+      row[j] = static_cast<float>(h);
+      sum += h;
+    }
+    // Each row passes a constant at exactly its level, whatever the fraction.
+    for (int j = 0; j < 2 * half; ++j) row[j] = static_cast<float>(row[j] / sum);
+  }
+  c->taps_.resize(static_cast<std::size_t>(2 * half));
+  c->history_.assign(static_cast<std::size_t>(2 * half), 0.0f);  // the zeros before the first frame
+  return c;
 }
 
 std::size_t AudioConverter::InputFramesFor(std::size_t outputFrames) const {
@@ -96,6 +155,7 @@ std::size_t AudioConverter::InputFramesFor(std::size_t outputFrames) const {
 }
 
 bool AudioConverter::Put(const void* bytes, std::size_t n) {
+  if (flushed_) return false;
   const std::size_t frameBytes = from_.FrameBytes();
   const unsigned char* in = static_cast<const unsigned char*>(bytes);
   // A torn frame from the last call is completed first.
@@ -107,83 +167,136 @@ bool AudioConverter::Put(const void* bytes, std::size_t n) {
     if (torn_.size() < frameBytes) return true;
     std::vector<unsigned char> frame;
     frame.swap(torn_);
-    if (!Put(frame.data(), frame.size())) return false;
+    if (!PutFrames(frame.data(), 1)) return false;
   }
-  const std::size_t whole = n - n % frameBytes;
-  torn_.assign(in + whole, in + n);
-  for (std::size_t done = 0; done < whole;) {
-    const std::size_t piece = std::min(whole - done, kPutPiece - kPutPiece % frameBytes);
-    const unsigned char* p = in + done;
+  const std::size_t frames = n / frameBytes;
+  torn_.assign(in + frames * frameBytes, in + n);
+  for (std::size_t done = 0; done < frames;) {
+    const std::size_t piece = std::min(frames - done, kPieceFrames);
+    if (!PutFrames(in + done * frameBytes, piece)) return false;
     done += piece;
-    // Samples the stream does not take (24-bit) or does not resample faithfully (8-bit)
-    // are widened first: each becomes the top bytes of a sample twice its width.
-    if (from_.type == SampleType::kU8) {
-      work_.resize(piece * 2);
-      for (std::size_t i = 0; i < piece; ++i) {
-        work_[2 * i] = 0;
-        work_[2 * i + 1] = static_cast<unsigned char>(p[i] ^ 0x80);
-      }
-      p = work_.data();
-    } else if (from_.type == SampleType::kS24) {
-      const std::size_t samples = piece / 3;
-      work_.resize(samples * 4);
-      for (std::size_t i = 0; i < samples; ++i) {
-        work_[4 * i] = 0;
-        std::memcpy(&work_[4 * i + 1], p + 3 * i, 3);
-      }
-      p = work_.data();
-    }
-    const std::size_t bytes = p == work_.data() ? work_.size() : piece;
-    if (!stream_) {
-      const std::size_t samples = bytes / 2;
-      if (readyTaken_ > 0) {
-        ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(readyTaken_));
-        readyTaken_ = 0;
-      }
-      const std::size_t at = ready_.size();
-      if (from_.channels == 2) {
-        ready_.resize(at + samples);
-        for (std::size_t i = 0; i < samples; ++i) ready_[at + i] = ReadS16(p + 2 * i);
-      } else {
-        ready_.resize(at + 2 * samples);
-        for (std::size_t i = 0; i < samples; ++i) ready_[at + 2 * i] = ready_[at + 2 * i + 1] = ReadS16(p + 2 * i);
-      }
-      continue;
-    }
-    if (SDL_AudioStreamPut(stream_->sdl, p, static_cast<int>(bytes)) != 0) {
-      DebugPrintf("audio: conversion failed: %s\n", SDL_GetError());
-      return false;
-    }
   }
   return true;
 }
 
+bool AudioConverter::PutFrames(const unsigned char* p, std::size_t frames) {
+  const std::size_t samples = frames * static_cast<std::size_t>(from_.channels);
+  if (copied_) {
+    if (readyTaken_ > 0) {
+      ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(readyTaken_));
+      readyTaken_ = 0;
+    }
+    const std::size_t at = ready_.size();
+    ready_.resize(at + 2 * frames);
+    std::int16_t* out = ready_.data() + at;
+    const bool wide = from_.type == SampleType::kS16;
+    for (std::size_t i = 0; i < samples; ++i) {
+      const std::int16_t v = wide ? ReadS16(p + 2 * i) : static_cast<std::int16_t>((p[i] - 128) * 256);
+      if (from_.channels == 2) {
+        out[i] = v;
+      } else {
+        out[2 * i] = out[2 * i + 1] = v;
+      }
+    }
+    return true;
+  }
+  const std::size_t sampleBytes = BytesPerSample(from_.type);
+  decoded_.resize(samples);
+  for (std::size_t i = 0; i < samples; ++i) decoded_[i] = ReadSample(from_.type, p + i * sampleBytes);
+  const float* stereo = decoded_.data();
+  if (from_.channels == 1) {
+    stereo_.resize(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) stereo_[2 * i] = stereo_[2 * i + 1] = decoded_[i];
+    stereo = stereo_.data();
+  } else if (downmix_) {
+    if (SDL_AudioStreamPut(downmix_->sdl, decoded_.data(), static_cast<int>(samples * sizeof(float))) != 0) {
+      DebugPrintf("audio: conversion failed: %s\n", SDL_GetError());
+      return false;
+    }
+    stereo_.resize(static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(downmix_->sdl))) / sizeof(float));
+    const int got = SDL_AudioStreamGet(downmix_->sdl, stereo_.data(), static_cast<int>(stereo_.size() * sizeof(float)));
+    stereo_.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(float) : 0);
+    frames = stereo_.size() / 2;
+    stereo = stereo_.data();
+  }
+  signalFrames_ += frames;
+  if (from_.rate == kAudioRate) {
+    Emit(stereo, frames);
+    return true;
+  }
+  history_.insert(history_.end(), stereo, stereo + 2 * frames);
+  Resample();
+  return true;
+}
+
+void AudioConverter::Resample() {
+  const std::uint64_t half = static_cast<std::uint64_t>(halfWidth_);
+  const std::uint64_t rate = static_cast<std::uint64_t>(from_.rate);
+  const std::uint64_t historyEnd = historyStart_ + history_.size() / 2;
+  const std::size_t taps = taps_.size();
+  resampled_.clear();
+  for (;; ++produced_) {
+    if (flushed_ && produced_ >= outputTotal_) break;
+    // The position in the stream: exact, so no piece boundary moves it.
+    const std::uint64_t scaled = produced_ * rate;
+    const std::uint64_t whole = half + scaled / kAudioRate;
+    if (whole + half >= historyEnd) break;
+    const float phase = static_cast<float>(scaled % kAudioRate) * (static_cast<float>(kPhases) / kAudioRate);
+    const int row = std::min(kPhases - 1, static_cast<int>(phase));
+    const float blend = phase - static_cast<float>(row);
+    const float* a = &phases_[static_cast<std::size_t>(row) * taps];
+    const float* b = a + taps;
+    for (std::size_t j = 0; j < taps; ++j) taps_[j] = a[j] + blend * (b[j] - a[j]);
+    const float* x = &history_[2 * (whole + 1 - half - historyStart_)];
+    float left = 0, right = 0;
+    for (std::size_t j = 0; j < taps; ++j) {
+      left += taps_[j] * x[2 * j];
+      right += taps_[j] * x[2 * j + 1];
+    }
+    resampled_.push_back(left);
+    resampled_.push_back(right);
+  }
+  Emit(resampled_.data(), resampled_.size() / 2);
+  // Frames before the first tap of the next position are not needed any more.
+  const std::uint64_t firstTap = (produced_ * rate) / kAudioRate + 1;
+  if (firstTap > historyStart_) {
+    const std::size_t drop =
+        static_cast<std::size_t>(std::min<std::uint64_t>(firstTap - historyStart_, history_.size() / 2));
+    history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(2 * drop));
+    historyStart_ += drop;
+  }
+}
+
+void AudioConverter::Emit(const float* stereo, std::size_t frames) {
+  if (readyTaken_ > 0) {
+    ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(readyTaken_));
+    readyTaken_ = 0;
+  }
+  const std::size_t at = ready_.size();
+  ready_.resize(at + 2 * frames);
+  for (std::size_t i = 0; i < 2 * frames; ++i) ready_[at + i] = ToS16(stereo[i]);
+}
+
 void AudioConverter::Flush() {
   torn_.clear();  // half a frame is not played
-  if (!stream_) return;
-  // The stream flushes the resampler's held-back samples only when its staging area holds
-  // something, which it does not after a put that it took in whole: one silent frame makes
-  // sure, and adds a fraction of a millisecond of silence at the end.
-  const std::vector<unsigned char> silence(from_.FrameBytes(), from_.type == SampleType::kU8 ? 0x80 : 0);
-  Put(silence.data(), silence.size());
-  SDL_AudioStreamFlush(stream_->sdl);
+  if (flushed_) return;
+  flushed_ = true;
+  if (copied_ || from_.rate == kAudioRate) return;
+  // The whole input's length at the output rate; zeros after the last frame give the last
+  // positions their taps.
+  const std::uint64_t rate = static_cast<std::uint64_t>(from_.rate);
+  outputTotal_ = (signalFrames_ * kAudioRate + rate / 2) / rate;
+  history_.insert(history_.end(), 2 * static_cast<std::size_t>(halfWidth_ + 1), 0.0f);
+  Resample();
 }
 
-std::size_t AudioConverter::AvailableFrames() const {
-  if (!stream_) return (ready_.size() - readyTaken_) / 2;
-  return static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(stream_->sdl))) / 4;
-}
+std::size_t AudioConverter::AvailableFrames() const { return (ready_.size() - readyTaken_) / 2; }
 
 std::size_t AudioConverter::Get(std::int16_t* out, std::size_t frames) {
-  if (!stream_) {
-    const std::size_t n = std::min(frames, AvailableFrames());
-    if (n) std::memcpy(out, ready_.data() + readyTaken_, n * 4);
-    readyTaken_ += 2 * n;
-    return n;
-  }
-  const std::size_t most = std::min<std::size_t>(frames, INT_MAX / 4);
-  const int got = SDL_AudioStreamGet(stream_->sdl, out, static_cast<int>(most * 4));
-  return got > 0 ? static_cast<std::size_t>(got) / 4 : 0;
+  const std::size_t n = std::min(frames, AvailableFrames());
+  if (n) std::memcpy(out, ready_.data() + readyTaken_, n * 2 * sizeof(std::int16_t));
+  readyTaken_ += 2 * n;
+  return n;
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // Conversion of PCM of any rate, channel count and sample type to the output format
 // (interleaved stereo, signed 16-bit, 44100 Hz). One converter serves a stream: music puts
 // its samples in as it decodes them, buffer by buffer, and takes the output as it is needed;
-// a sound effect puts its whole sound through it at once.
+// a sound effect puts its whole sound through it at once. The output does not depend on how
+// the input was cut into pieces: the resampler keeps its exact position across them.
 #pragma once
 
 #include <cstddef>
@@ -53,14 +54,32 @@ class AudioConverter {
   std::size_t Get(std::int16_t* out, std::size_t frames);
 
  private:
-  struct Stream;
+  struct Downmix;
   explicit AudioConverter(const PcmFormat& from);
+  // Whole frames of input: decoded to floats, mixed down to stereo, resampled.
+  bool PutFrames(const unsigned char* p, std::size_t frames);
+  // Output frames for every position whose filter taps are all in the history.
+  void Resample();
+  void Emit(const float* stereo, std::size_t frames);
 
   PcmFormat from_;
-  std::unique_ptr<Stream> stream_;   // null when no conversion is needed but copying
+  std::unique_ptr<Downmix> downmix_;  // for more than two channels
+  bool copied_ = false;               // 16- or 8-bit mono or stereo at the output rate
+  bool flushed_ = false;
   std::vector<unsigned char> torn_;  // bytes of an incomplete input frame
-  std::vector<unsigned char> work_;  // input widened from 24 to 32 bits
-  std::vector<std::int16_t> ready_;  // output of the copying path
+  std::vector<float> decoded_;       // one piece of input as floats, its own channels
+  std::vector<float> stereo_;        // the same mixed down to two channels
+  // The resampler: filter phases, the input frames still needed and where they stand.
+  int halfWidth_ = 0;
+  std::vector<float> phases_;
+  std::vector<float> history_;       // stereo frames at the input rate
+  std::uint64_t historyStart_ = 0;   // stream index of history_'s first frame (zeros lead)
+  std::uint64_t signalFrames_ = 0;   // input frames put in
+  std::uint64_t produced_ = 0;       // output frames made
+  std::uint64_t outputTotal_ = 0;    // output frames of the whole input, once flushed
+  std::vector<float> taps_;          // of the position being made
+  std::vector<float> resampled_;     // output frames of one call, before rounding
+  std::vector<std::int16_t> ready_;  // output not taken yet
   std::size_t readyTaken_ = 0;
 };
 
