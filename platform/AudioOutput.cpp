@@ -26,10 +26,9 @@ std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::
   if (!converter) return nullptr;
   if (bytes > static_cast<std::size_t>(INT32_MAX)) return nullptr;
   auto out = std::make_shared<AudioSamples>();
-  out->reserve(static_cast<std::size_t>(static_cast<std::uint64_t>(bytes / format.FrameBytes()) * kAudioRate /
-                                        static_cast<unsigned>(format.rate)) *
-                   kAudioChannels +
-               64);
+  const std::uint64_t inputFrames = bytes / format.FrameBytes();
+  out->reserve(static_cast<std::size_t>(inputFrames * kAudioRate / static_cast<unsigned>(format.rate) + 1) *
+               kAudioChannels);
   // Put in pieces and taken out as they come, so the converter never holds the whole sound.
   constexpr std::size_t kPiece = 1 << 16;
   const unsigned char* in = static_cast<const unsigned char*>(pcm);
