@@ -12,17 +12,6 @@
 
 namespace {
 
-// Bytes of one 50 ms buffer in the source's own format, counted at 44100 Hz.
-std::size_t BufferBytesFor(const WaveFormat& f) {
-  if (f.channels == 1 && f.bitsPerSample == 8) return 2205;
-  if (f.channels == 1 && f.bitsPerSample == 16) return 4410;
-  if (f.channels == 2 && f.bitsPerSample == 8) return 4410;
-  if (f.channels == 2 && f.bitsPerSample == 16) return 8820;
-  return 0;
-}
-
-std::int16_t ReadS16(const unsigned char* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
-
 std::int16_t AddClamped(std::int16_t a, int b) { return static_cast<std::int16_t>(std::clamp(a + b, -32768, 32767)); }
 
 const std::string& MusicFileOf(const std::string& musicName) {
@@ -41,7 +30,7 @@ bool IsPlainMusicFileName(const std::string& fileName) {
 
 // ---- MusicSource ----
 
-int MusicSource::Mix(std::int16_t* destination, std::size_t byteCount, float elapsed, float gain) {
+int MusicSource::Mix(std::int16_t* destination, std::size_t frames, float elapsed, float gain) {
   if (fadeLength >= 0.0f) {
     if (fadeRemaining < 0.0f) {
       volume = fadeTarget;
@@ -57,48 +46,59 @@ int MusicSource::Mix(std::int16_t* destination, std::size_t byteCount, float ela
       fadeRemaining -= elapsed;
     }
   }
-  if (Render(destination, byteCount, gain * volume)) {
+  if (Render(destination, frames, gain * volume)) {
     finished = true;
     return 1;
   }
   return 0;
 }
 
-int MusicSource::Render(std::int16_t* destination, std::size_t byteCount, float gain) {
-  scratch_.assign(byteCount, 0);
-  int ended = 0;
-  std::size_t filled = 0;
-  while (filled < byteCount) {
-    const long n = ReadSamples(scratch_.data() + filled, byteCount - filled);
+bool MusicSource::PrepareConversion() {
+  const auto pcm = PlayablePcmFormat(format, name);
+  if (!pcm) return false;
+  converter_ = platform::AudioConverter::Create(*pcm);
+  if (!converter_) {
+    platform::DebugPrintf("music %s: cannot be converted to the output\n", name.c_str());
+    return false;
+  }
+  inputOver_ = false;
+  return true;
+}
+
+void MusicSource::Decode(std::size_t frames) {
+  const std::size_t frameBytes = converter_->From().FrameBytes();
+  while (!inputOver_ && converter_->AvailableFrames() < frames) {
+    const std::size_t want = converter_->InputFramesFor(frames - converter_->AvailableFrames()) * frameBytes;
+    scratch_.resize(want);
+    const long n = ReadSamples(scratch_.data(), want);
+    bool over = false;
     if (n > 0) {
-      filled += std::min(static_cast<std::size_t>(n), byteCount - filled);
+      over = !converter_->Put(scratch_.data(), std::min(static_cast<std::size_t>(n), want));
     } else if (n == 0) {
-      if (--repeatCount <= 0 || !RewindSamples()) {
-        ended = 1;
-        break;
-      }
+      // Repeats follow without a seam: the next repetition goes into the same converter.
+      over = --repeatCount <= 0 || !RewindSamples();
     } else {
       // Damaged data is not more music: the source stops here, the rest stays silent.
       platform::DebugPrintf("music %s: damaged data (%ld); stopped\n", name.c_str(), n);
-      ended = 1;
-      break;
+      over = true;
+    }
+    if (over) {
+      inputOver_ = true;
+      converter_->Flush();  // what the resampler still holds is the music's last stretch
     }
   }
-  if (format.bitsPerSample != 16) return ended;  // 8-bit sources run silently
-  const unsigned char* s = scratch_.data();
-  const std::size_t samples = byteCount / 2;
-  if (format.channels == 1) {
-    for (std::size_t i = 0; i < samples; ++i) {
-      const int v = static_cast<int>(ReadS16(s + 2 * i) * gain);
-      destination[2 * i] = AddClamped(destination[2 * i], v);
-      destination[2 * i + 1] = AddClamped(destination[2 * i + 1], v);
-    }
-  } else {
-    for (std::size_t i = 0; i < samples; ++i) {
-      destination[i] = AddClamped(destination[i], static_cast<int>(ReadS16(s + 2 * i) * gain));
-    }
+}
+
+int MusicSource::Render(std::int16_t* destination, std::size_t frames, float gain) {
+  if (!converter_) return 1;
+  Decode(frames);
+  converted_.resize(2 * frames);
+  const std::size_t got = converter_->Get(converted_.data(), frames);
+  for (std::size_t i = 0; i < 2 * got; ++i) {
+    destination[i] = AddClamped(destination[i], static_cast<int>(converted_[i] * gain));
   }
-  return ended;
+  // Over once the input is over and its last converted frame is in this buffer.
+  return inputOver_ && converter_->AvailableFrames() == 0 ? 1 : 0;
 }
 
 // ---- WavMusicSource ----
@@ -119,7 +119,7 @@ bool WavMusicSource::OpenLayout(std::uint64_t size) {
   dataOffset_ = layout->dataOffset;
   dataSize_ = layout->dataSize;
   read_ = 0;
-  return true;
+  return PrepareConversion();
 }
 
 bool WavMusicSource::OpenBytes(std::vector<char> bytes) {
@@ -158,7 +158,7 @@ bool OggMusicSource::Open(std::vector<char> bytes) {
   if (!OpenOggStream(&file_, &stream_, name.c_str())) return false;
   open_ = true;
   format = OggPcmFormat(&file_);
-  return true;
+  return PrepareConversion();
 }
 
 long OggMusicSource::ReadSamples(void* destination, std::size_t n) {
@@ -279,8 +279,7 @@ void MusicMixer::RefillBuffer(std::int16_t* buffer) {
     std::lock_guard<std::mutex> guard(lock_);
     playing_.splice(playing_.end(), pending_);
     for (auto it = playing_.begin(); it != playing_.end();) {
-      const std::size_t bytes = BufferBytesFor((*it)->format);
-      if ((*it)->Mix(buffer, bytes, kElapsedPerBuffer, 1.0f)) {
+      if ((*it)->Mix(buffer, kBufferFrames, kElapsedPerBuffer, 1.0f)) {
         auto next = std::next(it);
         finished.splice(finished.end(), playing_, it);
         it = next;

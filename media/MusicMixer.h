@@ -1,5 +1,6 @@
 // Background music: sources mixed by the game into one stream of 16-bit stereo PCM at
-// 44100 Hz, 50 ms per buffer, on the audio device's thread. Each source has a repeat count
+// 44100 Hz, 50 ms per buffer, on the audio device's thread. A source of any other rate,
+// channel count or sample type is converted as it is decoded. Each source has a repeat count
 // and a volume with a linear fade; stopping is a fade to silence.
 #pragma once
 
@@ -12,17 +13,19 @@
 
 #include "media/OggMemoryStream.h"
 #include "media/RiffWave.h"
+#include "platform/AudioConverter.h"
 #include "platform/Files.h"
 
 class MusicSource {
  public:
   virtual ~MusicSource() = default;
 
-  // One buffer: steps the fade, then renders at gain × volume. Non-zero when the source has
-  // ended (its last repetition or its fade-out is over).
-  int Mix(std::int16_t* destination, std::size_t byteCount, float elapsed, float gain);
-  // Reads byteCount bytes of the source's own format and adds them into the stereo output.
-  int Render(std::int16_t* destination, std::size_t byteCount, float gain);
+  // One buffer of `frames` stereo output frames: steps the fade, then renders at gain ×
+  // volume. Non-zero when the source has ended (its last repetition or its fade-out is over).
+  int Mix(std::int16_t* destination, std::size_t frames, float elapsed, float gain);
+  // Decodes the source's own samples, converts them to the output format and adds `frames`
+  // frames of them into the stereo output. Non-zero when the music is over.
+  int Render(std::int16_t* destination, std::size_t frames, float gain);
 
   std::string fileName;  // the file name that was asked for
   std::string name;      // the file name, or the full path of the fallback file
@@ -42,9 +45,18 @@ class MusicSource {
   virtual long ReadSamples(void* destination, std::size_t n) = 0;
   // Back to the first sample; false when that fails.
   virtual bool RewindSamples() = 0;
+  // Makes the converter for `format`; false, with a diagnostic naming the file, when the
+  // samples cannot be played. A refused source is never added to the mixer.
+  bool PrepareConversion();
 
  private:
+  // Decodes into the converter until it can give `frames` frames or the music is over.
+  void Decode(std::size_t frames);
+
+  std::unique_ptr<platform::AudioConverter> converter_;
+  bool inputOver_ = false;
   std::vector<unsigned char> scratch_;
+  std::vector<std::int16_t> converted_;
 };
 
 // WAV music: the samples of the "data" chunk, read as they are needed, from bytes in memory
@@ -89,6 +101,7 @@ class OggMusicSource : public MusicSource {
 class MusicMixer {
  public:
   static constexpr std::size_t kBufferBytes = 8820;  // 2205 stereo frames: 50 ms
+  static constexpr std::size_t kBufferFrames = kBufferBytes / 4;
   static constexpr int kBufferCount = 3;
   // Every buffer advances the fades by this many of the mixer's time units.
   static constexpr float kElapsedPerBuffer = 185.7596435546875f;

@@ -1,6 +1,7 @@
 #include "media/RiffWave.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "app/ByteOrder.h"
@@ -59,7 +60,10 @@ std::optional<WaveLayout> ReadWaveLayout(const WaveByteReader& read, std::uint64
   w.blockAlign = Le16(f + 12);
   w.bitsPerSample = Le16(f + 14);
   if (want >= 18) w.extraSize = Le16(f + 16);
-  if (w.formatTag == 0xFFFE && want >= 40 && Le16(f + 24) == WaveFormat::kPcm) w.formatTag = WaveFormat::kPcm;
+  if (w.formatTag == 0xFFFE && want >= 40) {
+    const std::uint16_t subFormat = Le16(f + 24);
+    if (subFormat == WaveFormat::kPcm || subFormat == WaveFormat::kFloat) w.formatTag = subFormat;
+  }
   const std::uint64_t afterFmt = fmt->bodyOffset + fmt->size + (fmt->size & 1);
   const auto data = FindChunk(read, afterFmt, end, "data");
   if (!data) return Reject(name, "no \"data\" chunk");
@@ -78,4 +82,35 @@ std::optional<WaveLayout> ReadWaveLayout(const void* bytes, std::size_t size, co
         return k;
       },
       size, name);
+}
+
+std::optional<platform::PcmFormat> PlayablePcmFormat(const WaveFormat& format, const std::string& name) {
+  using platform::SampleType;
+  const unsigned channels = format.channels;
+  const unsigned container = channels ? format.blockAlign / channels : 0;
+  std::optional<SampleType> type;
+  if (channels && format.blockAlign % channels == 0 && format.bitsPerSample >= 1 &&
+      format.bitsPerSample <= 8 * container) {
+    if (format.formatTag == WaveFormat::kPcm) {
+      const SampleType byContainer[] = {SampleType::kU8, SampleType::kS16, SampleType::kS24, SampleType::kS32};
+      if (container >= 1 && container <= 4) type = byContainer[container - 1];
+    } else if (format.formatTag == WaveFormat::kFloat && container == 4 && format.bitsPerSample == 32) {
+      type = SampleType::kF32;
+    }
+  }
+  if (!type) {
+    platform::DebugPrintf("sound %s: samples of format %u, %u bits, %u bytes per frame cannot be played\n",
+                          name.c_str(), format.formatTag, format.bitsPerSample, format.blockAlign);
+    return std::nullopt;
+  }
+  platform::PcmFormat pcm;
+  pcm.type = *type;
+  pcm.channels = format.channels;
+  pcm.rate = static_cast<int>(std::min<std::uint32_t>(format.samplesPerSecond, INT32_MAX));
+  if (!platform::IsConvertible(pcm)) {
+    platform::DebugPrintf("sound %s: %u Hz, %u channels cannot be played\n", name.c_str(), format.samplesPerSecond,
+                          channels);
+    return std::nullopt;
+  }
+  return pcm;
 }

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/AudioConverter.h"
+
 struct WaveFormat {
   static constexpr std::uint16_t kPcm = 1;
+  static constexpr std::uint16_t kFloat = 3;
   std::uint16_t formatTag = 0;
   std::uint16_t channels = 0;
   std::uint32_t samplesPerSecond = 0;
@@ -31,9 +34,14 @@ using WaveByteReader = std::function<std::size_t(std::uint64_t offset, void* des
 
 // The "fmt " chunk of the RIFF form "WAVE", then the first "data" chunk after it. A "fmt "
 // chunk of any length of at least 16 bytes is taken; of an extensible format whose
-// sub-format is PCM the tag reads as PCM. Absent, with a diagnostic naming `name` (CP932),
+// sub-format is PCM or float the tag reads as that sub-format. Absent, with a diagnostic naming `name` (CP932),
 // when the bytes are not such a file.
 std::optional<WaveLayout> ReadWaveLayout(const WaveByteReader& read, std::uint64_t size, const std::string& name);
 
 // The same over bytes in memory.
 std::optional<WaveLayout> ReadWaveLayout(const void* bytes, std::size_t size, const std::string& name);
+
+// The sample layout of a format that can be played: integer PCM of 8, 16, 24 or 32 bits and
+// 32-bit float, each sample in a container of blockAlign / channels bytes (fewer valid bits
+// sit at the top of it). Absent, with a diagnostic naming `name`, for anything else.
+std::optional<platform::PcmFormat> PlayablePcmFormat(const WaveFormat& format, const std::string& name);

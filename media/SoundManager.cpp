@@ -1,6 +1,7 @@
 #include "media/SoundManager.h"
 
 #include "media/SoundNames.h"
+#include "platform/AudioConverter.h"
 #include "platform/AudioOutput.h"
 #include "platform/Debug.h"
 
@@ -36,14 +37,15 @@ bool SoundBuffer::Create(const std::string& fileName) {
 
 bool SoundBuffer::CreateBuffers() {
   const std::size_t size = decoder_->SampleSize();
-  if (size == 0 || size > kLargestBuffer || !format_.IsPcm()) {
-    platform::DebugPrintf("sound %s: no buffer for its format or size\n", fileName_.c_str());
+  if (size == 0 || size > kLargestBuffer) {
+    platform::DebugPrintf("sound %s: no buffer for its size\n", fileName_.c_str());
     return false;
   }
+  const auto pcmFormat = PlayablePcmFormat(format_, fileName_);
+  if (!pcmFormat) return false;
   std::vector<unsigned char> pcm(size, 0);
   decoder_->Read(pcm.data(), pcm.size());
-  auto samples = platform::ConvertToOutputFormat(pcm.data(), pcm.size(), format_.channels,
-                                                 static_cast<int>(format_.samplesPerSecond), format_.bitsPerSample);
+  auto samples = platform::ConvertToOutputFormat(pcm.data(), pcm.size(), *pcmFormat);
   if (!samples) {
     platform::DebugPrintf("sound %s: format cannot be played\n", fileName_.c_str());
     return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/AudioConverter.h"
 #include "platform/Debug.h"
 
 namespace platform {
@@ -20,45 +21,31 @@ void DeviceCallback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, int channels, int rate,
-                                                          int bitsPerSample) {
-  SDL_AudioFormat format;
-  if (bitsPerSample == 8) {
-    format = AUDIO_U8;
-  } else if (bitsPerSample == 16) {
-    format = AUDIO_S16LSB;
-  } else {
-    return nullptr;
-  }
-  if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return nullptr;
-  const std::size_t frameBytes = static_cast<std::size_t>(channels) * (bitsPerSample / 8);
-  bytes -= bytes % frameBytes;  // a torn last frame is not played
+std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, const PcmFormat& format) {
+  auto converter = AudioConverter::Create(format);
+  if (!converter) return nullptr;
   if (bytes > static_cast<std::size_t>(INT32_MAX)) return nullptr;
   auto out = std::make_shared<AudioSamples>();
-  if (format == AUDIO_S16LSB && channels == kAudioChannels && rate == kAudioRate) {
-    out->resize(bytes / 2);
-    std::memcpy(out->data(), pcm, bytes);
-    return out;
+  const std::uint64_t inputFrames = bytes / format.FrameBytes();
+  out->reserve(static_cast<std::size_t>(inputFrames * kAudioRate / static_cast<unsigned>(format.rate) + 1) *
+               kAudioChannels);
+  // Put in pieces and taken out as they come, so the converter never holds the whole sound.
+  constexpr std::size_t kPiece = 1 << 16;
+  const unsigned char* in = static_cast<const unsigned char*>(pcm);
+  auto take = [&] {
+    const std::size_t frames = converter->AvailableFrames();
+    const std::size_t at = out->size();
+    out->resize(at + frames * kAudioChannels);
+    out->resize(at + converter->Get(out->data() + at, frames) * kAudioChannels);
+  };
+  for (std::size_t done = 0; done < bytes;) {
+    const std::size_t n = std::min(kPiece, bytes - done);
+    if (!converter->Put(in + done, n)) return nullptr;
+    done += n;
+    take();
   }
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, kAudioChannels, kAudioRate) <
-      0) {
-    DebugPrintf("audio: cannot convert %d Hz, %d channels: %s\n", rate, channels, SDL_GetError());
-    return nullptr;
-  }
-  if (static_cast<std::uint64_t>(bytes) * static_cast<unsigned>(cvt.len_mult) > static_cast<std::uint64_t>(INT32_MAX)) {
-    return nullptr;
-  }
-  std::vector<std::uint8_t> work(bytes * static_cast<unsigned>(cvt.len_mult));
-  if (bytes) std::memcpy(work.data(), pcm, bytes);
-  cvt.buf = work.data();
-  cvt.len = static_cast<int>(bytes);
-  if (bytes && SDL_ConvertAudio(&cvt) != 0) {
-    DebugPrintf("audio: conversion failed: %s\n", SDL_GetError());
-    return nullptr;
-  }
-  out->resize(bytes ? static_cast<std::size_t>(cvt.len_cvt) / 2 : 0);
-  if (!out->empty()) std::memcpy(out->data(), work.data(), out->size() * 2);
+  converter->Flush();  // a torn last frame is not played
+  take();
   return out;
 }
 

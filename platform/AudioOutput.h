@@ -22,10 +22,11 @@ constexpr int kAudioChannels = 2;
 // Interleaved stereo 16-bit samples at 44100 Hz.
 using AudioSamples = std::vector<std::int16_t>;
 
-// PCM of any rate and channel count (8-bit unsigned or 16-bit signed little-endian samples)
-// converted to the output format. Null when the format cannot be converted.
-std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, int channels, int rate,
-                                                          int bitsPerSample);
+struct PcmFormat;
+
+// A whole sound of any PCM format converted to the output format, through the same
+// converter the music streams use. Null when the format cannot be converted.
+std::shared_ptr<const AudioSamples> ConvertToOutputFormat(const void* pcm, std::size_t bytes, const PcmFormat& format);
 
 class AudioOutput {
  public:

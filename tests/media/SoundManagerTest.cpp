@@ -99,7 +99,8 @@ TEST_F(SoundManagerTest, AFileWithoutSamplesIsRememberedAsSilent) {
   const std::pair<const char*, std::string> files[] = {
       {"text.wav", "not a sound at all"},
       {"nodata.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 44100, 16)))},
-      {"float.wav", Riff(Chunk("fmt ", FmtBody(3, 1, 44100, 32)) + Chunk("data", std::string(64, '\1')))},
+      {"alaw.wav", Riff(Chunk("fmt ", FmtBody(6, 1, 44100, 8)) + Chunk("data", std::string(64, '\1')))},
+      {"double.wav", Riff(Chunk("fmt ", FmtBody(3, 1, 44100, 64)) + Chunk("data", std::string(64, '\1')))},
       {"cut.ogg", damagedOgg},
   };
   for (const auto& [name, bytes] : files) {
