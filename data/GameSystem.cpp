@@ -106,9 +106,8 @@ int GameSystem::Initialize(platform::Window* window) {
   mmp = new KeyedList();
   {
     const std::string name = env.GetString("MMP");
-    unsigned size = 0;
-    if (std::unique_ptr<char[]> text = ReadDataFile(name, &size)) {
-      LoadNumberedLines(*mmp, std::string_view(text.get(), size));
+    if (const ByteBuffer text = ReadDataFile(name)) {
+      LoadNumberedLines(*mmp, text.view());
       ReportEntryCount(name, mmp->attributes.size());
     }
   }

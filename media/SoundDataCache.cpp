@@ -19,12 +19,9 @@ void SoundDataCache::DestroyInstance() {
 SoundDataEntry* SoundDataCache::Acquire(const std::string& fileName) {
   auto it = entries_.find(fileName);
   if (it == entries_.end()) {
-    unsigned size = 0;
-    char* bytes = Archive::Instance()->ReadFile(fileName, &size);
+    const ByteBuffer bytes = Archive::Instance()->ReadFile(fileName);
     if (!bytes) return nullptr;
-    SoundDataEntry* entry = AcquireCopy(fileName, bytes, size);
-    delete[] bytes;
-    return entry;
+    return AcquireCopy(fileName, bytes.data(), bytes.size());
   }
   ++it->second.useCount;
   return &it->second;

@@ -23,7 +23,7 @@ namespace {
 class RecordingSprites : public SpriteTextureService {
  public:
   std::vector<SpriteQuad> quads;
-  void CreateFromMemory(const std::string&, char* data, unsigned) override { delete[] data; }
+  void CreateFromMemory(const std::string&, ByteBuffer) override {}
   bool BindPlain(const std::string&, float*, float*, float*, float*) override { return false; }
   void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
 };
