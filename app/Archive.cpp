@@ -11,6 +11,8 @@
 
 namespace {
 
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 Archive* g_instance = nullptr;
 
 }  // namespace
@@ -113,7 +115,7 @@ ByteBuffer Archive::ReadBlock(const platform::ReadFile& file, std::uint32_t offs
     platform::DebugOutput("archive: compressed block sizes do not fit the file");
     return {};
   }
-  std::unique_ptr<unsigned char[]> stored(new unsigned char[header.storedSize]);
+  auto stored = std::make_unique_for_overwrite<unsigned char[]>(header.storedSize);
   std::size_t got = file.ReadAt(dataOffset, stored.get(), header.storedSize);
   ByteBuffer out = ByteBuffer::Zeroed(header.decodedSize);
   LzssCodec::Decode(stored.get(), got, reinterpret_cast<unsigned char*>(out.data()), header.decodedSize);

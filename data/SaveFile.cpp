@@ -327,7 +327,7 @@ void PartyManager::ReloadNpcList(const pugi::xml_node& document) {
   try {
     for (const pugi::xml_node& element : FindElements(document, "NPC")) LoadCharacterList(element, loaded);
   } catch (...) {
-    for (Character* c : loaded) delete c;
+    for (Character* c : loaded) delete c;  // not handed to a list yet: still ours
     throw;
   }
   for (Character* c : loaded) c->SetInt("NPC", 1);

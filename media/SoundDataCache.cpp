@@ -3,8 +3,10 @@
 #include "app/Archive.h"
 
 namespace {
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 SoundDataCache* g_cache = nullptr;
-}
+}  // namespace
 
 SoundDataCache* SoundDataCache::Instance() {
   if (!g_cache) g_cache = new SoundDataCache();

@@ -12,6 +12,8 @@
 
 namespace {
 
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 TextureManager* g_textures = nullptr;
 
 platform::GpuDevice* Device() { return Graphics::Instance()->Device(); }

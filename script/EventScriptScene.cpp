@@ -5,7 +5,7 @@
 
 EventScriptScene::EventScriptScene() = default;
 
-EventScriptScene::~EventScriptScene() { delete actions; }
+EventScriptScene::~EventScriptScene() = default;
 
 int EventScriptScene::Update(const InputFrame* input) {
   if (words[0]) {
@@ -19,14 +19,13 @@ int EventScriptScene::Update(const InputFrame* input) {
 void EventScriptScene::Enter(std::string previousName, std::intptr_t) {
   placeholder::LogCall(this, "Enter", previousName);
   // The script's coroutine joins the idle queue once the script host exists.
-  delete actions;
-  actions = new ActionManager();
+  actions.reset();  // first, so that the shared text renderer is made afresh with the new one
+  actions = std::make_unique<ActionManager>();
 }
 
 void EventScriptScene::Leave(std::string name) {
   placeholder::LogCall(this, "Leave", name);
-  delete actions;
-  actions = nullptr;
+  actions.reset();
 }
 
 int EventScriptScene::Draw(float depth, const float* offset) {

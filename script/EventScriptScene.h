@@ -2,6 +2,8 @@
 // pending-request flag: when set, the next update reports the request ready.
 #pragma once
 
+#include <memory>
+
 #include "app/Scene.h"
 
 class ActionManager;
@@ -18,5 +20,6 @@ class EventScriptScene : public Scene {
   void Pause(std::string name, std::intptr_t param) override;
   void Resume(std::string name, std::intptr_t param) override;
 
-  ActionManager* actions = nullptr;
+  // Made on entering, gone on leaving.
+  std::unique_ptr<ActionManager> actions;
 };

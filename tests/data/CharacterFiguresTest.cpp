@@ -95,10 +95,10 @@ class CharacterFiguresTest : public chartest::CharacterTest {
     }
     const auto bytes = EncodeAtlas(sprites, files);
     folder.Write("qarn.utx", std::string(bytes.begin(), bytes.end()));
-    delete gs->atlases;
-    gs->atlases = new TextureAtlas(&sprites_);
-    delete gs->textRenderer;
-    gs->textRenderer = new TextRenderer(nullptr, &pages_);
+    gs->atlases.reset();
+    gs->atlases = std::make_unique<TextureAtlas>(&sprites_);
+    gs->textRenderer.reset();
+    gs->textRenderer = std::make_unique<TextRenderer>(nullptr, &pages_);
     gs->textRenderer->SetPageFormat(512, 512, 32);
     gs->characterImages->LoadText("<ROOT><戦士 ファイル名=\"02.png\"/><空 ファイル名=\"\"/></ROOT>", "charimage.xml");
     platform::SetFixedClock(true, 0);
