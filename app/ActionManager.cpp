@@ -9,6 +9,7 @@
 
 namespace {
 
+// Owned by the managers together: made by the first, deleted by the last to go.
 TextRenderer* g_sharedText = nullptr;
 int g_managers = 0;
 

@@ -11,6 +11,7 @@ class TextRenderer;
 
 class ActionManager {
  public:
+  // The queues own their actions: whatever leaves a queue other than into another is deleted.
   using Queue = std::deque<Action*>;
 
   ActionManager();

@@ -11,6 +11,8 @@
 
 namespace {
 
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 Archive* g_instance = nullptr;
 
 }  // namespace
@@ -89,9 +91,9 @@ void Archive::AddArchive(const std::string& path) {
   }
 }
 
-char* Archive::ReadBlock(const platform::ReadFile& file, std::uint32_t offset, unsigned* size) {
+ByteBuffer Archive::ReadBlock(const platform::ReadFile& file, std::uint32_t offset) {
   unsigned char raw[ArchiveBlockHeader::kSize];
-  if (file.ReadAt(offset, raw, sizeof raw) != sizeof raw) return nullptr;
+  if (file.ReadAt(offset, raw, sizeof raw) != sizeof raw) return {};
   ArchiveBlockHeader header;
   header.decodedSize = ReadU32LE(raw + 16);
   header.storedSize = ReadU32LE(raw + 20);
@@ -102,23 +104,21 @@ char* Archive::ReadBlock(const platform::ReadFile& file, std::uint32_t offset, u
   if (header.flags & ArchiveBlockHeader::kRawFlag) {
     if (header.decodedSize > available) {
       platform::DebugOutput("archive: raw block runs past the end of the file");
-      return nullptr;
+      return {};
     }
-    char* out = new char[header.decodedSize + kPadding]();
-    file.ReadAt(dataOffset, out, header.decodedSize);
-    *size = header.decodedSize;
+    ByteBuffer out = ByteBuffer::Zeroed(header.decodedSize);
+    file.ReadAt(dataOffset, out.data(), header.decodedSize);
     return out;
   }
   if (header.storedSize > available ||
       header.decodedSize > static_cast<std::uint64_t>(header.storedSize) * LzssCodec::kMaxExpansion) {
     platform::DebugOutput("archive: compressed block sizes do not fit the file");
-    return nullptr;
+    return {};
   }
-  std::unique_ptr<unsigned char[]> stored(new unsigned char[header.storedSize]);
+  auto stored = std::make_unique_for_overwrite<unsigned char[]>(header.storedSize);
   std::size_t got = file.ReadAt(dataOffset, stored.get(), header.storedSize);
-  char* out = new char[header.decodedSize + kPadding]();
-  LzssCodec::Decode(stored.get(), got, reinterpret_cast<unsigned char*>(out), header.decodedSize);
-  *size = header.decodedSize;
+  ByteBuffer out = ByteBuffer::Zeroed(header.decodedSize);
+  LzssCodec::Decode(stored.get(), got, reinterpret_cast<unsigned char*>(out.data()), header.decodedSize);
   return out;
 }
 
@@ -135,22 +135,16 @@ platform::ReadFile Archive::OpenLooseFile(const std::string& name) const {
   return {};
 }
 
-char* Archive::ReadFile(std::string name, unsigned* size) { return Load(name, size); }
+ByteBuffer Archive::ReadFile(const std::string& name) { return Load(name); }
 
-char* Archive::Load(std::string name, unsigned* size) {
-  if (name.empty()) {
-    if (size) *size = 0;
-    return nullptr;
-  }
-  unsigned dummy = 0;
-  if (!size) size = &dummy;
+ByteBuffer Archive::Load(const std::string& name) {
+  if (name.empty()) return {};
 
   if (platform::ReadFile loose = OpenLooseFile(name); loose.IsOpen()) {
     const std::uint64_t length = loose.Size();
-    if (length > 0xFFFFFFFFu - kPadding) return nullptr;
-    char* out = new char[length + kPadding]();
-    loose.ReadAt(0, out, length);
-    *size = static_cast<unsigned>(length);
+    if (length > 0xFFFFFFFFu - kPadding) return {};
+    ByteBuffer out = ByteBuffer::Zeroed(length);
+    loose.ReadAt(0, out.data(), length);
     return out;
   }
 
@@ -160,23 +154,22 @@ char* Archive::Load(std::string name, unsigned* size) {
       if (platform::CompareNoCase(it->first, name, name.size()) == 0) break;
     }
   }
-  if (it == index_.end()) return nullptr;
+  if (it == index_.end()) return {};
 
   platform::ReadFile archive(it->second.name);
-  if (!archive.IsOpen()) return nullptr;
-  return ReadBlock(archive, it->second.offset, size);
+  if (!archive.IsOpen()) return {};
+  return ReadBlock(archive, it->second.offset);
 }
 
-int AnsiToUtf8(unsigned* length, const char* text, char** out) {
+int AnsiToUtf8(unsigned* length, const char* text, ByteBuffer* out) {
   auto utf8 = platform::Cp932ToUtf8(text ? text : "");
   if (!utf8) {
     platform::DebugOutput("text does not convert from CP932 to UTF-8");
-    *out = nullptr;
+    *out = ByteBuffer();
     *length = 0;
     return 0;
   }
   *length = static_cast<unsigned>(utf8->size());
-  *out = new char[utf8->size() + 2]();
-  std::memcpy(*out, utf8->data(), utf8->size());
+  *out = ByteBuffer::CopyOf(utf8->data(), utf8->size());
   return 1;
 }

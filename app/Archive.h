@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteBuffer.h"
 #include "platform/Files.h"
 
 // One entry of an archive's index as it is stored (272 bytes). In the game's index the
@@ -38,16 +39,16 @@ struct ArchiveBlockHeader {
 class Archive {
  public:
   static constexpr std::size_t kHeaderSize = 32;
-  static constexpr std::size_t kPadding = 16;
+  static constexpr std::size_t kPadding = ByteBuffer::kPadding;
 
   static Archive* Instance();
   static void DestroyInstance();
 
-  // Archive::Load on a copy of the name.
-  char* ReadFile(std::string name, unsigned* size);
-  // The whole file followed by 16 zero bytes, as a new[] buffer the caller frees with
-  // delete[]. Null for an empty name (*size = 0) or a file not found (*size unchanged).
-  char* Load(std::string name, unsigned* size);
+  // Archive::Load.
+  ByteBuffer ReadFile(const std::string& name);
+  // The whole file (followed by the buffer's 16 zero bytes). An absent buffer for an empty
+  // name, a file not found or a damaged block; a present one of size 0 for an empty file.
+  ByteBuffer Load(const std::string& name);
   // The loose file for name, or a closed file when none is found.
   platform::ReadFile OpenLooseFile(const std::string& name) const;
 
@@ -58,9 +59,9 @@ class Archive {
   // not open or its header or entry table does not fit inside it; entries whose block lies
   // outside the file are left out. Names are CP932 as stored.
   static std::optional<std::vector<ArchiveEntry>> ReadIndex(const std::string& path);
-  // Reads one stored file of an opened archive into a new[] buffer of its size + 16 zero
-  // bytes. Null when the block or its sizes do not fit inside the archive.
-  static char* ReadBlock(const platform::ReadFile& file, std::uint32_t offset, unsigned* size);
+  // Reads one stored file of an opened archive. Absent when the block or its sizes do not
+  // fit inside the archive.
+  static ByteBuffer ReadBlock(const platform::ReadFile& file, std::uint32_t offset);
 
  private:
   Archive();
@@ -71,6 +72,6 @@ class Archive {
   std::map<std::string, ArchiveEntry> index_;
 };
 
-// ANSI (CP932) text -> new[] UTF-8 buffer of *length + 2 bytes (the text and two zeros).
-// Returns 1; on text that does not convert, returns 0 with *out = null and *length = 0.
-int AnsiToUtf8(unsigned* length, const char* text, char** out);
+// ANSI (CP932) text -> UTF-8 buffer of *length bytes (the padding terminates it).
+// Returns 1; on text that does not convert, returns 0 with *out absent and *length = 0.
+int AnsiToUtf8(unsigned* length, const char* text, ByteBuffer* out);

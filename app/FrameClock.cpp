@@ -3,8 +3,10 @@
 #include "platform/Clock.h"
 
 namespace {
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 FrameClock* g_clock = nullptr;
-}
+}  // namespace
 
 FrameClock* FrameClock::Instance() {
   if (!g_clock) g_clock = new FrameClock();

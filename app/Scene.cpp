@@ -28,12 +28,11 @@ void SceneRequest::Reset() {
 
 int Scene::Tick() { return Update(&GameSystem::Instance()->input.frame); }
 
-LayeredScene::LayeredScene() {
-  textRenderer = new TextRenderer();
+LayeredScene::LayeredScene() : textRenderer(std::make_unique<TextRenderer>()) {
   textRenderer->SetPageFormat(512, 512, 32);
 }
 
-LayeredScene::~LayeredScene() { delete textRenderer; }
+LayeredScene::~LayeredScene() = default;
 
 // Each member's battle figure places itself (its layer, its own position and offset).
 void LayeredScene::DrawParty(float, const float*) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct InputFrame;
@@ -85,5 +86,5 @@ class LayeredScene : public Scene {
   void ResetPartyPositions();
 
   std::intptr_t entryParameter = 0;
-  TextRenderer* textRenderer = nullptr;
+  std::unique_ptr<TextRenderer> textRenderer;
 };

@@ -6,18 +6,17 @@
 
 FightScene::FightScene() : StandInScene("GAMEOVER") {}
 
-FightScene::~FightScene() {
-  delete actions;
-  delete battleText;
-}
+FightScene::~FightScene() = default;
 
 void FightScene::SetUp() {
   ResetPartyPositions();
-  delete battleText;
-  battleText = new TextRenderer();
+  // The old ones go before the new ones are made: with no manager left, the shared text
+  // renderer is made afresh for the battle.
+  battleText.reset();
+  battleText = std::make_unique<TextRenderer>();
   battleText->SetPageFormat(512, 512, 32);
-  delete actions;
-  actions = new ActionManager();
+  actions.reset();
+  actions = std::make_unique<ActionManager>();
 }
 
 void FightScene::Enter(std::string, std::intptr_t param) {

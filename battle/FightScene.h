@@ -1,6 +1,7 @@
 // The battle scene and the base of every other battle scene, drawn as depth layers.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/ScenePlaceholder.h"
@@ -22,7 +23,8 @@ class FightScene : public placeholder::StandInScene<LayeredScene> {
   void DrawWindows(float depth, const float* offset) override;
   void ReleaseResources() override;
 
-  ActionManager* actions = nullptr;
-  TextRenderer* battleText = nullptr;
+  // Made afresh for each battle.
+  std::unique_ptr<ActionManager> actions;
+  std::unique_ptr<TextRenderer> battleText;
   std::string backgroundTexture;  // released by name when the visit ends
 };

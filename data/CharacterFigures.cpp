@@ -30,7 +30,7 @@ constexpr float kFallenAngle = 1.7453293f;  // 100 degrees: lying on its side
 constexpr float kSpinPerDraw = 75;
 constexpr std::uint32_t kPetrifiedRgb = 0xE5B24C;
 
-TextureAtlas* Atlases() { return GameSystem::Instance()->atlases; }
+TextureAtlas* Atlases() { return GameSystem::Instance()->atlases.get(); }
 
 float TintAlpha(std::uint32_t tint) { return static_cast<float>(tint >> 24) / 255.0f; }
 std::uint32_t TintRgb(std::uint32_t tint) { return tint & 0xFFFFFF; }
@@ -247,7 +247,7 @@ int Enemy::DrawStatusIcons() {
 
   if (kind == 1) {
     DrawEnemyPicture(ComputeSpriteDepth(kFigureLayer, 0, 0, 0), alpha, rgb);
-    if (TextRenderer* text = game->textRenderer) {
+    if (TextRenderer* text = game->textRenderer.get()) {
       const std::string* enemyName = FindString(attr::kName);
       const float point[2] = {x + drawOffsetX, y + drawOffsetY};
       // Red marks the enemy in full light (the one being chosen); the others are white.

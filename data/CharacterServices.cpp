@@ -48,13 +48,13 @@ RandomGenerator& Random() {
 }
 
 const ItemDefinition* FindItem(const std::string& name) {
-  const ItemTable* items = GameSystem::Instance()->items;
+  const ItemTable* items = GameSystem::Instance()->items.get();
   return items ? items->Find(name) : nullptr;
 }
 
-const LevelUpTable* LevelUps() { return GameSystem::Instance()->levelUp; }
+const LevelUpTable* LevelUps() { return GameSystem::Instance()->levelUp.get(); }
 
-const RecordTable* JobBonuses() { return GameSystem::Instance()->jobBonus; }
+const RecordTable* JobBonuses() { return GameSystem::Instance()->jobBonus.get(); }
 
 GameCounters& Counters() { return g_counters ? *g_counters : BuiltIn(); }
 

@@ -28,27 +28,24 @@
 
 namespace {
 
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 GameSystem* g_instance = nullptr;
 std::int64_t g_seed = -1;
 
-template <typename T>
-void Delete(T*& p) {
-  delete p;
-  p = nullptr;
-}
-
-// A second Initialize starts from an empty table rather than adding to the loaded one.
+// A second Initialize starts from an empty table rather than adding to the loaded one. The
+// old table goes before the new one is made, and the member stays empty while it loads.
 template <typename Table, typename... Args>
-void LoadFresh(Table*& table, const std::string& fileName, Args&&... args) {
-  Delete(table);
-  auto* fresh = new Table(std::forward<Args>(args)...);
+void LoadFresh(std::unique_ptr<Table>& table, const std::string& fileName, Args&&... args) {
+  table.reset();
+  auto fresh = std::make_unique<Table>(std::forward<Args>(args)...);
   fresh->Load(fileName);
-  table = fresh;
+  table = std::move(fresh);
 }
 
 // An enemy's picture size from the game's atlas set; the sizes stay as they were without one.
 bool EnemyPictureSize(const std::string& atlas, const std::string& picture, float* width, float* height) {
-  TextureAtlas* atlases = GameSystem::Instance()->atlases;
+  TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
   if (!atlases) return false;
   atlases->GetSpriteSize(atlas, picture, width, height);
   return true;
@@ -94,26 +91,26 @@ int GameSystem::Initialize(platform::Window* window) {
     SetDefaultTextPageOutput(GpuSpriteServices::Instance());
   }
   // Script host: created here, before the random generator.
-  delete random;
-  random = g_seed >= 0 ? new RandomGenerator(static_cast<std::uint32_t>(g_seed)) : new RandomGenerator();
-  delete gameData;
-  gameData = new GameData();
-  delete atlases;
-  atlases = new TextureAtlas(DefaultSpriteTextureService());
+  random.reset();
+  random = g_seed >= 0 ? std::make_unique<RandomGenerator>(static_cast<std::uint32_t>(g_seed))
+                       : std::make_unique<RandomGenerator>();
+  gameData.reset();
+  gameData = std::make_unique<GameData>();
+  atlases.reset();
+  atlases = std::make_unique<TextureAtlas>(DefaultSpriteTextureService());
   Enemy::SetPictureSizeLookup(&EnemyPictureSize);
   LoadFresh(skills, env.GetString("特技"));
-  Delete(mmp);
-  mmp = new KeyedList();
+  mmp.reset();
+  mmp = std::make_unique<KeyedList>();
   {
     const std::string name = env.GetString("MMP");
-    unsigned size = 0;
-    if (std::unique_ptr<char[]> text = ReadDataFile(name, &size)) {
-      LoadNumberedLines(*mmp, std::string_view(text.get(), size));
+    if (const ByteBuffer text = ReadDataFile(name)) {
+      LoadNumberedLines(*mmp, text.view());
       ReportEntryCount(name, mmp->attributes.size());
     }
   }
-  Delete(stageNumbers);
-  stageNumbers = new StageNumberTable();
+  stageNumbers.reset();
+  stageNumbers = std::make_unique<StageNumberTable>();
   stageNumbers->LoadFromFile(env.GetString("ステージ番号"));
   LoadFresh(demonKingDrops, env.GetString("魔王の落とすアイテム"), "魔王", "アイテム");
   LoadFresh(completeBonus, env.GetString("コンプリートボーナス"), "コンプリートボーナス", "アイテム");
@@ -127,7 +124,7 @@ int GameSystem::Initialize(platform::Window* window) {
   LoadFresh(towns, env.GetString("町データ"));
   LoadFresh(monsters, env.GetString("モンスターデータ"));
   if (party) characters::SetGameCounters(nullptr);
-  Delete(party);
+  delete party;
   party = new PartyManager();
   characters::SetGameCounters(&party->CounterService());
   // Window stack: created here, empty.
@@ -136,38 +133,39 @@ int GameSystem::Initialize(platform::Window* window) {
   // then always comes from the NPC document, whatever the save held.
   LoadSaveFile("qarn.sav");
   LoadNpcDocument(env.GetString("npc"));
-  if (window && !music) music = new MusicMixer();
-  delete textRenderer;
-  textRenderer = new TextRenderer();
+  if (window && !music) music = std::make_unique<MusicMixer>();
+  textRenderer.reset();
+  textRenderer = std::make_unique<TextRenderer>();
   textRenderer->SetPageFormat(512, 512, 32);
   textRenderer->ClearPage();
   return 0;
 }
 
 void GameSystem::Shutdown() {
-  Delete(gameData);
-  Delete(random);
-  Delete(atlases);
-  Delete(skills);
-  Delete(mmp);
-  Delete(stageNumbers);
-  Delete(demonKingDrops);
-  Delete(completeBonus);
-  Delete(dungeons);
-  Delete(treasure);
-  Delete(monsters);
-  Delete(towns);
+  gameData.reset();
+  random.reset();
+  atlases.reset();
+  skills.reset();
+  mmp.reset();
+  stageNumbers.reset();
+  demonKingDrops.reset();
+  completeBonus.reset();
+  dungeons.reset();
+  treasure.reset();
+  monsters.reset();
+  towns.reset();
   if (party) characters::SetGameCounters(nullptr);
-  Delete(party);
+  delete party;
+  party = nullptr;
   // Window stack: deleted here, its open windows first (top first).
-  Delete(items);
-  Delete(music);  // stops the effects, fades the music out, closes the output
-  Delete(characterImages);
-  Delete(levelUp);
-  Delete(jobBonus);
-  Delete(stoneItems);
-  Delete(settings);
-  Delete(textRenderer);
+  items.reset();
+  music.reset();  // stops the effects, fades the music out, closes the output
+  characterImages.reset();
+  levelUp.reset();
+  jobBonus.reset();
+  stoneItems.reset();
+  settings.reset();
+  textRenderer.reset();
   // Script host: deleted here, its script state closed first.
   InputManager::DestroyInstance();
   SoundDataCache::DestroyInstance();
@@ -179,7 +177,7 @@ void GameSystem::Shutdown() {
 }
 
 void GameSystem::ReloadSettings() {
-  if (!settings) settings = new RecordTable();
+  if (!settings) settings = std::make_unique<RecordTable>();
   settings->Reload(env.GetString("設定"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "data/NameLists.h"
@@ -89,31 +90,33 @@ class GameSystem {
   MessageTable skillDescriptions;
   AttributeKeyedList gameMessages{"メッセージ"};
 
-  SkillTable* skills = nullptr;
-  TownTable* towns = nullptr;
-  MonsterTable* monsters = nullptr;
-  DungeonTable* dungeons = nullptr;
-  TreasureTable* treasure = nullptr;
-  KeyedList* mmp = nullptr;
-  StageNumberTable* stageNumbers = nullptr;
-  DropTable* demonKingDrops = nullptr;
-  DropTable* completeBonus = nullptr;
-  GameData* gameData = nullptr;
-  RandomGenerator* random = nullptr;
-  TextureAtlas* atlases = nullptr;
+  std::unique_ptr<SkillTable> skills;
+  std::unique_ptr<TownTable> towns;
+  std::unique_ptr<MonsterTable> monsters;
+  std::unique_ptr<DungeonTable> dungeons;
+  std::unique_ptr<TreasureTable> treasure;
+  std::unique_ptr<KeyedList> mmp;
+  std::unique_ptr<StageNumberTable> stageNumbers;
+  std::unique_ptr<DropTable> demonKingDrops;
+  std::unique_ptr<DropTable> completeBonus;
+  std::unique_ptr<GameData> gameData;
+  std::unique_ptr<RandomGenerator> random;
+  std::unique_ptr<TextureAtlas> atlases;
+  // Owned here (made in Initialize, deleted in Shutdown); kept a plain pointer because scenes
+  // and tests hold and swap it as one.
   PartyManager* party = nullptr;
-  ItemTable* items = nullptr;
+  std::unique_ptr<ItemTable> items;
   // script host: joins here
-  MusicMixer* music = nullptr;
-  RecordTable* jobBonus = nullptr;
-  StoneItemTable* stoneItems = nullptr;
-  RecordTable* settings = nullptr;
-  RecordTable* characterImages = nullptr;
-  LevelUpTable* levelUp = nullptr;
+  std::unique_ptr<MusicMixer> music;
+  std::unique_ptr<RecordTable> jobBonus;
+  std::unique_ptr<StoneItemTable> stoneItems;
+  std::unique_ptr<RecordTable> settings;
+  std::unique_ptr<RecordTable> characterImages;
+  std::unique_ptr<LevelUpTable> levelUp;
   // window stack: joins here
   InputState input;
   // Shared by enemy figures and map set-ups; the battle scenes reset it when they start.
-  TextRenderer* textRenderer = nullptr;
+  std::unique_ptr<TextRenderer> textRenderer;
 
   // The seed the random generator is created with; -1: from the system timer.
   static void SetRandomSeed(std::int64_t seed);

@@ -2,6 +2,7 @@
 // from the built-in tables with ranges that follow its potential, and filed into the party or
 // the reserve.
 #include <cstdint>
+#include <memory>
 
 #include "app/RandomGenerator.h"
 #include "data/AttributeKeys.h"
@@ -69,15 +70,15 @@ std::string UnusedName(const PartyManager& pm, const char* key, const char* what
 }  // namespace
 
 Character* PartyManager::CreateMember(Character* source, CharacterList& list) {
-  auto* member = new Character();
+  auto member = std::make_unique<Character>();
   member->Generate(source);
   if (source) {
-    RollInheritedMemberNames(source, member);
+    RollInheritedMemberNames(source, member.get());
   } else {
-    RollNewMemberNames(member);
+    RollNewMemberNames(member.get());
   }
-  list.push_back(member);
-  return member;
+  list.push_back(member.get());
+  return member.release();  // the list owns it from here
 }
 
 Character* PartyManager::CreatePartyMember(Character* source) { return CreateMember(source, party); }

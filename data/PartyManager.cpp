@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/RandomGenerator.h"
 
@@ -245,9 +246,10 @@ const std::string* PartyManager::FindPartyValue(const std::string& key) const {
 
 void PartyManager::CopyNpcInto(const std::string& guid, CharacterList& list) {
   if (Character* npc = FindNpcByGuid(guid)) {
-    auto* copy = new Character();
+    auto copy = std::make_unique<Character>();
     copy->CopyFrom(*npc);
-    list.push_back(copy);
+    list.push_back(copy.get());
+    copy.release();  // the list owns it from here
   }
 }
 

@@ -40,6 +40,7 @@ struct MemberFigure {
 
 class PartyManager {
  public:
+  // The manager's lists own their characters (moved between lists, deleted by DeleteAll).
   using CharacterList = std::vector<Character*>;
 
   // The trail's fixed length: four living members stand at points 0, 4, 8 and 12.

@@ -328,7 +328,7 @@ void PartyManager::ReloadNpcList(const pugi::xml_node& document) {
   try {
     for (const pugi::xml_node& element : FindElements(document, "NPC")) LoadCharacterList(element, loaded);
   } catch (...) {
-    for (Character* c : loaded) delete c;
+    for (Character* c : loaded) delete c;  // not handed to a list yet: still ours
     throw;
   }
   for (Character* c : loaded) c->SetInt(attr::kNpc, 1);
@@ -413,12 +413,11 @@ bool GameSystem::ApplySaveDocument(const pugi::xml_document& document) {
 
 bool GameSystem::LoadNpcDocument(const std::string& fileName) {
   if (fileName.empty() || !party) return false;
-  unsigned size = 0;
-  std::unique_ptr<char[]> bytes(Archive::Instance()->Load(fileName, &size));
+  const ByteBuffer bytes = Archive::Instance()->Load(fileName);
   if (!bytes) return false;
   pugi::xml_document document;
   std::string error;
-  if (!ParseXmlBytes(document, std::string_view(bytes.get(), size), &error)) {
+  if (!ParseXmlBytes(document, bytes.view(), &error)) {
     // The characters already in the NPC list stay rather than vanishing with a damaged file.
     platform::DebugPrintf("NPC file %s: not readable (%s); NPC list kept", fileName.c_str(), error.c_str());
     return false;

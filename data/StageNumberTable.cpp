@@ -1,14 +1,11 @@
 #include "data/StageNumberTable.h"
 
-#include <memory>
-
 #include "data/XmlDataFile.h"
 
 void StageNumberTable::LoadFromFile(const std::string& fileName) {
-  unsigned size = 0;
-  std::unique_ptr<char[]> bytes = ReadDataFile(fileName, &size);
+  const ByteBuffer bytes = ReadDataFile(fileName);
   if (!bytes) return;
-  ParseText(std::string_view(bytes.get(), size));
+  ParseText(bytes.view());
   ReportEntryCount(fileName, stages.size());
 }
 

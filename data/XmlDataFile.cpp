@@ -206,9 +206,9 @@ void LoadNumberedLines(KeyedList& list, std::string_view text) {
 void XmlDataFile::SetVerbose(bool on) { g_verbose = on; }
 bool XmlDataFile::Verbose() { return g_verbose; }
 
-std::unique_ptr<char[]> ReadDataFile(const std::string& fileName, unsigned* size) {
-  if (fileName.empty()) return nullptr;
-  std::unique_ptr<char[]> bytes(Archive::Instance()->ReadFile(fileName, size));
+ByteBuffer ReadDataFile(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  ByteBuffer bytes = Archive::Instance()->ReadFile(fileName);
   if (!bytes) platform::DebugPrintf("data file %s: not found", fileName.c_str());
   return bytes;
 }
@@ -218,9 +218,8 @@ void ReportEntryCount(const std::string& fileName, std::size_t count) {
 }
 
 int XmlDataFile::Load(const std::string& fileName) {
-  unsigned size = 0;
-  std::unique_ptr<char[]> bytes = ReadDataFile(fileName, &size);
-  return bytes ? LoadText(std::string_view(bytes.get(), size), fileName) : 0;
+  const ByteBuffer bytes = ReadDataFile(fileName);
+  return bytes ? LoadText(bytes.view(), fileName) : 0;
 }
 
 int XmlDataFile::LoadText(std::string_view bytes, const std::string& fileName) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ByteBuffer.h"
+
 class AttributeRecord;
 class KeyedList;
 
@@ -71,10 +73,9 @@ void ReadAttributeBag(AttributeRecord& record, const pugi::xml_node& element);
 // ReadAttributeBag of every child element into the same record (later children win).
 void ReadChildAttributeBags(AttributeRecord& record, const pugi::xml_node& element);
 
-// Reads a data file through the archive (loose file first) into a new[] buffer of *size
-// bytes. Null for an empty name (a key env.xml does not define), silently, and for a file
-// not found, with a diagnostic naming it.
-std::unique_ptr<char[]> ReadDataFile(const std::string& fileName, unsigned* size);
+// Reads a data file through the archive (loose file first). Absent for an empty name (a key
+// env.xml does not define), silently, and for a file not found, with a diagnostic naming it.
+ByteBuffer ReadDataFile(const std::string& fileName);
 // With verbose on, prints the file name and the entry count it reached.
 void ReportEntryCount(const std::string& fileName, std::size_t count);
 

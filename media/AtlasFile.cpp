@@ -58,17 +58,16 @@ bool AtlasFile::Load(const std::string& name) {
     }
   }
   Archive* archive = Archive::Instance();
-  unsigned size = 0;
-  std::unique_ptr<char[]> data(archive->Load(name, &size));
-  if (data && Parse(std::vector<char>(data.get(), data.get() + size), name)) return true;
+  ByteBuffer data = archive->Load(name);
+  if (data && Parse(std::vector<char>(data.begin(), data.end()), name)) return true;
   // The archive answers a name with a loose file first; when that was the rejected loose
   // copy, the packed copy of the same name must still get its turn.
   auto it = archive->Index().find(name);
   if (it != archive->Index().end()) {
     platform::ReadFile packed(it->second.name);
     if (packed.IsOpen()) {
-      data.reset(Archive::ReadBlock(packed, it->second.offset, &size));
-      if (data && Parse(std::vector<char>(data.get(), data.get() + size), name)) return true;
+      data = Archive::ReadBlock(packed, it->second.offset);
+      if (data && Parse(std::vector<char>(data.begin(), data.end()), name)) return true;
     }
   }
   platform::DebugPrintf("atlas: %s is missing or not a valid atlas\n", name.c_str());
@@ -149,9 +148,7 @@ void AtlasFile::EnsureTexture(const std::string& textureFile, const TextureMaker
   if (!texturesMade_.insert(textureFile).second) return;
   const Embedded* file = FindEmbedded(textureFile);
   if (!file || !make) return;
-  char* copy = new char[file->size ? file->size : 1];
-  std::memcpy(copy, file->data, file->size);
-  make(textureFile, copy, file->size);
+  make(textureFile, ByteBuffer::CopyOf(file->data, file->size));
 }
 
 void AtlasFile::GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteBuffer.h"
+
 class SpriteTextureService;
 struct SpriteDraw;
 struct SpriteSource;
@@ -51,9 +53,8 @@ std::string AtlasIdentification();
 
 class AtlasFile {
  public:
-  // Hands an embedded image to whoever makes textures: texture name, a new[] buffer it
-  // takes over, and its size.
-  using TextureMaker = std::function<void(const std::string& name, char* data, unsigned size)>;
+  // Hands an embedded image to whoever makes textures: texture name and a copy of its bytes.
+  using TextureMaker = std::function<void(const std::string& name, ByteBuffer data)>;
 
   struct Embedded {
     unsigned size = 0;

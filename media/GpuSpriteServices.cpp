@@ -9,8 +9,8 @@ GpuSpriteServices* GpuSpriteServices::Instance() {
   return &services;
 }
 
-void GpuSpriteServices::CreateFromMemory(const std::string& name, char* data, unsigned size) {
-  TextureManager::Instance()->CreateFromMemory(name, data, size);
+void GpuSpriteServices::CreateFromMemory(const std::string& name, ByteBuffer data) {
+  TextureManager::Instance()->CreateFromMemory(name, std::move(data));
 }
 
 bool GpuSpriteServices::BindPlain(const std::string& name, float* imageWidth, float* imageHeight, float* textureWidth,

@@ -14,7 +14,7 @@ class GpuSpriteServices : public SpriteTextureService, public TextPageOutput {
   static GpuSpriteServices* Instance();
 
   // Sprites.
-  void CreateFromMemory(const std::string& name, char* data, unsigned size) override;
+  void CreateFromMemory(const std::string& name, ByteBuffer data) override;
   bool BindPlain(const std::string& name, float* imageWidth, float* imageHeight, float* textureWidth,
                  float* textureHeight) override;
   // Text pages.

@@ -7,6 +7,8 @@
 
 namespace {
 
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 Graphics* g_graphics = nullptr;
 
 constexpr std::uint32_t kGreyDotColour = 0x00B269E1u;

@@ -6,8 +6,10 @@
 #include "platform/Window.h"
 
 namespace {
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 InputManager* g_input = nullptr;
-}
+}  // namespace
 
 int KeyboardDevice::Poll(std::uint32_t) {
   platform::ReadKeyboard(Current());

@@ -211,12 +211,9 @@ void MusicMixer::PlayFile(const std::string& fileName, int repeatCount) {
       if (s->fileName == fileName && s->fadeResult != -1) return;  // goes on, not restarted
     }
   }
-  unsigned size = 0;
-  char* bytes = Archive::Instance()->ReadFile(fileName, &size);
-  if (bytes) {
-    std::vector<char> data(bytes, bytes + size);
-    const bool riff = size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0;
-    delete[] bytes;
+  if (const ByteBuffer bytes = Archive::Instance()->ReadFile(fileName)) {
+    std::vector<char> data(bytes.begin(), bytes.end());
+    const bool riff = bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
     if (!riff) {
       auto source = std::make_unique<OggMusicSource>();
       source->fileName = source->name = fileName;

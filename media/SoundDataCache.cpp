@@ -3,8 +3,10 @@
 #include "app/Archive.h"
 
 namespace {
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 SoundDataCache* g_cache = nullptr;
-}
+}  // namespace
 
 SoundDataCache* SoundDataCache::Instance() {
   if (!g_cache) g_cache = new SoundDataCache();
@@ -19,12 +21,9 @@ void SoundDataCache::DestroyInstance() {
 SoundDataEntry* SoundDataCache::Acquire(const std::string& fileName) {
   auto it = entries_.find(fileName);
   if (it == entries_.end()) {
-    unsigned size = 0;
-    char* bytes = Archive::Instance()->ReadFile(fileName, &size);
+    const ByteBuffer bytes = Archive::Instance()->ReadFile(fileName);
     if (!bytes) return nullptr;
-    SoundDataEntry* entry = AcquireCopy(fileName, bytes, size);
-    delete[] bytes;
-    return entry;
+    return AcquireCopy(fileName, bytes.data(), bytes.size());
   }
   ++it->second.useCount;
   return &it->second;

@@ -6,6 +6,8 @@
 #include "platform/Debug.h"
 
 namespace {
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 SoundManager* g_manager = nullptr;
 // Larger buffers than this were never made for a sound; a damaged length is refused.
 constexpr std::size_t kLargestBuffer = 0x0FFFFFFF;

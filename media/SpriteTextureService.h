@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "app/ByteBuffer.h"
 #include "media/SpriteGeometry.h"
 
 class SpriteTextureService {
  public:
   virtual ~SpriteTextureService() = default;
-  // A texture from image bytes in memory; takes data (a new[] buffer) in every case.
-  virtual void CreateFromMemory(const std::string& name, char* data, unsigned size) = 0;
+  // A texture from image bytes in memory.
+  virtual void CreateFromMemory(const std::string& name, ByteBuffer data) = 0;
   // Binds the plain texture of that name, loading it on first use; false when there is none.
   // Gives the image's size and the (padded) texture's size.
   virtual bool BindPlain(const std::string& name, float* imageWidth, float* imageHeight, float* textureWidth,

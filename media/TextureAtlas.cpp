@@ -158,11 +158,8 @@ float TextureAtlas::DrawWaveSprite(const std::string& atlasName, const std::stri
 }
 
 AtlasFile::TextureMaker TextureMakerOf(SpriteTextureService* service) {
-  return [service](const std::string& name, char* data, unsigned size) {
-    if (service)
-      service->CreateFromMemory(name, data, size);
-    else
-      delete[] data;
+  return [service](const std::string& name, ByteBuffer data) {
+    if (service) service->CreateFromMemory(name, std::move(data));
   };
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+// The one instance, owned here: made on first use, deleted by DestroyInstance only (no
+// exit-time destructor runs after the platform has gone).
 TextureManager* g_textures = nullptr;
 
 platform::GpuDevice* Device() { return Graphics::Instance()->Device(); }
@@ -104,9 +106,10 @@ int TextureManager::CreateTexture(std::string name, int width, int height, int e
   return 1;
 }
 
-int TextureManager::CreateFromMemory(std::string name, char* data, unsigned size) {
-  std::unique_ptr<char[]> owned(data);
+int TextureManager::CreateFromMemory(std::string name, ByteBuffer bytes) {
   if (Find(name)) return 1;
+  const char* data = bytes.data();
+  const std::size_t size = bytes.size();
   platform::GpuDevice* device = Device();
   if (!device || !data) return 0;
   int w = 0, h = 0;
@@ -149,14 +152,13 @@ int TextureManager::CreateFromMemory(std::string name, char* data, unsigned size
 
 int TextureManager::LoadFromFile(std::string name, const int* colourKey) {
   std::string key = BareFileName(name);
-  unsigned size = 0;
-  char* data = Archive::Instance()->ReadFile(key, &size);
-  if (!data) data = Archive::Instance()->ReadFile(name, &size);
+  ByteBuffer data = Archive::Instance()->ReadFile(key);
+  if (!data) data = Archive::Instance()->ReadFile(name);
   if (!data) {
     entries_.erase(name);
     return 0;
   }
-  CreateFromMemory(key, data, size);
+  CreateFromMemory(key, std::move(data));
   if (TextureEntry* e = Find(key)) {
     ++e->referenceCount;
   } else {

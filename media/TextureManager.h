@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "app/ByteBuffer.h"
 #include "platform/Gpu.h"
 
 struct TextureEntry {
@@ -24,8 +25,8 @@ class TextureManager {
   static void DestroyInstance();
 
   int CreateTexture(std::string name, int width, int height, int extra);
-  // Takes ownership of data (delete[] in every case).
-  int CreateFromMemory(std::string name, char* data, unsigned size);
+  // A texture from the image bytes in data (PNG or BMP); 1 when it exists afterwards.
+  int CreateFromMemory(std::string name, ByteBuffer data);
   int LoadFromFile(std::string name, const int* colourKey);
   TextureEntry* SetTexture(std::string name, int stage);
   TextureEntry* FindOrLoad(std::string name);

@@ -4,7 +4,7 @@
 
 EventScriptScene::EventScriptScene() = default;
 
-EventScriptScene::~EventScriptScene() { delete actions; }
+EventScriptScene::~EventScriptScene() = default;
 
 int EventScriptScene::Update(const InputFrame* input) {
   if (words[0]) {
@@ -17,14 +17,11 @@ int EventScriptScene::Update(const InputFrame* input) {
 
 void EventScriptScene::Enter(std::string, std::intptr_t) {
   // The script's coroutine joins the idle queue once the script host exists.
-  delete actions;
-  actions = new ActionManager();
+  actions.reset();  // first, so that the shared text renderer is made afresh with the new one
+  actions = std::make_unique<ActionManager>();
 }
 
-void EventScriptScene::Leave(std::string) {
-  delete actions;
-  actions = nullptr;
-}
+void EventScriptScene::Leave(std::string) { actions.reset(); }
 
 int EventScriptScene::Draw(float depth, const float* offset) {
   StandInScene::Draw(depth, offset);

@@ -2,6 +2,8 @@
 // pending-request flag: when set, the next update reports the request ready.
 #pragma once
 
+#include <memory>
+
 #include "app/ScenePlaceholder.h"
 
 class ActionManager;
@@ -15,5 +17,6 @@ class EventScriptScene : public placeholder::StandInScene<> {
   void Leave(std::string name) override;
   int Draw(float depth, const float* offset) override;
 
-  ActionManager* actions = nullptr;
+  // Made on entering, gone on leaving.
+  std::unique_ptr<ActionManager> actions;
 };

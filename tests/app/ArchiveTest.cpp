@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "tests/support/TestSupport.h"
 #include "tools/common/ArchiveWriter.h"
 
@@ -31,14 +29,15 @@ class ArchiveTest : public ::testing::Test {
     ASSERT_TRUE(WriteArchive(nativePath, files, &error)) << error;
   }
 
-  // Loads through the game's archive; "<null>" for a null result.
-  std::string Load(const std::string& name, unsigned* sizeOut = nullptr) {
-    unsigned size = 0xABCD;
-    std::unique_ptr<char[]> data(Archive::Instance()->Load(name, &size));
-    if (sizeOut) *sizeOut = size;
-    if (!data) return "<null>";
-    EXPECT_EQ(std::string(data.get() + size, Archive::kPadding), std::string(Archive::kPadding, '\0')) << name;
-    return std::string(data.get(), size);
+  // Loads through the game's archive; "<null>" for an absent buffer.
+  std::string Load(const std::string& name) {
+    const ByteBuffer data = Archive::Instance()->Load(name);
+    if (!data) {
+      EXPECT_EQ(data.size(), 0u) << name;
+      return "<null>";
+    }
+    EXPECT_EQ(std::string(data.end(), Archive::kPadding), std::string(Archive::kPadding, '\0')) << name;
+    return std::string(data.view());
   }
 
   ScratchFolder work_{true};
@@ -98,11 +97,21 @@ TEST_F(ArchiveTest, RawAndCompressedBlocksAndTheEmptyName) {
   EXPECT_EQ(Load("big.txt"), compressible);
   EXPECT_EQ(Load("noise.bin"), random);
 
-  unsigned size = 99;
-  EXPECT_EQ(Archive::Instance()->Load("", &size), nullptr);
-  EXPECT_EQ(size, 0u);
-  EXPECT_EQ(Load("missing.png", &size), "<null>");
-  EXPECT_EQ(size, 0xABCDu);  // left unchanged
+  EXPECT_EQ(Load(""), "<null>");
+  EXPECT_EQ(Load("missing.png"), "<null>");
+}
+
+TEST_F(ArchiveTest, AnEmptyFileIsPresentAndAMissingOneIsAbsent) {
+  Pack("qarn.dat", {{"packed-empty.txt", {}}});
+  work_.Write("loose-empty.txt", "");
+  for (const char* name : {"loose-empty.txt", "packed-empty.txt"}) {
+    const ByteBuffer data = Archive::Instance()->Load(name);
+    EXPECT_TRUE(data) << name;
+    EXPECT_TRUE(data.empty()) << name;
+    EXPECT_EQ(std::string(data.data(), Archive::kPadding), std::string(Archive::kPadding, '\0')) << name;
+  }
+  EXPECT_FALSE(Archive::Instance()->Load("missing.txt"));
+  EXPECT_FALSE(Archive::Instance()->ReadFile(""));
 }
 
 TEST_F(ArchiveTest, JapaneseNamesAndSeparators) {
@@ -155,14 +164,13 @@ TEST_F(ArchiveTest, DamagedArchivesAreSkippedNotTrusted) {
 
 TEST(AnsiToUtf8, ConvertsIntoABufferWithTwoTrailingZeros) {
   unsigned length = 0;
-  char* out = nullptr;
+  ByteBuffer out;
   ASSERT_EQ(AnsiToUtf8(&length, "abc", &out), 1);
   EXPECT_EQ(length, 3u);
-  EXPECT_EQ(std::string(out, 5), std::string("abc\0\0", 5));
-  delete[] out;
+  EXPECT_EQ(std::string(out.data(), 5), std::string("abc\0\0", 5));
   ASSERT_EQ(AnsiToUtf8(&length, "町", &out), 1);
-  EXPECT_EQ(std::string(out, length), "\xE7\x94\xBA");
-  delete[] out;
+  EXPECT_EQ(std::string(out.data(), length), "\xE7\x94\xBA");
+  EXPECT_EQ(out.size(), length);
 }
 
 }  // namespace

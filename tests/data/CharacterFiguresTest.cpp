@@ -24,7 +24,7 @@ class RecordingSprites : public SpriteTextureService {
  public:
   std::vector<SpriteQuad> quads;
   std::vector<std::string> bound;  // plain pictures asked for
-  void CreateFromMemory(const std::string&, char* data, unsigned) override { delete[] data; }
+  void CreateFromMemory(const std::string&, ByteBuffer) override {}
   bool BindPlain(const std::string& name, float*, float*, float*, float*) override {
     bound.push_back(name);
     return false;
@@ -99,10 +99,10 @@ class CharacterFiguresTest : public chartest::CharacterTest {
     }
     const auto bytes = EncodeAtlas(sprites, files);
     folder.Write("qarn.utx", std::string(bytes.begin(), bytes.end()));
-    delete gs->atlases;
-    gs->atlases = new TextureAtlas(&sprites_);
-    delete gs->textRenderer;
-    gs->textRenderer = new TextRenderer(nullptr, &pages_);
+    gs->atlases.reset();
+    gs->atlases = std::make_unique<TextureAtlas>(&sprites_);
+    gs->textRenderer.reset();
+    gs->textRenderer = std::make_unique<TextRenderer>(nullptr, &pages_);
     gs->textRenderer->SetPageFormat(512, 512, 32);
     gs->characterImages->LoadText("<ROOT><戦士 ファイル名=\"02.png\"/><空 ファイル名=\"\"/></ROOT>", "charimage.xml");
     platform::SetFixedClock(true, 0);

@@ -96,13 +96,13 @@ TEST_F(GameSystemTest, LoadsNamedFilesAndReloadsSettings) {
   EXPECT_EQ(*gs->stageNumbers->Find(1), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(gs->mmp->attributes.size(), 2u);
 
-  RecordTable* settings = gs->settings;
+  RecordTable* settings = gs->settings.get();
   AttributeRecord* before = settings->Find("招き猫");
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(settings->GetIntOr(200, "招き猫", "速度"), 150);
   folder.Write("setting.xml", "<ROOT><招き猫 速度=\"90\"/><トラップ吹き出し x=\"100\"/></ROOT>");
   gs->ReloadSettings();
-  EXPECT_EQ(gs->settings, settings) << "the table object stays";
+  EXPECT_EQ(gs->settings.get(), settings) << "the table object stays";
   EXPECT_EQ(gs->settings->GetIntOr(200, "招き猫", "速度"), 90);
   EXPECT_EQ(gs->settings->GetIntOr(112, "トラップ吹き出し", "x"), 100);
   EXPECT_EQ(before->attributes.at("速度"), "150");

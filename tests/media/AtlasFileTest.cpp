@@ -157,10 +157,7 @@ TEST_F(AtlasRoundTrip, EmbeddedTextureIsHandedOverOnce) {
   AtlasFile atlas;
   ASSERT_TRUE(atlas.Parse(EncodeAtlas({a, b, c}, {{"page.png", {'P', 'N', 'G'}}}), "e.utx"));
   std::vector<std::string> made;
-  auto make = [&](const std::string& name, char* data, unsigned size) {
-    made.push_back(name + ":" + std::string(data, size));
-    delete[] data;
-  };
+  auto make = [&](const std::string& name, ByteBuffer data) { made.push_back(name + ":" + std::string(data.view())); };
   float w, h;
   atlas.GetSpriteSize("a.png", make, &w, &h);
   atlas.GetSpriteSize("b.png", make, &w, &h);

@@ -34,9 +34,7 @@ std::string SolidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
 }
 
 void AddTexture(const std::string& name, const std::string& png) {
-  char* data = new char[png.size()];
-  std::memcpy(data, png.data(), png.size());
-  ASSERT_EQ(TextureManager::Instance()->CreateFromMemory(name, data, static_cast<unsigned>(png.size())), 1);
+  ASSERT_EQ(TextureManager::Instance()->CreateFromMemory(name, ByteBuffer::CopyOf(png.data(), png.size())), 1);
 }
 
 DrawRecord Quad(float x0, float y0, float x1, float y1, float z, std::uint32_t colour, const std::string& tex = "",

@@ -301,10 +301,10 @@ TEST_F(PicturesAndTextGpuTest, PictureAboveTheLargestTextureIsRefusedAndDrawsNot
   // Straight through the texture manager: a 100 x 20 picture needs a 128-wide texture.
   auto png = platform::EncodePng(Solid(100, 20, kRed));
   ASSERT_TRUE(png);
-  char* bytes = new char[png->size()];
-  std::copy(png->begin(), png->end(), bytes);
-  std::string printed = testsupport::PrintedDiagnostics(
-      [&] { EXPECT_EQ(TextureManager::Instance()->CreateFromMemory("toowide.png", bytes, png->size()), 0); });
+  std::string printed = testsupport::PrintedDiagnostics([&] {
+    EXPECT_EQ(TextureManager::Instance()->CreateFromMemory("toowide.png", ByteBuffer::CopyOf(png->data(), png->size())),
+              0);
+  });
   EXPECT_EQ(TextureManager::Instance()->Find("toowide.png"), nullptr);
   EXPECT_NE(printed.find("toowide.png is 100 x 20"), std::string::npos) << printed;
   EXPECT_NE(printed.find("64 x 64"), std::string::npos) << printed;

@@ -79,12 +79,8 @@ inline std::string SampleFile(const std::string& name) {
   platform::ReadFile file(path);
   for (const ArchiveEntry& e : *entries) {
     if (e.name != name) continue;
-    unsigned size = 0;
-    char* bytes = Archive::ReadBlock(file, e.offset, &size);
-    if (!bytes) return {};
-    std::string out(bytes, size);
-    delete[] bytes;
-    return out;
+    const ByteBuffer bytes = Archive::ReadBlock(file, e.offset);
+    return std::string(bytes.view());
   }
   return {};
 }

@@ -14,10 +14,7 @@ class FakeService : public SpriteTextureService {
   std::vector<std::string> made, bound;
   std::vector<SpriteQuad> quads;
   std::map<std::string, std::pair<float, float>> plain;  // name -> image size (texture 64 x 64)
-  void CreateFromMemory(const std::string& name, char* data, unsigned) override {
-    made.push_back(name);
-    delete[] data;
-  }
+  void CreateFromMemory(const std::string& name, ByteBuffer) override { made.push_back(name); }
   bool BindPlain(const std::string& name, float* w, float* h, float* tw, float* th) override {
     bound.push_back(name);
     auto it = plain.find(name);

@@ -71,13 +71,12 @@ TEST(QarnTool, PackListUnpackRoundTripWithJapaneseNames) {
   // The game reads every file back, by CP932 name and by prefix.
   platform::SetProgramFolder(out.Path());
   Archive::DestroyInstance();
-  unsigned size = 0;
-  std::unique_ptr<char[]> data(Archive::Instance()->Load("戦士.png", &size));
+  ByteBuffer data = Archive::Instance()->Load("戦士.png");
   ASSERT_TRUE(data);
-  EXPECT_EQ(std::string(data.get(), size), big);
-  data.reset(Archive::Instance()->Load("EVENT", &size));
+  EXPECT_EQ(data.view(), big);
+  data = Archive::Instance()->Load("EVENT");
   ASSERT_TRUE(data);
-  EXPECT_EQ(std::string(data.get(), size), "function inn() end");
+  EXPECT_EQ(data.view(), "function inn() end");
   Archive::DestroyInstance();
   platform::SetProgramFolder("");
 }

@@ -31,11 +31,7 @@ bool EnterSampleFolder(benchmark::State& state) {
   return true;
 }
 
-std::string ReadArchived(const std::string& name) {
-  unsigned size = 0;
-  std::unique_ptr<char[]> bytes(Archive::Instance()->ReadFile(name, &size));
-  return bytes ? std::string(bytes.get(), size) : std::string();
-}
+std::string ReadArchived(const std::string& name) { return std::string(Archive::Instance()->ReadFile(name).view()); }
 
 void BM_LoadSampleTables(benchmark::State& state) {
   if (!EnterSampleFolder(state)) return;

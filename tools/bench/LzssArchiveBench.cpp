@@ -134,10 +134,8 @@ void BM_ArchiveLoad200(benchmark::State& state) {
   Archive* archive = Archive::Instance();
   for (auto _ : state) {
     for (const ArchiveWriterFile& f : files) {
-      unsigned size = 0;
-      char* data = archive->Load(f.name, &size);
-      benchmark::DoNotOptimize(data);
-      delete[] data;
+      ByteBuffer data = archive->Load(f.name);
+      benchmark::DoNotOptimize(data.data());
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));

@@ -130,9 +130,8 @@ int Unpack(const std::vector<std::string>& a) {
       ++failures;
       continue;
     }
-    unsigned size = 0;
-    std::unique_ptr<char[]> data(Archive::ReadBlock(file, e.offset, &size));
-    if (!data || !WriteExtracted(a[1] + "/" + *name, data.get(), size)) {
+    const ByteBuffer data = Archive::ReadBlock(file, e.offset);
+    if (!data || !WriteExtracted(a[1] + "/" + *name, data.data(), data.size())) {
       std::fprintf(stderr, "qarn-tool: could not extract %s\n", name->c_str());
       ++failures;
     }
