@@ -133,7 +133,7 @@ void Graphics::DrawBatch(const Batch& batch) {
   if (blend == platform::GpuBlend::kMasked) {
     if (TextureEntry* e = tm->SetTexture(key.secondaryTexture, 0)) secondary = e->texture;
   }
-  device_.DrawBatch(blend, secondary, primary, key.alpha, batch.first, batch.count);
+  device_.DrawBatch(blend, secondary, primary, key.alpha, batch.opaque, batch.first, batch.count);
 }
 
 void Graphics::RenderQueue() {
@@ -147,16 +147,26 @@ void Graphics::RenderQueue() {
   const DrawRecord* key = nullptr;
   std::uint32_t n = 0;  // vertices in the open batch
   std::size_t total = 0;
+  // Untextured plain quads of opaque colours only: drawn without blending.
+  bool opaque = false;
+  // Quads drawn back to front pass a less-or-equal depth test everywhere as long as each one
+  // is flat; then the test is skipped.
+  bool flat = true;
   auto close = [&] {
-    if (n > 0) batches_.push_back(Batch{key, static_cast<int>(total - n), static_cast<int>(n)});
+    if (n > 0) batches_.push_back(Batch{key, static_cast<int>(total - n), static_cast<int>(n), opaque});
     n = 0;
   };
   // Back to front; equal depths in reverse queueing order, so the first queued ends on top.
   for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
     const DrawRecord& r = it->second;
-    if (!key || !SameBatch(r, *key)) {
+    if (!key || !SameBatch(r, *key) || n == 0) {
       close();
       key = &r;
+      opaque = (key->type & 0xFF) == 0 && key->texture.empty() && key->secondaryTexture.empty();
+    }
+    for (const DrawVertex& c : r.vertices) {
+      opaque = opaque && (c.colour >> 24) == 0xFF;
+      flat = flat && c.z == r.vertices[0].z;
     }
     const bool grey = (key->type & 1) != 0;
     const bool masked = !key->secondaryTexture.empty();
@@ -186,7 +196,7 @@ void Graphics::RenderQueue() {
     if (n >= primitiveLimit_) close();
   }
   close();
-  device_.UploadVertices(scratch_.data(), static_cast<int>(total));
+  device_.UploadVertices(scratch_.data(), static_cast<int>(total), !flat);
   for (const Batch& b : batches_) DrawBatch(b);
   lastDrawCalls_ = device_.DrawCalls();
 }

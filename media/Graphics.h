@@ -63,6 +63,7 @@ class Graphics {
   struct Batch {
     const DrawRecord* key;
     int first, count;
+    bool opaque;
   };
   void DrawBatch(const Batch& batch);
 
