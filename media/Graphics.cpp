@@ -96,6 +96,13 @@ void Graphics::QueueSprite(const DrawRecord& record) {
   layers_.front().emplace(record.vertices[0].z, record);
 }
 
+std::vector<DrawRecord> Graphics::QueuedRecords() const {
+  std::vector<DrawRecord> out;
+  if (layers_.empty()) return out;
+  for (auto it = layers_.front().rbegin(); it != layers_.front().rend(); ++it) out.push_back(it->second);
+  return out;
+}
+
 void Graphics::RenderFrame(int present) {
   if (!active) return;
   if (device_.IsReady()) {
