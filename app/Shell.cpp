@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -53,6 +54,7 @@ class Shell {
   std::size_t nextKey_ = 0;
   std::uint64_t injectedFor_ = 0;
   std::string townText_ = "町";
+  std::vector<std::string> failedScreenshots_;
 };
 
 bool Shell::InitInstance() {
@@ -155,7 +157,7 @@ void Shell::FrameTick() {
     std::vector<std::uint8_t> rgba;
     if (!Graphics::Instance()->ReadBackBuffer(&rgba) ||
         !platform::WritePng(file, Graphics::kBackWidth, Graphics::kBackHeight, rgba)) {
-      platform::DebugPrintf("screenshot %s: could not be written\n", file.c_str());
+      failedScreenshots_.push_back(file);  // the run goes on, so the other screenshots are still taken
     }
   }
   if (options_.onFrame) options_.onFrame(frame, window_);
@@ -213,7 +215,10 @@ int Shell::Run() {
   }
   platform::Window::ShowCursor(true);
   platform::SetFixedClock(false);
-  return 0;
+  // The names are native (UTF-8) paths from the command line, printed as they are.
+  for (const std::string& file : failedScreenshots_)
+    std::fprintf(stderr, "qarn: screenshot %s could not be written\n", file.c_str());
+  return failedScreenshots_.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -271,7 +276,10 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i], v;
     std::int64_t n = 0;
-    if (a == "--data") {
+    if (a == "--help" || a == "-h") {
+      options->help = true;
+      return 0;
+    } else if (a == "--data") {
       if (!value(i, a, &options->dataDir)) return 2;
     } else if (a == "--save-dir") {
       if (!value(i, a, &options->saveDir)) return 2;
@@ -300,7 +308,28 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
       return 2;
     }
   }
+  // A screenshot the run never reaches would silently be missing at the end.
+  for (const auto& [frame, file] : options->screenshots) {
+    if (options->frames >= 0 && frame > static_cast<std::uint64_t>(options->frames)) {
+      *error = "--screenshot: frame " + std::to_string(frame) + " of " + file + " lies past --frames " +
+               std::to_string(options->frames);
+      return 2;
+    }
+  }
   return 0;
+}
+
+const char* ShellUsage() {
+  return "usage: qarn [--data DIR] [--save-dir DIR] [--fixed-step] [--frames N] [--seed N]\n"
+         "            [--keys FILE] [--screenshot FRAME:FILE]... [--help]\n"
+         "  --data DIR               the folder with the data archives and files (default: the current one)\n"
+         "  --save-dir DIR           stands for the application-data folder (where the save lives)\n"
+         "  --fixed-step             the clock advances exactly 25 ms per frame\n"
+         "  --frames N               end normally after N frames\n"
+         "  --seed N                 seed of the random generator (0..4294967295)\n"
+         "  --keys FILE              timed key presses, one \"FRAME KEY down|up\" per line\n"
+         "  --screenshot FRAME:FILE  write frame FRAME (1 or more, not past --frames) as a PNG; repeatable\n"
+         "  -h, --help               print this and exit\n";
 }
 
 int RunShell(const ShellOptions& options) {

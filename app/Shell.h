@@ -26,17 +26,22 @@ struct ShellOptions {
   std::int64_t seed = -1;
   std::vector<KeyEvent> keys;
   std::vector<std::pair<std::uint64_t, std::string>> screenshots;
+  bool help = false;  // --help or -h: print the usage, run nothing
   // Called after every frame step with its number (tests look at the scene stack here).
   std::function<void(std::uint64_t, const platform::Window&)> onFrame;
 };
 
-// Reads the command line. 0 when fine; otherwise 2 with the message in *error.
+// Reads the command line. 0 when fine (options->help set when help was asked for);
+// otherwise 2 with the message in *error.
 int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, std::string* error);
+// The options, one per line, for --help and for a bad command line.
+const char* ShellUsage();
 // Reads a key file: "FRAME KEY down|up" per line, '#' starts a comment.
 bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::string* error);
 // The three window sizes: the size actually chosen for a request on a screen of the size
 // given (a size the screen cannot hold falls back to the next smaller one).
 int ChooseWindowSize(int size, int screenWidth, int screenHeight);
 
-// Runs the game until its window goes; the exit code.
+// Runs the game until its window goes; the exit code: 0, or 1 when the window could not be
+// made or a screenshot could not be written (each such file is named on standard error).
 int RunShell(const ShellOptions& options);

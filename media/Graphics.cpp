@@ -98,6 +98,13 @@ void Graphics::QueueSprite(const DrawRecord& record) {
   layers_.front().emplace(record.vertices[0].z, record);
 }
 
+std::vector<DrawRecord> Graphics::QueuedRecords() const {
+  std::vector<DrawRecord> out;
+  if (layers_.empty()) return out;
+  for (auto it = layers_.front().rbegin(); it != layers_.front().rend(); ++it) out.push_back(it->second);
+  return out;
+}
+
 void Graphics::RenderFrame(int present) {
   if (!active) return;
   if (device_.IsReady()) {
@@ -138,7 +145,7 @@ void Graphics::DrawBatch(const Batch& batch) {
   if (blend == platform::GpuBlend::kMasked) {
     if (TextureEntry* e = tm->SetTexture(key.secondaryTexture, 0)) secondary = e->texture;
   }
-  device_.DrawBatch(blend, secondary, primary, key.alpha, batch.first, batch.count);
+  device_.DrawBatch(blend, secondary, primary, key.alpha, batch.opaque, batch.first, batch.count);
 }
 
 void Graphics::RenderQueue() {
@@ -152,16 +159,26 @@ void Graphics::RenderQueue() {
   const DrawRecord* key = nullptr;
   std::uint32_t n = 0;  // vertices in the open batch
   std::size_t total = 0;
+  // Untextured plain quads of opaque colours only: drawn without blending.
+  bool opaque = false;
+  // Quads drawn back to front pass a less-or-equal depth test everywhere as long as each one
+  // is flat; then the test is skipped.
+  bool flat = true;
   auto close = [&] {
-    if (n > 0) batches_.push_back(Batch{key, static_cast<int>(total - n), static_cast<int>(n)});
+    if (n > 0) batches_.push_back(Batch{key, static_cast<int>(total - n), static_cast<int>(n), opaque});
     n = 0;
   };
   // Back to front; equal depths in reverse queueing order, so the first queued ends on top.
   for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
     const DrawRecord& r = it->second;
-    if (!key || !SameBatch(r, *key)) {
+    if (!key || !SameBatch(r, *key) || n == 0) {
       close();
       key = &r;
+      opaque = (key->type & 0xFF) == 0 && key->texture.empty() && key->secondaryTexture.empty();
+    }
+    for (const DrawVertex& c : r.vertices) {
+      opaque = opaque && (c.colour >> 24) == 0xFF;
+      flat = flat && c.z == r.vertices[0].z;
     }
     const bool grey = (key->type & 1) != 0;
     const bool masked = !key->secondaryTexture.empty();
@@ -191,7 +208,7 @@ void Graphics::RenderQueue() {
     if (n >= primitiveLimit_) close();
   }
   close();
-  device_.UploadVertices(scratch_.data(), static_cast<int>(total));
+  device_.UploadVertices(scratch_.data(), static_cast<int>(total), !flat);
   for (const Batch& b : batches_) DrawBatch(b);
   lastDrawCalls_ = device_.DrawCalls();
 }

@@ -43,6 +43,9 @@ class Graphics {
   void ClearDrawQueue();
   void QueueSprite(const DrawRecord& record);
   std::size_t QueuedCount() const { return layers_.empty() ? 0 : layers_.front().size(); }
+  // The queued records in drawing order, back to front (the frame benchmark redraws them
+  // with another renderer).
+  std::vector<DrawRecord> QueuedRecords() const;
   // Renders the queue into the current target; presents when present is non-zero.
   void RenderFrame(int present);
   void Present();
@@ -63,6 +66,7 @@ class Graphics {
   struct Batch {
     const DrawRecord* key;
     int first, count;
+    bool opaque;
   };
   void DrawBatch(const Batch& batch);
 

@@ -7,10 +7,14 @@ namespace {
 
 std::string g_caption;
 
-// One untextured quad over the whole screen at depth 0, in front of everything.
+// One untextured quad over the whole screen at depth 0, in front of everything. A fully
+// transparent one would leave every pixel as it is, so it is not queued at all: drawing it
+// cost a blended pass over the whole screen every frame for nothing.
 void QueueOverlay(float level, std::uint32_t colour) {
+  const int alpha = static_cast<int>(level * 255.0f);
+  if (alpha <= 0) return;
   DrawRecord r;
-  std::uint32_t argb = (static_cast<std::uint32_t>(static_cast<int>(level * 255.0f)) << 24) | (colour & 0xFFFFFF);
+  std::uint32_t argb = (static_cast<std::uint32_t>(alpha) << 24) | (colour & 0xFFFFFF);
   const float xs[4] = {0, 640, 0, 640}, ys[4] = {0, 0, 480, 480};
   for (int i = 0; i < 4; ++i) {
     r.vertices[i].x = xs[i];

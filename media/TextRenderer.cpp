@@ -102,10 +102,15 @@ bool TextRenderer::NewPage() {
   page->width = pageWidth_;
   page->height = pageHeight_;
   page->pixels.assign(static_cast<std::size_t>(pageWidth_) * pageHeight_, 0);
-  output_->CreatePage(page->name, pageWidth_, pageHeight_);
   current_ = page.get();
   pages_[page->name] = std::move(page);
   return true;
+}
+
+void TextRenderer::EnsureCreated(Page& page) {
+  if (page.created) return;
+  output_->CreatePage(page.name, page.width, page.height);
+  page.created = true;
 }
 
 void TextRenderer::ClearPage() {
@@ -113,7 +118,9 @@ void TextRenderer::ClearPage() {
 }
 
 void TextRenderer::ReleaseAll() {
-  for (auto& [name, page] : pages_) output_->ReleasePage(name);
+  for (auto& [name, page] : pages_) {
+    if (page->created) output_->ReleasePage(name);
+  }
   pages_.clear();
   current_ = nullptr;
 }
@@ -311,6 +318,7 @@ void TextRenderer::UploadTouchedPages() {
   // an earlier page are drawn from that page's texture too.
   for (auto& [name, page] : pages_) {
     if (!page->dirty) continue;
+    EnsureCreated(*page);
     output_->UploadPage(name, page->pixels.data(), page->width, page->height);
     page->dirty = false;
   }
@@ -357,6 +365,8 @@ TextSize TextRenderer::DrawText(const std::string& text, float z, int anchorFlag
   float cursorX = startX, cursorY = startY;
   for (const TextRun& run : layout.runs) {
     float texW = 0, texH = 0;
+    auto runPage = pages_.find(run.page);
+    if (runPage != pages_.end()) EnsureCreated(*runPage->second);
     if (!output_->BindPage(run.page, &texW, &texH) || texW <= 0 || texH <= 0) continue;
     float hw = run.width * 0.5f, hh = run.height * 0.5f;
     if (scale) {

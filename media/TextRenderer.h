@@ -83,6 +83,9 @@ class TextRenderer {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // ARGB
     bool dirty = false;                 // written since its last upload
+    // Made on the output on its first upload or draw: most scenes keep a page that no text
+    // ever reaches, and each would otherwise cost a blank texture at start-up.
+    bool created = false;
   };
 
   explicit TextRenderer(const FontDesc* font = nullptr, TextPageOutput* output = nullptr);
@@ -123,6 +126,7 @@ class TextRenderer {
 
  private:
   bool NewPage();
+  void EnsureCreated(Page& page);
   const platform::GlyphBitmap* GlyphOf(unsigned code);
   TextSize MeasureChar(unsigned code);
   TextSize MeasureLine(const std::string& line);

@@ -164,6 +164,14 @@ bool GpuDevice::Create(Window* window, int backWidth, int backHeight) {
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   SetLinearFilter(linear_);
+  // The 1x1 white texture that stands for "no texture" reads the same texel whatever the
+  // filter, and point sampling is much the cheaper under software GL (an untextured quad is
+  // often the whole screen).
+  glGenSamplers(1, &whiteSampler_);
+  glSamplerParameteri(whiteSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(whiteSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glSamplerParameteri(whiteSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(whiteSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   ready_ = true;
   white_ = CreateTexture(1, 1, white);
@@ -199,9 +207,10 @@ void GpuDevice::Destroy() {
   }
   if (white_) glDeleteTextures(1, &white_);
   if (sampler_) glDeleteSamplers(1, &sampler_);
+  if (whiteSampler_) glDeleteSamplers(1, &whiteSampler_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  white_ = sampler_ = vbo_ = vao_ = 0;
+  white_ = sampler_ = whiteSampler_ = vbo_ = vao_ = 0;
   maxTextureSize_ = 0;
   ready_ = false;
   window_ = nullptr;
@@ -351,7 +360,7 @@ void GpuDevice::Clear(std::uint32_t argb) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GpuDevice::UploadVertices(const GpuVertex* vertices, int count) {
+void GpuDevice::UploadVertices(const GpuVertex* vertices, int count, bool depthTest) {
   if (!ready_ || count <= 0) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -359,20 +368,23 @@ void GpuDevice::UploadVertices(const GpuVertex* vertices, int count) {
   // State every batch shares; the per-batch state is set by each batch (below), remembered
   // only to skip GL calls that would set what is already set.
   glEnable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);  // also leaves the depth buffer unwritten
+  }
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);  // the quads' corner order is clockwise on screen; mirrored ones are culled
   glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
-  for (int u = 0; u < 3; ++u) glBindSampler(u, sampler_);
   batchProgram_ = -1;
   batchBlend_ = -1;
   for (TextureId& t : batchTextures_) t = 0xFFFFFFFFu;
 }
 
-void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha, int first,
-                          int count) {
+void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha, bool opaque,
+                          int first, int count) {
   if (!ready_ || count <= 0) return;
   int index = static_cast<int>(blend);
   if (batchProgram_ != index) {
@@ -381,12 +393,19 @@ void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary
     batchProgram_ = index;
   }
   if (blend == GpuBlend::kMasked) glUniform4f(factorLoc_[index], 1.0f, 1.0f, 1.0f, factorAlpha / 255.0f);
-  int blendFunc = blend == GpuBlend::kInvert ? 1 : 0;
+  // 0: alpha blending, 1: the inverting blend, 2: none (a plain batch of alpha 1 only, which
+  // alpha blending would write unchanged).
+  const int blendFunc = blend == GpuBlend::kInvert ? 1 : blend == GpuBlend::kPlain && opaque ? 2 : 0;
   if (batchBlend_ != blendFunc) {
-    if (blendFunc) {
-      glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+    if (blendFunc == 2) {
+      glDisable(GL_BLEND);
     } else {
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glEnable(GL_BLEND);
+      if (blendFunc == 1) {
+        glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+      } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
     }
     batchBlend_ = blendFunc;
   }
@@ -401,6 +420,7 @@ void GpuDevice::DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary
     if (batchTextures_[u] == units[u]) continue;
     glActiveTexture(GL_TEXTURE0 + u);
     glBindTexture(GL_TEXTURE_2D, units[u]);
+    glBindSampler(u, units[u] == white_ ? whiteSampler_ : sampler_);
     batchTextures_[u] = units[u];
   }
   glActiveTexture(GL_TEXTURE0);

@@ -68,13 +68,15 @@ class GpuDevice {
 
   // Clears the current target's colour (ARGB) and depth (1.0).
   void Clear(std::uint32_t argb);
-  // The vertices of the frame's batches, uploaded once per frame.
-  void UploadVertices(const GpuVertex* vertices, int count);
+  // The vertices of the frame's batches, uploaded once per frame. depthTest false: the caller
+  // knows the test would pass everywhere (flat quads drawn back to front), so it is skipped.
+  void UploadVertices(const GpuVertex* vertices, int count, bool depthTest = true);
   // Draws count uploaded vertices from first on (a triangle list) in logical screen pixels
   // of the current target. Every call sets the whole state it needs, so the picture never
-  // depends on the batch before. factorAlpha: the record alpha 0..255.
-  void DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha, int first,
-                 int count);
+  // depends on the batch before. factorAlpha: the record alpha 0..255. opaque: a plain batch
+  // whose every fragment has alpha 1 (untextured, opaque colours), written without blending.
+  void DrawBatch(GpuBlend blend, TextureId secondary, TextureId primary, std::uint8_t factorAlpha, bool opaque,
+                 int first, int count);
   int DrawCalls() const { return drawCalls_; }
   void ResetDrawCalls() { drawCalls_ = 0; }
 
@@ -98,7 +100,7 @@ class GpuDevice {
   unsigned programs_[5] = {};
   int screenLoc_[5] = {};
   int factorLoc_[5] = {};
-  unsigned vao_ = 0, vbo_ = 0, sampler_ = 0;
+  unsigned vao_ = 0, vbo_ = 0, sampler_ = 0, whiteSampler_ = 0;
   TextureId white_ = 0;
   std::vector<Target*> targets_;  // index + 1 = id; [0] is the back buffer
   int drawCalls_ = 0;

@@ -3,7 +3,9 @@
 #   tools/setup.sh deps    install the Debian packages the build needs (apt-get)
 #   tools/setup.sh build   deps, configure and build
 #   tools/setup.sh test    deps, build, run the whole test suite
-#   tools/setup.sh run     deps, build, start the game on the sample data
+#   tools/setup.sh run [OPTION...]
+#                          deps, build, start the game on the sample data; further
+#                          options go to the game (tools/setup.sh run --seed 3)
 # Environment: BUILD_DIR (default build), QARN_SANITIZE=1 for the sanitizer build,
 # QARN_SKIP_DEPS=1 to skip apt-get.
 set -euo pipefail
@@ -49,11 +51,12 @@ case "${1:-}" in
     fi
     ;;
   run)
+    shift
     build
-    exec "$here/$build/qarn" --data "$here/$build/sample-data"
+    exec "$here/$build/qarn" --data "$here/$build/sample-data" "$@"
     ;;
   *)
-    echo "usage: tools/setup.sh deps|build|test|run" >&2
+    echo "usage: tools/setup.sh deps|build|test|run [GAME OPTION...]" >&2
     exit 2
     ;;
 esac

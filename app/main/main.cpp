@@ -8,11 +8,12 @@ int main(int argc, char** argv) {
   ShellOptions options;
   std::string error;
   if (ParseShellOptions(argc, argv, &options, &error) != 0) {
-    std::fprintf(stderr, "qarn: %s\n", error.c_str());
-    std::fprintf(stderr,
-                 "usage: qarn [--data DIR] [--save-dir DIR] [--fixed-step] [--frames N] [--seed N]\n"
-                 "            [--keys FILE] [--screenshot FRAME:FILE]...\n");
+    std::fprintf(stderr, "qarn: %s\n%s", error.c_str(), ShellUsage());
     return 2;
+  }
+  if (options.help) {
+    std::fputs(ShellUsage(), stdout);
+    return 0;
   }
   return RunShell(options);
 }

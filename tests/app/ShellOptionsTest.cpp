@@ -54,6 +54,9 @@ TEST(ShellOptionsTest, BadOptionsAndFilesAreExitCodeTwoWithAMessage) {
       {"--screenshot", "5"},
       {"--screenshot", "0:a.png"},
       {"--screenshot", "5:"},
+      {"--frames", "9", "--screenshot", "10:late.png"},  // a frame the run never reaches
+      {"--screenshot", "10:late.png", "--frames", "9"},  // in either order
+      {"--frames", "0", "--screenshot", "1:a.png"},
       {"--keys", dir.Native("missing.txt")},
       {"--keys", dir.Native("badkey.txt")},
       {"--keys", dir.Native("badstate.txt")},
@@ -64,6 +67,37 @@ TEST(ShellOptionsTest, BadOptionsAndFilesAreExitCodeTwoWithAMessage) {
     std::string error;
     EXPECT_EQ(Parse(c, &o, &error), 2) << c[0];
     EXPECT_FALSE(error.empty()) << c[0];
+  }
+}
+
+TEST(ShellOptionsTest, AScreenshotOnTheLastFrameIsFine) {
+  ShellOptions o;
+  std::string error;
+  EXPECT_EQ(Parse({"--screenshot", "9:a.png", "--frames", "9"}, &o, &error), 0) << error;
+  ShellOptions unbounded;  // without --frames any frame may come
+  EXPECT_EQ(Parse({"--screenshot", "900:a.png"}, &unbounded, &error), 0) << error;
+}
+
+TEST(ShellOptionsTest, HelpIsAskedForByEitherSpelling) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--help"}, {"-h"}, {"--frames", "3", "-h"}, {"--help", "--no-such-option"}};
+  for (const auto& c : cases) {
+    ShellOptions o;
+    std::string error;
+    EXPECT_EQ(Parse(c, &o, &error), 0) << c[0] << ": " << error;
+    EXPECT_TRUE(o.help) << c[0];
+  }
+  ShellOptions o;
+  std::string error;
+  EXPECT_EQ(Parse({"--no-such-option", "--help"}, &o, &error), 2) << "a bad option before it is still an error";
+  ShellOptions none;
+  ASSERT_EQ(Parse({}, &none, &error), 0);
+  EXPECT_FALSE(none.help);
+  // The usage names every option.
+  const std::string usage = ShellUsage();
+  for (const char* name :
+       {"--data", "--save-dir", "--fixed-step", "--frames", "--seed", "--keys", "--screenshot", "--help", "-h"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }
 

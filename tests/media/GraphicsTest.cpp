@@ -146,6 +146,35 @@ TEST_F(GraphicsTest, DepthOrderAndEqualDepths) {
   ExpectPixel(500, 50, {255, 255, 0}, "depth 0 overlay");
 }
 
+TEST_F(GraphicsTest, AQuadSlopingInDepthMeetsTheOthersPixelByPixel) {
+  // Depth 0.2 at the left edge to 0.8 at the right: in front of the flat quad at 0.5 on the
+  // left half only, though the record's depth (its first corner) puts it in front overall.
+  DrawRecord slope = Quad(0, 0, 200, 100, 0.2f, 0xFFFF0000u);
+  slope.vertices[1].z = slope.vertices[3].z = 0.8f;
+  g->QueueSprite(Quad(0, 0, 200, 100, 0.5f, 0xFF0000FFu));
+  g->QueueSprite(slope);
+  g->RenderFrame(1);
+  ExpectPixel(20, 50, {255, 0, 0}, "sloping quad in front");
+  ExpectPixel(180, 50, {0, 0, 255}, "flat quad in front");
+}
+
+TEST_F(GraphicsTest, UntexturedQuadsOfOneBatchBlendUnlessAllAreOpaque) {
+  // Both untextured records fall into one batch; the translucent one must still blend.
+  g->QueueSprite(Quad(0, 0, 640, 480, 1.0f, 0xFF0000FFu));
+  g->QueueSprite(Quad(0, 0, 100, 100, 0.5f, 0xFFFF0000u));
+  g->QueueSprite(Quad(100, 0, 200, 100, 0.4f, 0x80FFFFFFu));
+  // Alone in its batch: an opaque untextured quad covers what lies behind it exactly.
+  g->QueueSprite(Quad(300, 0, 400, 100, 0.3f, 0xFF00FF00u));
+  g->QueueSprite(Quad(300, 0, 400, 100, 0.35f, 0xFFFFFFFFu, "tex.png"));
+  g->RenderFrame(1);
+  ExpectPixel(50, 50, {255, 0, 0}, "opaque");
+  ExpectPixel(150, 50, {128, 128, 255}, "translucent beside it");
+  std::vector<std::uint8_t> rgba;
+  ASSERT_TRUE(g->ReadBackBuffer(&rgba));
+  const std::uint8_t* p = &rgba[(50 * 640 + 350) * 4];
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0, 255, 0, 255})) << "opaque over a texture";
+}
+
 TEST_F(GraphicsTest, EmptyQueueClearsToTheClearColourAndInactiveKeepsThePicture) {
   g->clearColour = 0xFF336699u;
   g->RenderFrame(1);

@@ -211,6 +211,22 @@ TEST_F(TextRendererTest, NewRowAndNewPageRules) {
   EXPECT_EQ(out_.created.size(), 2u);
 }
 
+TEST_F(TextRendererTest, APageIsMadeOnTheOutputOnlyOnceTextReachesIt) {
+  // A renderer that never draws (most scenes keep one) costs the output nothing.
+  EXPECT_TRUE(out_.created.empty());
+  r_->Reset();
+  EXPECT_TRUE(out_.created.empty());
+  EXPECT_TRUE(out_.released.empty()) << "a page never made is not released";
+  const std::string page = r_->CurrentPage()->name;
+  Draw("一");
+  Draw("二");
+  EXPECT_EQ(out_.created, std::vector<std::string>{page}) << "made once, before its first upload";
+  ASSERT_FALSE(out_.uploaded.empty());
+  EXPECT_EQ(out_.uploaded.front(), page);
+  r_.reset();
+  EXPECT_EQ(out_.released, std::vector<std::string>{page});
+}
+
 TEST_F(TextRendererTest, EveryPageALayoutTouchedIsUploaded) {
   Make(FontDesc{}, 150, 100);
   Draw("あいう");

@@ -136,6 +136,28 @@ TEST_F(ProgramTest, BadOptionsEndWithExitCodeTwo) {
   EXPECT_EQ(testsupport::RunCommand(Qarn() + " --keys " + dir.Native("bad.keys") + " 2>/dev/null"), 2);
 }
 
+TEST_F(ProgramTest, HelpPrintsTheOptionsAndExitsWithZero) {
+  testsupport::ScratchFolder dir;
+  for (const char* flag : {"--help", "-h"}) {
+    ASSERT_EQ(testsupport::RunCommand(Qarn() + " " + flag + " >" + dir.Native("out.txt")), 0) << flag;
+    EXPECT_EQ(testsupport::ReadAll(dir.Native("out.txt")), ShellUsage()) << flag;
+  }
+}
+
+TEST_F(ProgramTest, AnUnwritableScreenshotEndsTheRunWithOneAndNamesTheFile) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  const std::string missing = dir.Native("no-such-folder/early.png"), good = dir.Native("late.png");
+  int rc =
+      testsupport::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() +
+                              " --save-dir " + dir.Path() + " --fixed-step --frames 3 --screenshot 1:" + missing +
+                              " --screenshot 3:" + good + " 2>" + dir.Native("stderr.txt"));
+  const std::string stderrText = testsupport::ReadAll(dir.Native("stderr.txt"));
+  EXPECT_EQ(rc, 1) << stderrText;
+  EXPECT_NE(stderrText.find(missing), std::string::npos) << stderrText;
+  EXPECT_TRUE(std::filesystem::exists(good)) << "the later screenshot is still written";
+}
+
 TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
