@@ -126,7 +126,7 @@ GpuDevice::~GpuDevice() { Destroy(); }
 
 bool GpuDevice::Create(Window* window, int backWidth, int backHeight) {
   Destroy();
-  if (!window || !window->IsCreated()) return false;
+  if (!window || !window->IsCreated() || !window->MakeCurrent()) return false;
   if (epoxy_gl_version() < 33) {
     DebugPrintf("OpenGL 3.3 is not available (version %d)\n", epoxy_gl_version());
     return false;

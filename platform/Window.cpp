@@ -73,6 +73,15 @@ bool Window::Create(const std::string& title) {
   return true;
 }
 
+bool Window::MakeCurrent() {
+  if (!window_) return false;
+  if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0) {
+    DebugPrintf("SDL_GL_MakeCurrent: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 void Window::Destroy() {
   if (!window_) return;
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

@@ -43,6 +43,9 @@ class Window {
   bool Create(const std::string& title);
   void Destroy();
   bool IsCreated() const { return window_ != nullptr; }
+  // Makes this window's GL context the current one: after another window came and went,
+  // GL calls would otherwise go to no context at all.
+  bool MakeCurrent();
 
   void Show();
   void Hide();
