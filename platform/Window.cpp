@@ -20,6 +20,11 @@ bool AcquireSdl() {
     DebugPrintf("SDL_Init: %s\n", SDL_GetError());
     return false;
   }
+  // SDL unloads the GL driver with the last GL window; a test or a benchmark that closes its
+  // window and opens another would load it again, and the unloaded driver's thread-local
+  // blocks trip the leak checker at exit. One reference of our own keeps it loaded.
+  static const bool driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)driverHeld;
   if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     DebugPrintf("SDL joysticks: %s\n", SDL_GetError());  // the game runs on without them
   }
