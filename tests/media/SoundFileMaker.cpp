@@ -1,13 +1,12 @@
 #include "tests/media/SoundFileMaker.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "tests/media/SoundTestSupport.h"
+#include "tools/common/SoundEncoder.h"
 
 namespace soundtest {
 
@@ -55,11 +54,6 @@ void PutSample(std::string& out, WavDepth depth, float value) {
   }
 }
 
-void AppendPage(std::string& out, const ogg_page& page) {
-  out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
-  out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
-}
-
 }  // namespace
 
 const char* WavDepthName(WavDepth depth) {
@@ -98,61 +92,14 @@ std::string MakeWav(WavDepth depth, bool extensible, unsigned channels, unsigned
 }
 
 std::string MakeOgg(unsigned channels, unsigned rate, const std::vector<float>& samples) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, static_cast<long>(channels), static_cast<long>(rate), 0.4f) != 0) {
-    vorbis_info_clear(&vi);
+  // The rate doubles as the stream serial: any fixed number will do, and each rate differs.
+  std::vector<char> bytes;
+  std::string error;
+  if (!soundencoder::EncodeOgg(static_cast<int>(channels), static_cast<int>(rate), samples, static_cast<int>(rate),
+                               0.4f, &bytes, &error)) {
     return {};
   }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, static_cast<int>(rate));
-  ogg_packet header, comments, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &code);
-  std::string out;
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page) != 0) AppendPage(out, page);
-
-  const std::size_t frames = samples.size() / channels;
-  constexpr std::size_t kChunk = 4096;
-  for (std::size_t done = 0;;) {
-    const std::size_t n = std::min(kChunk, frames - done);
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      for (std::size_t i = 0; i < n; ++i) {
-        for (unsigned c = 0; c < channels; ++c) buffer[c][i] = samples[(done + i) * channels + c];
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      done += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page) != 0) AppendPage(out, page);
-      }
-    }
-    if (n == 0) break;
-  }
-  while (ogg_stream_flush(&os, &page) != 0) AppendPage(out, page);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<float> Sine(unsigned channels, unsigned rate, double hz, double seconds, float amplitude) {

@@ -1,6 +1,6 @@
 // Sound files made by the tests themselves: WAV files of every sample depth the game plays
 // and Ogg Vorbis files, both of any rate and channel count, from samples given as numbers
-// in -1..1. The one place where tests encode Vorbis.
+// in -1..1. The Ogg files come from the tools' own encoder, as the sample set's do.
 #pragma once
 
 #include <string>

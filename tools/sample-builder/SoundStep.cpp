@@ -1,13 +1,12 @@
 // Generates the sample sounds: short synthetic tones stored as WAV (16-bit PCM with a plain
 // 16-byte "fmt " chunk) or Ogg Vorbis, and the looped music pieces as Ogg Vorbis at 44100 Hz.
 // Output is the same on every run: fixed stream serial numbers, no time or random input.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tools/common/SoundEncoder.h"
 #include "tools/sample-builder/SampleBuilder.h"
 
 namespace {
@@ -103,73 +102,9 @@ std::vector<char> EncodeWav(const Tone& t) {
   return out;
 }
 
-void AppendPage(std::vector<char>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
+// The sample set's Ogg files: low quality is plenty for tones and keeps the archive small.
 bool EncodeOgg(const Tone& t, int serial, std::vector<char>* out, std::string* error) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, t.channels, t.rate, 0.2f) != 0) {
-    vorbis_info_clear(&vi);
-    *error = "the Vorbis encoder refused the format";
-    return false;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-  ogg_packet header, comments, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &code);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page) != 0) AppendPage(*out, page);
-
-  const std::size_t frames = t.samples.size() / t.channels;
-  const std::size_t chunk = 4096;
-  bool ended = false;
-  for (std::size_t done = 0; !ended;) {
-    const std::size_t n = std::min(chunk, frames - done);
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      for (std::size_t i = 0; i < n; ++i) {
-        for (int c = 0; c < t.channels; ++c) buffer[c][i] = t.samples[(done + i) * t.channels + c];
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      done += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page) != 0) {
-          AppendPage(*out, page);
-          if (ogg_page_eos(&page)) ended = true;
-        }
-      }
-    }
-    if (n == 0 && !ended) {
-      while (ogg_stream_flush(&os, &page) != 0) AppendPage(*out, page);
-      ended = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return true;
+  return soundencoder::EncodeOgg(t.channels, t.rate, t.samples, serial, 0.2f, out, error);
 }
 
 // Note frequencies (Hz) of a few pitches.
