@@ -283,25 +283,24 @@ std::vector<char> LzssCodec::BuildFileImage(const char* fileName, const char* da
   return image;
 }
 
-char* LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize, unsigned* size) {
+ByteBuffer LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize) {
   if (!image || imageSize < kHeaderSize) {
     platform::DebugOutput("compressed file: shorter than its header");
-    return nullptr;
+    return {};
   }
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(image);
   std::uint32_t decoded = ReadU32LE(bytes + kDecodedSizeOffset);
   std::uint32_t coded = ReadU32LE(bytes + kCodedSizeOffset);
   if (coded > imageSize - kHeaderSize) {
     platform::DebugPrintf("compressed file: coded size %u exceeds the file (%zu bytes)", coded, imageSize);
-    return nullptr;
+    return {};
   }
   if (decoded > static_cast<std::uint64_t>(coded) * kMaxExpansion) {
     platform::DebugPrintf("compressed file: decoded size %u cannot come from %u coded bytes", decoded, coded);
-    return nullptr;
+    return {};
   }
-  char* out = new char[decoded]();
-  Decode(bytes + kHeaderSize, coded, reinterpret_cast<unsigned char*>(out), decoded);
-  if (size) *size = decoded;
+  ByteBuffer out = ByteBuffer::Zeroed(decoded);
+  Decode(bytes + kHeaderSize, coded, reinterpret_cast<unsigned char*>(out.data()), decoded);
   return out;
 }
 
@@ -335,20 +334,20 @@ bool LzssCodec::WriteFile(std::deque<std::string>* folders, const char* fileName
   return true;
 }
 
-char* LzssCodec::ReadFile(const char* path, unsigned* size) {
+ByteBuffer LzssCodec::ReadFile(const char* path) {
   if (!path || !*path) {
     WriteU32LE(header_ + kDecodedSizeOffset, 0);
     WriteU32LE(header_ + kCodedSizeOffset, 0);
-    return nullptr;
+    return {};
   }
   auto image = platform::ReadWholeFile(path);
-  if (!image) return nullptr;
+  if (!image) return {};
   if (image->size() >= kHeaderSize) std::memcpy(header_, image->data(), kHeaderSize);
-  return DecodeFileImage(image->data(), image->size(), size);
+  return DecodeFileImage(image->data(), image->size());
 }
 
-char* LzssDecodeBuffer(unsigned decodedSize, unsigned codedSize, const unsigned char* src) {
-  char* out = new char[decodedSize]();
-  if (src) LzssCodec::Decode(src, codedSize, reinterpret_cast<unsigned char*>(out), decodedSize);
+ByteBuffer LzssDecodeBuffer(unsigned decodedSize, unsigned codedSize, const unsigned char* src) {
+  ByteBuffer out = ByteBuffer::Zeroed(decodedSize);
+  if (src) LzssCodec::Decode(src, codedSize, reinterpret_cast<unsigned char*>(out.data()), decodedSize);
   return out;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteBuffer.h"
+
 class LzssCodec {
  public:
   static constexpr int kRingSize = 4096;
@@ -36,9 +38,9 @@ class LzssCodec {
 
   // The compressed-file image: 332-byte header (name, decoded size, coded size) + stream.
   std::vector<char> BuildFileImage(const char* fileName, const char* data, std::size_t size);
-  // Decodes a compressed-file image. Null when the header is short or its sizes do not fit
-  // the image (damaged file); otherwise a new[] buffer of exactly the decoded size.
-  static char* DecodeFileImage(const char* image, std::size_t imageSize, unsigned* size);
+  // Decodes a compressed-file image. Absent when the header is short or its sizes do not fit
+  // the image (damaged file); otherwise a buffer of exactly the decoded size.
+  static ByteBuffer DecodeFileImage(const char* image, std::size_t imageSize);
 
   // Native path of fileName under the application-data folder and the given folders (CP932
   // names). Creates the folders when create is set. Empty when a name does not convert.
@@ -49,9 +51,9 @@ class LzssCodec {
   // new one; false when nothing was written.
   bool WriteFile(std::deque<std::string>* folders, const char* fileName, const char* data, int size);
 
-  // Reads a compressed file (native path). Null when the path is empty, the file cannot be
-  // opened, or it is damaged; otherwise a new[] buffer of exactly the decoded size.
-  char* ReadFile(const char* path, unsigned* size);
+  // Reads a compressed file (native path). Absent when the path is empty, the file cannot be
+  // opened, or it is damaged; otherwise a buffer of exactly the decoded size.
+  ByteBuffer ReadFile(const char* path);
 
   const unsigned char* HeaderBlock() const { return header_; }
 
@@ -70,6 +72,6 @@ class LzssCodec {
   unsigned char header_[kHeaderSize];
 };
 
-// Decodes codedSize bytes of src into a new[] buffer of decodedSize bytes; bytes the stream
-// does not reach are zero.
-char* LzssDecodeBuffer(unsigned decodedSize, unsigned codedSize, const unsigned char* src);
+// Decodes codedSize bytes of src into a buffer of decodedSize bytes; bytes the stream does
+// not reach are zero.
+ByteBuffer LzssDecodeBuffer(unsigned decodedSize, unsigned codedSize, const unsigned char* src);

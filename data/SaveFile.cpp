@@ -378,8 +378,7 @@ bool GameSystem::LoadSaveFile(const std::string& fileName) {
   if (path.empty()) return false;
   auto image = platform::ReadWholeFile(path);
   if (!image) return false;  // no save yet
-  unsigned size = 0;
-  std::unique_ptr<char[]> bytes(LzssCodec::DecodeFileImage(image->data(), image->size(), &size));
+  ByteBuffer bytes = LzssCodec::DecodeFileImage(image->data(), image->size());
   image.reset();
   if (!bytes) {
     platform::DebugPrintf("save file %s: damaged (sizes do not fit the file); not read", fileName.c_str());
@@ -387,11 +386,11 @@ bool GameSystem::LoadSaveFile(const std::string& fileName) {
   }
   pugi::xml_document document;
   std::string error;
-  if (!ParseXmlBytes(document, std::string_view(bytes.get(), size), &error)) {
+  if (!ParseXmlBytes(document, bytes.view(), &error)) {
     platform::DebugPrintf("save file %s: not a readable document (%s); not read", fileName.c_str(), error.c_str());
     return false;
   }
-  bytes.reset();
+  bytes = ByteBuffer();
   if (!ApplySaveDocument(document)) {
     platform::DebugPrintf("save file %s: holds no saved game; not read", fileName.c_str());
     return false;

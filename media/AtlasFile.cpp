@@ -93,15 +93,15 @@ bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
     return reject("payload size does not fit the compressed size");
   if (decodedSize < 16) return reject("payload too short");
 
-  std::unique_ptr<char[]> payload(
-      LzssDecodeBuffer(decodedSize, codedSize, reinterpret_cast<const unsigned char*>(bytes.data() + kPayloadOffset)));
+  ByteBuffer payload =
+      LzssDecodeBuffer(decodedSize, codedSize, reinterpret_cast<const unsigned char*>(bytes.data() + kPayloadOffset));
   const std::uint64_t end = decodedSize;
 
   std::map<std::string, AtlasSprite> sprites;
-  const std::uint64_t n = ReadU32LE(payload.get());
+  const std::uint64_t n = ReadU32LE(payload.data());
   if (8 + n * AtlasSprite::kSize + 8 > end) return reject("sprite count runs past the payload");
   for (std::uint64_t i = 0; i < n; ++i) {
-    const char* r = payload.get() + 8 + i * AtlasSprite::kSize;
+    const char* r = payload.data() + 8 + i * AtlasSprite::kSize;
     AtlasSprite s;
     s.name = FieldText(r, AtlasSprite::kNameSize);
     s.textureFile = FieldText(r + 256, AtlasSprite::kNameSize);
@@ -118,11 +118,11 @@ bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
 
   std::map<std::string, Embedded> embedded;
   std::uint64_t at = 8 + n * AtlasSprite::kSize;
-  const std::uint64_t m = ReadU32LE(payload.get() + at);
+  const std::uint64_t m = ReadU32LE(payload.data() + at);
   at += 8;
   for (std::uint64_t i = 0; i < m; ++i) {
     if (at + kFileHeaderSize > end) return reject("embedded file header runs past the payload");
-    const char* f = payload.get() + at;
+    const char* f = payload.data() + at;
     const std::uint64_t size = ReadU32LE(f);
     if (at + kFileHeaderSize + size > end) return reject("embedded file runs past the payload");
     embedded[FieldText(f + 4, kFileNameSize)] = {static_cast<unsigned>(size), f + kFileHeaderSize};

@@ -111,7 +111,7 @@ class AtlasFile {
   bool TextureMade(const std::string& textureFile) const { return texturesMade_.count(textureFile) != 0; }
 
  private:
-  std::unique_ptr<char[]> payload_;  // the embedded files point into it
+  ByteBuffer payload_;  // the embedded files point into it
   std::string fileName_;
   std::map<std::string, AtlasSprite> sprites_;
   std::set<std::string> texturesMade_;

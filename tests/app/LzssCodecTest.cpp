@@ -70,11 +70,11 @@ TEST(LzssCodec, DecodingStopsAtTheOutputSizeAndAtTheEndOfInput) {
 }
 
 TEST(LzssCodec, DecodeBufferWithoutInputIsZero) {
-  std::unique_ptr<char[]> out(LzssDecodeBuffer(64, 0, nullptr));
-  EXPECT_EQ(std::string(out.get(), 64), std::string(64, '\0'));
+  ByteBuffer out = LzssDecodeBuffer(64, 0, nullptr);
+  EXPECT_EQ(std::string(out.view()), std::string(64, '\0'));
   const unsigned char letters[] = {0xFF, 'a', 'b'};
-  std::unique_ptr<char[]> partial(LzssDecodeBuffer(6, sizeof letters, letters));
-  EXPECT_EQ(std::string(partial.get(), 6), std::string("ab\0\0\0\0", 6));
+  ByteBuffer partial = LzssDecodeBuffer(6, sizeof letters, letters);
+  EXPECT_EQ(std::string(partial.view()), std::string("ab\0\0\0\0", 6));
 }
 
 TEST(LzssCodec, RoundTripsInputsOfEveryShape) {
@@ -222,9 +222,8 @@ TEST(LzssCodec, DecodersAgreeWithTheRingDecoderOnEveryStream) {
 
       std::vector<unsigned char> zeroFilled(size, 0);
       RingDecode(src, c.stream.size(), zeroFilled.data(), size);
-      std::unique_ptr<char[]> buffer(
-          LzssDecodeBuffer(static_cast<unsigned>(size), static_cast<unsigned>(c.stream.size()), src));
-      EXPECT_EQ(std::string(buffer.get(), size), Bytes(zeroFilled));
+      ByteBuffer buffer = LzssDecodeBuffer(static_cast<unsigned>(size), static_cast<unsigned>(c.stream.size()), src);
+      EXPECT_EQ(std::string(buffer.view()), Bytes(zeroFilled));
 
       if (size > c.stream.size() * LzssCodec::kMaxExpansion) continue;  // an image refuses such a claim
       std::string image(LzssCodec::kHeaderSize, '\0');
@@ -233,10 +232,9 @@ TEST(LzssCodec, DecodersAgreeWithTheRingDecoderOnEveryStream) {
         image[LzssCodec::kCodedSizeOffset + i] = static_cast<char>(c.stream.size() >> (8 * i));
       }
       image += c.stream;
-      unsigned imageSize = 0;
-      std::unique_ptr<char[]> fromImage(LzssCodec::DecodeFileImage(image.data(), image.size(), &imageSize));
+      ByteBuffer fromImage = LzssCodec::DecodeFileImage(image.data(), image.size());
       ASSERT_TRUE(fromImage);
-      EXPECT_EQ(std::string(fromImage.get(), imageSize), Bytes(zeroFilled));
+      EXPECT_EQ(std::string(fromImage.view()), Bytes(zeroFilled));
     }
   }
 }
@@ -254,10 +252,9 @@ TEST(LzssCodec, FileImageHeader) {
   ASSERT_EQ(image.size(), LzssCodec::kHeaderSize + 9);
   EXPECT_EQ(image[296], 8);
   EXPECT_EQ(image[300], 9);
-  unsigned size = 0;
-  std::unique_ptr<char[]> back(LzssCodec::DecodeFileImage(image.data(), image.size(), &size));
+  ByteBuffer back = LzssCodec::DecodeFileImage(image.data(), image.size());
   ASSERT_TRUE(back);
-  EXPECT_EQ(std::string(back.get(), size), "abcdefgh");
+  EXPECT_EQ(std::string(back.view()), "abcdefgh");
 }
 
 TEST(LzssCodec, DamagedFileImagesAreRejected) {
@@ -277,17 +274,12 @@ TEST(LzssCodec, DamagedFileImagesAreRejected) {
       {"coded size past the end", withU32(300, 0xFFFFFFF0u)},
       {"absurd decoded size", withU32(296, 0x7FFFFFFFu)},
   };
-  for (const Case& c : cases) {
-    unsigned size = 12345;
-    EXPECT_EQ(LzssCodec::DecodeFileImage(c.image.data(), c.image.size(), &size), nullptr) << c.what;
-    EXPECT_EQ(size, 12345u) << c.what;
-  }
+  for (const Case& c : cases) EXPECT_FALSE(LzssCodec::DecodeFileImage(c.image.data(), c.image.size())) << c.what;
   // A decoded size the short stream does not reach is zero-filled, not garbage.
   std::vector<char> longer = withU32(296, 20);
-  unsigned size = 0;
-  std::unique_ptr<char[]> out(LzssCodec::DecodeFileImage(longer.data(), longer.size(), &size));
+  ByteBuffer out = LzssCodec::DecodeFileImage(longer.data(), longer.size());
   ASSERT_TRUE(out);
-  EXPECT_EQ(std::string(out.get(), size), std::string("abcdefgh") + std::string(12, '\0'));
+  EXPECT_EQ(std::string(out.view()), std::string("abcdefgh") + std::string(12, '\0'));
 }
 
 class LzssFileTest : public ::testing::Test {
@@ -307,16 +299,15 @@ TEST_F(LzssFileTest, WriteThenReadUnderTheApplicationDataFolder) {
   ASSERT_TRUE(std::filesystem::exists(path));
 
   LzssCodec reader;
-  unsigned size = 0;
-  std::unique_ptr<char[]> back(reader.ReadFile(path.c_str(), &size));
+  ByteBuffer back = reader.ReadFile(path.c_str());
   ASSERT_TRUE(back);
-  EXPECT_EQ(std::string(back.get(), size), doc);
+  EXPECT_EQ(std::string(back.view()), doc);
 
   // Overwriting replaces the whole file and leaves no temporary files behind.
   folders = {"Quorvantis", "qarn", "save"};
   ASSERT_TRUE(codec.WriteFile(&folders, "qarn.sav", "x", 1));
-  back.reset(reader.ReadFile(path.c_str(), &size));
-  EXPECT_EQ(std::string(back.get(), size), "x");
+  back = reader.ReadFile(path.c_str());
+  EXPECT_EQ(std::string(back.view()), "x");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path() + "/Quorvantis/qarn/save"),
                           std::filesystem::directory_iterator()),
             1);
@@ -348,12 +339,10 @@ TEST_F(LzssFileTest, FailedWriteReportsAndKeepsWhatWasThere) {
 
 TEST_F(LzssFileTest, ReadFileOfEmptyOrMissingPaths) {
   LzssCodec codec;
-  unsigned size = 7;
-  EXPECT_EQ(codec.ReadFile("", &size), nullptr);
-  EXPECT_EQ(codec.ReadFile((scratch_.Path() + "/none.sav").c_str(), &size), nullptr);
-  EXPECT_EQ(size, 7u);
+  EXPECT_FALSE(codec.ReadFile(""));
+  EXPECT_FALSE(codec.ReadFile((scratch_.Path() + "/none.sav").c_str()));
   scratch_.Write("short.sav", "tiny");
-  EXPECT_EQ(codec.ReadFile(scratch_.Native("short.sav").c_str(), &size), nullptr);
+  EXPECT_FALSE(codec.ReadFile(scratch_.Native("short.sav").c_str()));
 }
 
 }  // namespace

@@ -628,11 +628,10 @@ TEST_F(SaveFileTest, ANewGameSavesOnlyKnownAttributeKeys) {
   ASSERT_TRUE(gs->SaveGame("qarn.sav"));
 
   const std::string file = ReadAll(SavePath());
-  unsigned size = 0;
-  std::unique_ptr<char[]> bytes(LzssCodec::DecodeFileImage(file.data(), file.size(), &size));
-  ASSERT_NE(bytes, nullptr);
+  ByteBuffer bytes = LzssCodec::DecodeFileImage(file.data(), file.size());
+  ASSERT_TRUE(bytes);
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseXmlBytes(doc, std::string_view(bytes.get(), size), nullptr));
+  ASSERT_TRUE(ParseXmlBytes(doc, bytes.view(), nullptr));
   ASSERT_FALSE(doc.child("root").child("パーティデータ").child("パーティ").first_child().empty());
   EXPECT_EQ(UnknownKeys(doc), std::set<std::string>{});
 }

@@ -42,10 +42,9 @@ TEST(SaveContinuePlayTest, ANewPartyIsSavedAndTheNextRunReadsItBack) {
   const std::string save = dir.Path() + "/appdata/Quorvantis/qarn/save/qarn.sav";
   ASSERT_TRUE(std::filesystem::exists(save));
   LzssCodec codec;
-  unsigned size = 0;
-  std::unique_ptr<char[]> doc(codec.ReadFile(save.c_str(), &size));
+  ByteBuffer doc = codec.ReadFile(save.c_str());
   ASSERT_TRUE(doc);
-  EXPECT_NE(std::string(doc.get(), size).find("encoding=\"Shift_JIS\""), std::string::npos);
+  EXPECT_NE(doc.view().find("encoding=\"Shift_JIS\""), std::string::npos);
 
   ASSERT_EQ(RunGame(dir, "2 L down\n3 L up\n", "second.log"), 0);
   EXPECT_EQ(PartyLine(ReadAll(dir.Path() + "/second.log")), party);

@@ -160,10 +160,9 @@ int LzssDecode(const std::vector<std::string>& a) {
 int SaveDecode(const std::vector<std::string>& a) {
   std::vector<char> in;
   if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
-  unsigned size = 0;
-  std::unique_ptr<char[]> out(LzssCodec::DecodeFileImage(in.data(), in.size(), &size));
+  ByteBuffer out = LzssCodec::DecodeFileImage(in.data(), in.size());
   if (!out) return Fail("not a compressed file: " + a[0]);
-  return WriteOutput(a[1], out.get(), size) ? 0 : Fail("cannot write " + a[1]);
+  return WriteOutput(a[1], out.data(), out.size()) ? 0 : Fail("cannot write " + a[1]);
 }
 
 int SaveEncode(const std::vector<std::string>& a) {
