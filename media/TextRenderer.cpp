@@ -104,6 +104,7 @@ bool TextRenderer::NewPage() {
   page->pixels.assign(static_cast<std::size_t>(pageWidth_) * pageHeight_, 0);
   current_ = page.get();
   pages_[page->name] = std::move(page);
+  ++pagesNotCreated_;
   return true;
 }
 
@@ -111,6 +112,7 @@ void TextRenderer::EnsureCreated(Page& page) {
   if (page.created) return;
   output_->CreatePage(page.name, page.width, page.height);
   page.created = true;
+  --pagesNotCreated_;
 }
 
 void TextRenderer::ClearPage() {
@@ -122,6 +124,7 @@ void TextRenderer::ReleaseAll() {
     if (page->created) output_->ReleasePage(name);
   }
   pages_.clear();
+  pagesNotCreated_ = 0;
   current_ = nullptr;
 }
 
@@ -365,8 +368,10 @@ TextSize TextRenderer::DrawText(const std::string& text, float z, int anchorFlag
   float cursorX = startX, cursorY = startY;
   for (const TextRun& run : layout.runs) {
     float texW = 0, texH = 0;
-    auto runPage = pages_.find(run.page);
-    if (runPage != pages_.end()) EnsureCreated(*runPage->second);
+    if (pagesNotCreated_ > 0) {
+      auto runPage = pages_.find(run.page);
+      if (runPage != pages_.end()) EnsureCreated(*runPage->second);
+    }
     if (!output_->BindPage(run.page, &texW, &texH) || texW <= 0 || texH <= 0) continue;
     float hw = run.width * 0.5f, hh = run.height * 0.5f;
     if (scale) {

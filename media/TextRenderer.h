@@ -141,6 +141,7 @@ class TextRenderer {
   int ascent_ = 0, lineHeight_ = 0;
   int pageWidth_ = 512, pageHeight_ = 512, bitsPerPixel_ = 32;
   std::map<std::string, std::unique_ptr<Page>> pages_;
+  int pagesNotCreated_ = 0;  // lets a draw skip the page lookup once every page exists
   Page* current_ = nullptr;
   std::map<std::string, TextLayout> cache_;
   int writeX_ = 0, writeY_ = 0;
