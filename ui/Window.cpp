@@ -292,8 +292,8 @@ void Window::FitFrame(const int[2]) {
   };
   cover(elements);
   cover(fixedElements);
-  if (left < 0) left = 0;
-  if (top < 0) top = 0;
+  // Without elements left and top stay at -1, so width and height stay negative: a window
+  // that gets its elements after opening (the info box) is fitted to them later.
   // The content gets the same margin on the right and bottom as on the left and top.
   if (width < 0) width = static_cast<int>(left + right);
   if (height < 0) height = static_cast<int>(top + bottom);
