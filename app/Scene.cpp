@@ -26,6 +26,13 @@ void SceneRequest::Reset() {
   param = 0;
 }
 
+namespace {
+WindowLayer* g_windowLayer = nullptr;
+}  // namespace
+
+void SetWindowLayer(WindowLayer* layer) { g_windowLayer = layer; }
+WindowLayer* CurrentWindowLayer() { return g_windowLayer; }
+
 int Scene::Tick() { return Update(&GameSystem::Instance()->input.frame); }
 
 LayeredScene::LayeredScene() : textRenderer(std::make_unique<TextRenderer>()) {
@@ -58,7 +65,7 @@ int LayeredScene::Draw(float depth, const float* offset) {
   DrawBackground(depth * 0.9f, offset);
   DrawField(depth * 0.8f, offset);
   DrawParty(depth * 0.7f, offset);
-  // The game system's window stack draws at depth * 0.5 once windows exist.
+  if (g_windowLayer) g_windowLayer->DrawLayer(depth * 0.5f);
   DrawWindows(depth * 0.25f, offset);
   return 1;
 }

@@ -67,6 +67,17 @@ class Scene {
   int state_ = 1;
 };
 
+// The game's open windows as a layered scene draws them, between its party and its own
+// windows. The window system provides it (the game system sets its window stack here);
+// without one nothing is drawn.
+class WindowLayer {
+ public:
+  virtual ~WindowLayer() = default;
+  virtual void DrawLayer(float depth) = 0;
+};
+void SetWindowLayer(WindowLayer* layer);
+WindowLayer* CurrentWindowLayer();
+
 // A battle-like screen drawn as fixed depth layers.
 class LayeredScene : public Scene {
  public:

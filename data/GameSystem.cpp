@@ -25,6 +25,7 @@
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
+#include "ui/WindowStack.h"
 
 namespace {
 
@@ -127,7 +128,10 @@ int GameSystem::Initialize(platform::Window* window) {
   delete party;
   party = new PartyManager();
   characters::SetGameCounters(&party->CounterService());
-  // Window stack: created here, empty.
+  SetWindowLayer(nullptr);
+  windowStack.reset();
+  windowStack = std::make_unique<WindowStack>();
+  SetWindowLayer(windowStack.get());
   LoadFresh(items, env.GetString("アイテム"));
   // After the item table, so that the loaded characters find their equipment; the NPC list
   // then always comes from the NPC document, whatever the save held.
@@ -157,7 +161,9 @@ void GameSystem::Shutdown() {
   if (party) characters::SetGameCounters(nullptr);
   delete party;
   party = nullptr;
-  // Window stack: deleted here, its open windows first (top first).
+  // The open windows go top first, before the devices their texts draw through.
+  SetWindowLayer(nullptr);
+  windowStack.reset();
   items.reset();
   music.reset();  // stops the effects, fades the music out, closes the output
   characterImages.reset();

@@ -37,6 +37,7 @@ class TextureAtlas;
 class MusicMixer;
 class TextRenderer;
 class PartyManager;
+class WindowStack;
 
 class GameSystem {
  public:
@@ -113,7 +114,8 @@ class GameSystem {
   std::unique_ptr<RecordTable> settings;
   std::unique_ptr<RecordTable> characterImages;
   std::unique_ptr<LevelUpTable> levelUp;
-  // window stack: joins here
+  // The open windows; the layered and field scenes draw it, the field scenes run it.
+  std::unique_ptr<WindowStack> windowStack;
   InputState input;
   // Shared by enemy figures and map set-ups; the battle scenes reset it when they start.
   std::unique_ptr<TextRenderer> textRenderer;

@@ -1,5 +1,23 @@
 #include "field/FieldScene.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/GameSystem.h"
+#include "platform/Debug.h"
+#include "ui/WindowStack.h"
+#include "ui/windows/MenuWindows.h"
+
+namespace {
+
+// Game key numbers of the stand-in window keys.
+constexpr int kKeyM = 50, kKeyW = 17;
+
+bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
+
+}  // namespace
+
 void FieldScene::Enter(std::string previousName, std::intptr_t param) {
   enteredFrom = previousName;
   EnterField(param);
@@ -7,3 +25,62 @@ void FieldScene::Enter(std::string previousName, std::intptr_t param) {
 }
 
 void FieldScene::Leave(std::string) { ReleaseResources(); }
+
+int FieldScene::Update(const InputFrame* input) {
+  WindowStack* stack = GameSystem::Instance()->windowStack.get();
+  if (stack && !stack->Empty()) return RunWindows(*stack);
+  if (stack && Pressed(kKeyM)) {
+    // Later the field's decide button.
+    stack->Open(MainCommandWindow::kLayout, 0);
+    return 0;
+  }
+  if (stack && Pressed(kKeyW)) {
+    OpenTestStack(*stack);
+    return 0;
+  }
+  return StandInScene::Update(input);
+}
+
+int FieldScene::RunWindows(WindowStack& stack) {
+  const int code = stack.Update();
+  switch (code) {
+    case WindowStack::kQuit:
+      request.SetPopAll(std::string(), 0);
+      return 1;
+    case WindowStack::kDebugScript:
+    case WindowStack::kEventScript:
+    case WindowStack::kCircle:
+      // The event scripts and the circle transition come with the event and field scenes.
+      platform::DebugPrintf("field: window code %d is not acted on yet\n", code);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int FieldScene::Draw(float depth, const float* offset) {
+  StandInScene::Draw(depth, offset);
+  if (WindowStack* stack = GameSystem::Instance()->windowStack.get()) stack->Draw(depth * 0.5f);
+  return 1;
+}
+
+void FieldScene::OpenTestStack(WindowStack& stack) {
+  static const std::vector<std::string> kEntries = {"はじめから", "続きから"};
+  auto title = std::make_unique<TitleMenuWindow>();
+  title->Open(TitleMenuWindow::kLayout, reinterpret_cast<std::intptr_t>(&kEntries));
+  title->Begin(stack.AsArgument());
+  stack.Push(std::move(title));
+
+  auto confirm = std::make_unique<LayoutMenuWindow>();
+  confirm->Open("確認ウインドウ", 0);
+  confirm->Begin(stack.AsArgument());
+  stack.Push(std::move(confirm));
+
+  const std::string text = "テスト用の窓です。どれかのキーで閉じます。";
+  auto info = std::make_unique<SmallInfoWindow>();
+  info->cancelCode = WindowStack::kClose;
+  info->Open(SmallInfoWindow::kLayout, reinterpret_cast<std::intptr_t>(&text));
+  info->AddTextElement(text, 0, 0, 0xFFFFFFFFu, 5);
+  info->Rearrange();
+  stack.Push(std::move(info));
+}

@@ -1,16 +1,31 @@
 // The base of the town and dungeon scenes: Enter keeps the previous scene's name and calls
-// OnEntered last; Leave drops the visit's resources.
+// OnEntered last; Leave drops the visit's resources. While windows are open the scene runs
+// the window stack instead of its own keys and acts on the codes the stack hands it.
 #pragma once
 
 #include "app/ScenePlaceholder.h"
 
+class WindowStack;
+
 class FieldScene : public placeholder::StandInScene<> {
  public:
   using StandInScene::StandInScene;
+  // Runs the open windows once; without any, M opens the main command menu, W a stack of
+  // test windows, and the stand-in keys go on.
+  int Update(const InputFrame* input) override;
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
+  // The scene's quad, and the open windows over it at half its depth.
+  int Draw(float depth, const float* offset) override;
+
+  // The stand-in test stack: a title menu, a yes/no menu and on top an information box
+  // that any key removes.
+  static void OpenTestStack(WindowStack& stack);
 
  protected:
   // What a field scene does on entry, before OnEntered.
   virtual void EnterField(std::intptr_t param) { (void)param; }
+
+ private:
+  int RunWindows(WindowStack& stack);
 };

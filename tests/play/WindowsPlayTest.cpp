@@ -1,0 +1,89 @@
+// The stand-in window keys of the town over the sample layouts (needs a display: runs under
+// xvfb-run). The screenshots are kept in the build folder for people to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "data/GameSystem.h"
+#include "media/Graphics.h"
+#include "tests/support/TestSupport.h"
+#include "ui/CursorListWindow.h"
+#include "ui/WindowStack.h"
+
+namespace {
+
+void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
+  keys->push_back({frame, key, true});
+  keys->push_back({frame + 1, key, false});
+}
+
+struct Seen {
+  std::vector<std::string> names;  // top first
+  int cursor = -1;                 // of the top window, when it is a list
+  bool bandIsWhite = false;        // a pixel of the top window's top frame band
+  bool insideIsDark = false;       // a pixel of its background left of the text
+  std::string scene;
+};
+
+TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheTestStack) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  const std::string build = std::getenv("QARN_BINARY_DIR");
+  ShellOptions o;
+  o.dataDir = build + "/sample-data";
+  o.saveDir = save.Path();
+  o.fixedStep = true;
+  o.frames = 140;
+  o.seed = 1;
+  // N: a new party in the title; Z: to the town; M: the menu; Down twice; X closes it; W.
+  Tap(&o.keys, 5, "N");
+  Tap(&o.keys, 10, "Z");
+  Tap(&o.keys, 20, "M");
+  Tap(&o.keys, 30, "Down");
+  Tap(&o.keys, 40, "Down");
+  Tap(&o.keys, 70, "X");
+  Tap(&o.keys, 80, "W");
+  o.screenshots = {{60, build + "/tests/play/windows-menu.png"}, {130, build + "/tests/play/windows-stack.png"}};
+  std::map<std::uint64_t, Seen> seen;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    if (frame != 60 && frame != 75 && frame != 130) return;
+    Seen& s = seen[frame];
+    const auto& stack = SceneManager::Instance()->Stack();
+    if (!stack.empty()) s.scene = stack.front();
+    WindowStack* windows = GameSystem::Instance()->windowStack.get();
+    if (!windows || windows->Empty()) return;
+    for (const auto& w : windows->Windows()) s.names.push_back(w->GetName());
+    const Window* top = windows->Top();
+    if (const auto* list = dynamic_cast<const CursorListWindow*>(top)) s.cursor = list->cursor;
+    std::vector<std::uint8_t> rgba;
+    if (!Graphics::Instance()->ReadBackBuffer(&rgba) || rgba.size() != 640u * 480 * 4) return;
+    auto pixel = [&](float x, float y) {
+      return &rgba[(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4];
+    };
+    const std::uint8_t* band = pixel((top->outerRect[0] + top->outerRect[2]) / 2, top->outerRect[1] + 1);
+    s.bandIsWhite = band[0] > 240 && band[1] > 240 && band[2] > 240;
+    const std::uint8_t* inside = pixel(top->innerRect[0] + 2, top->innerRect[3] - 2);
+    s.insideIsDark = inside[0] < 16 && inside[1] < 16 && inside[2] < 16;
+  };
+  ASSERT_EQ(RunShell(o), 0);
+
+  const Seen& menu = seen[60];
+  EXPECT_EQ(menu.scene, "TOWN");
+  EXPECT_EQ(menu.names, std::vector<std::string>{"メインコマンドウインドウ"});
+  EXPECT_EQ(menu.cursor, 2) << "two moves down: the third entry";
+  EXPECT_TRUE(menu.bandIsWhite);
+  EXPECT_TRUE(menu.insideIsDark);
+  EXPECT_TRUE(seen[75].names.empty()) << "X closed the menu";
+  const Seen& test = seen[130];
+  EXPECT_EQ(test.names,
+            (std::vector<std::string>{"インフォメーションウインドウ小", "確認ウインドウ", "タイトルウインドウ"}));
+  EXPECT_TRUE(test.bandIsWhite);
+  EXPECT_EQ(test.scene, "TOWN");
+}
+
+}  // namespace

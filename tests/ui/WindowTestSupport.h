@@ -1,0 +1,80 @@
+// Shared by the window tests: a fixture layout file kept in place of "_window.xml", text
+// and sprite outputs that record what windows draw, and plain windows to open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/GameSystem.h"
+#include "media/Graphics.h"
+#include "media/TextRenderer.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Window.h"
+
+namespace windowtest {
+
+// Text quads as the window's renderer queues them.
+class RecordingTextOutput : public TextPageOutput {
+ public:
+  std::vector<SpriteQuad> quads;
+  void CreatePage(const std::string&, int, int) override {}
+  void UploadPage(const std::string&, const std::uint32_t*, int, int) override {}
+  void ReleasePage(const std::string&) override {}
+  bool BindPage(const std::string&, float* w, float* h) override {
+    *w = 512;
+    *h = 512;
+    return true;
+  }
+  void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
+};
+
+// A window with no behaviour of its own.
+class PanelWindow : public Window {
+ public:
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+};
+
+// Keeps the fixture layout (the nodes given, inside ROOT) for the test, records the texts
+// windows draw and empties the draw queue and the input frame.
+class WindowFixture : public ::testing::Test {
+ protected:
+  testsupport::ScopedQuietDiagnostics quiet_;
+  RecordingTextOutput text_;
+
+  void SetUp() override {
+    SetDefaultTextPageOutput(&text_);
+    Graphics::Instance()->ClearDrawQueue();
+    GameSystem::Instance()->input.frame = InputFrame{};
+  }
+  void TearDown() override {
+    windowlayouts::Forget();
+    SetDefaultTextPageOutput(nullptr);
+    Graphics::Instance()->ClearDrawQueue();
+    GameSystem::Instance()->input.frame = InputFrame{};
+  }
+  static void UseLayout(const std::string& nodes) {
+    ASSERT_TRUE(windowlayouts::UseText("<ROOT>" + nodes + "</ROOT>")) << nodes;
+  }
+  // This step's input: a move and the decide and cancel buttons.
+  static void Press(int moveX, int moveY, bool decide = false, bool cancel = false) {
+    InputFrame& f = GameSystem::Instance()->input.frame;
+    f = InputFrame{};
+    f.moveX = moveX;
+    f.moveY = moveY;
+    f.buttons[0] = decide ? 1 : 0;
+    f.buttons[1] = cancel ? 1 : 0;
+  }
+  // The untextured quads on the draw queue (frames and backgrounds), back to front.
+  static std::vector<DrawRecord> Bands() {
+    std::vector<DrawRecord> out;
+    for (const DrawRecord& r : Graphics::Instance()->QueuedRecords())
+      if (r.texture.empty()) out.push_back(r);
+    return out;
+  }
+};
+
+}  // namespace windowtest

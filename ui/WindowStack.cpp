@@ -1,0 +1,126 @@
+#include "ui/WindowStack.h"
+
+#include <functional>
+#include <map>
+
+#include "media/SoundManager.h"
+#include "platform/Debug.h"
+#include "ui/Window.h"
+#include "ui/windows/MenuWindows.h"
+
+namespace {
+
+// How a name is opened: made, opened and put on top by the opener itself, since the
+// classes differ in their parameter, in whether they are begun and in what follows.
+using Opener = std::function<void(WindowStack& stack, const std::string& name, std::intptr_t parameter)>;
+
+// The stack's single knowledge of the window classes it opens by name.
+const std::map<std::string, Opener>& Openers() {
+  static const std::map<std::string, Opener> kOpeners = {
+      {"メインコマンドウインドウ",
+       [](WindowStack& stack, const std::string& name, std::intptr_t) {
+         auto window = std::make_unique<MainCommandWindow>();
+         window->Open(name, stack.AsArgument());
+         stack.Push(std::move(window));
+         PlaySoundEffect("決定");
+       }},
+  };
+  return kOpeners;
+}
+
+}  // namespace
+
+WindowStack::WindowStack() = default;
+WindowStack::~WindowStack() { Clear(); }
+
+void WindowStack::Open(const std::string& name, std::intptr_t parameter) {
+  auto it = Openers().find(name);
+  if (it == Openers().end()) {
+    platform::DebugPrintf("window stack: no window class for \"%s\"\n", name.c_str());
+    return;
+  }
+  it->second(*this, name, parameter);
+}
+
+Window* WindowStack::Push(std::unique_ptr<Window> window) {
+  Window* w = window.get();
+  if (window) windows_.push_front(std::move(window));
+  return w;
+}
+
+void WindowStack::DeleteTop() {
+  if (windows_.empty()) return;
+  // Out of the stack before it goes, so that its destructor sees the stack without it.
+  std::unique_ptr<Window> top = std::move(windows_.front());
+  windows_.pop_front();
+}
+
+void WindowStack::Clear() {
+  while (!windows_.empty()) DeleteTop();
+}
+
+int WindowStack::Update() {
+  if (windows_.empty()) return 0;
+  Window* top = windows_.front().get();
+  const int code = top->Update();
+  switch (code) {
+    case kNotify:
+      top->OnClose(*this);
+      return 0;
+    case kNotifyClose:
+      // Whatever is on top after OnClose goes: a window that opens a follow-up returns 4.
+      top->OnClose(*this);
+      DeleteTop();
+      return 0;
+    case kNotifyCloseThree:
+      top->OnClose(*this);
+      // Never more than the stack holds.
+      for (int i = 0; i < 3 && !windows_.empty(); ++i) DeleteTop();
+      if (!windows_.empty()) windows_.front()->OnResume(*this);
+      return 0;
+    case kCloseNotify: {
+      std::unique_ptr<Window> removed = std::move(windows_.front());
+      windows_.pop_front();
+      removed->OnClose(*this);
+      return 0;
+    }
+    case kClose:
+      DeleteTop();
+      return 0;
+    case kCloseAll:
+      Clear();
+      return 0;
+    case kDebugScript:
+      top->OnClose(*this);
+      return code;
+    case kEventScript:
+    case kQuit:
+      return code;
+    case kNotifyCloseField:
+    case kCircle:
+      top->OnClose(*this);
+      DeleteTop();
+      return code;
+    default:
+      return 0;
+  }
+}
+
+void WindowStack::Draw(float depth) {
+  // Bottom to top; a window is hidden when one above it hides those below.
+  const std::size_t n = windows_.size();
+  float d = depth;
+  for (std::size_t k = n; k-- > 0;) {
+    bool hidden = false;
+    for (std::size_t above = 0; above < k; ++above) hidden = hidden || windows_[above]->hideBelow != 0;
+    if (!hidden) windows_[k]->Draw(d, nullptr);
+    d *= 0.99f;
+  }
+}
+
+int WindowStack::RefreshAll(int count) {
+  if (count == 1) {
+    for (std::size_t k = windows_.size(); k-- > 0;) windows_[k]->Refresh(AsArgument());
+  }
+  return count - 1;
+}
