@@ -391,9 +391,10 @@ TextSize TextRenderer::DrawText(const std::string& text, float z, int anchorFlag
     q.corners[1] = {left + hw, top, z, colour, uR, vT};
     q.corners[2] = {left, top + hh, z, colour, uL, vB};
     q.corners[3] = {left + hw, top + hh, z, colour, uR, vB};
-    // Quarter turns pass the coordinate pairs on round the corners clockwise
-    // (top-left, top-right, bottom-right, bottom-left); the quad keeps its size.
-    static constexpr int kRound[4] = {0, 1, 3, 2};
+    // Quarter turns pass the coordinate pairs on round the corners anticlockwise (top-left,
+    // bottom-left, bottom-right, top-right), so the picture turns anticlockwise and 270 degrees
+    // make the cursor lists' "▲" point right, at its entry; the quad keeps its size.
+    static constexpr int kRound[4] = {0, 2, 3, 1};
     for (int t = 0; t < quarterTurns; ++t) {
       float u[4], v[4];
       for (int i = 0; i < 4; ++i) {

@@ -379,14 +379,21 @@ TEST_F(TextRendererTest, RotationPassesCoordinatesRoundTheCorners) {
     out_.quads.clear();
     Draw("回", 5, 0, 0, degrees);
     const SpriteQuad& q = out_.quads.back();
-    // TL, TR, BR, BL in clockwise order; n quarter turns move each pair n places on.
-    const int order[4] = {0, 1, 3, 2};
+    // TL, BL, BR, TR in anticlockwise order; n quarter turns move each pair n places on.
+    const int order[4] = {0, 2, 3, 1};
     const int turns = (degrees >= 0 && degrees % 90 == 0) ? (degrees % 360) / 90 : 0;
     for (int i = 0; i < 4; ++i) {
       const int to = order[(i + turns) % 4];
       EXPECT_FLOAT_EQ(q.corners[to].u, plain.corners[order[i]].u) << degrees;
       EXPECT_FLOAT_EQ(q.corners[to].v, plain.corners[order[i]].v) << degrees;
       EXPECT_FLOAT_EQ(q.corners[i].x, plain.corners[i].x) << degrees;  // the quad keeps its place
+    }
+    if (degrees == 270) {
+      // The texture's top edge lies along the quad's right edge: an upward mark points right.
+      EXPECT_FLOAT_EQ(q.corners[1].u, plain.corners[0].u);
+      EXPECT_FLOAT_EQ(q.corners[1].v, plain.corners[0].v);
+      EXPECT_FLOAT_EQ(q.corners[3].u, plain.corners[1].u);
+      EXPECT_FLOAT_EQ(q.corners[3].v, plain.corners[1].v);
     }
   }
 }
