@@ -16,6 +16,7 @@
 #include "media/TextureAtlas.h"
 #include "platform/Clock.h"
 #include "tests/data/CharacterFixture.h"
+#include "tests/support/RecordingTextPages.h"
 #include "tools/common/AtlasWriter.h"
 
 namespace {
@@ -32,19 +33,7 @@ class RecordingSprites : public SpriteTextureService {
   void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
 };
 
-class RecordingPages : public TextPageOutput {
- public:
-  std::vector<SpriteQuad> quads;
-  void CreatePage(const std::string&, int, int) override {}
-  void UploadPage(const std::string&, const std::uint32_t*, int, int) override {}
-  void ReleasePage(const std::string&) override {}
-  bool BindPage(const std::string&, float* w, float* h) override {
-    *w = 512;
-    *h = 512;
-    return true;
-  }
-  void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
-};
+using RecordingPages = testsupport::RecordingTextPages;
 
 struct Picture {
   const char* name;

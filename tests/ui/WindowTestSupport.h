@@ -11,25 +11,14 @@
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
 #include "media/TextRenderer.h"
+#include "tests/support/RecordingTextPages.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
 
 namespace windowtest {
 
 // Text quads as the window's renderer queues them.
-class RecordingTextOutput : public TextPageOutput {
- public:
-  std::vector<SpriteQuad> quads;
-  void CreatePage(const std::string&, int, int) override {}
-  void UploadPage(const std::string&, const std::uint32_t*, int, int) override {}
-  void ReleasePage(const std::string&) override {}
-  bool BindPage(const std::string&, float* w, float* h) override {
-    *w = 512;
-    *h = 512;
-    return true;
-  }
-  void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
-};
+using RecordingTextOutput = testsupport::RecordingTextPages;
 
 // A window with no behaviour of its own.
 class PanelWindow : public Window {
