@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "data/AttributeKeys.h"
+#include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "data/SaveFile.h"
 #include "media/SoundManager.h"
+#include "platform/Debug.h"
 #include "ui/WindowStack.h"
 
 int KeyCloseWindow::HandleInput() { return IsAnyKeyPressed() ? cancelCode : 0; }
@@ -96,6 +99,11 @@ int SaveWindow::HandleInput() {
     case kAsking: {
       const int answer = CursorListWindow::HandleInput();
       if (answer != decideCode || cursor != 0) return answer;
+      if (game->party && !game->party->party.empty()) {
+        // FindString: a diagnostic must not add the key to the saved record.
+        const std::string* bonus = game->party->party.front()->FindString(attr::kBonusExp);
+        platform::DebugPrintf("%s\n", bonus ? bonus->c_str() : "");
+      }
       // The file first: the window says it saved only when it did.
       if (game->SaveGame(save_file::kFileName)) {
         PlaySoundEffect("セーブ");
