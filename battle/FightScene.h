@@ -22,6 +22,8 @@ class FightScene : public placeholder::StandInScene<LayeredScene> {
   void DrawField(float depth, const float* offset) override;
   void DrawWindows(float depth, const float* offset) override;
   void ReleaseResources() override;
+  // The stand-in's I: the information box now and, 100 ms later, three event pages.
+  void QueueTestMessages();
 
   // Made afresh for each battle.
   std::unique_ptr<ActionManager> actions;

@@ -110,6 +110,7 @@ inline constexpr char kPlainResistance[] = "無軽減";
 inline constexpr char kItemName[] = "アイテム名称";
 inline constexpr char kUses[] = "使用回数";
 inline constexpr char kAppraised[] = "鑑定";
+inline constexpr char kUnappraisedName[] = "不確定名";  // the name shown before appraisal
 
 // ---- data-table records ----
 inline constexpr char kFileName[] = "ファイル名";

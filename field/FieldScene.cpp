@@ -7,12 +7,14 @@
 #include "data/GameSystem.h"
 #include "platform/Debug.h"
 #include "ui/WindowStack.h"
+#include "ui/windows/EventMessageWindows.h"
 #include "ui/windows/MenuWindows.h"
+#include "ui/windows/NoticeWindows.h"
 
 namespace {
 
 // Game key numbers of the stand-in window keys.
-constexpr int kKeyM = 50, kKeyW = 17;
+constexpr int kKeyM = 50, kKeyW = 17, kKeyE = 18, kKeyK = 37;
 
 bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
 
@@ -36,6 +38,14 @@ int FieldScene::Update(const InputFrame* input) {
   }
   if (stack && Pressed(kKeyW)) {
     OpenTestStack(*stack);
+    return 0;
+  }
+  if (stack && Pressed(kKeyE)) {
+    OpenTestPages(*stack);
+    return 0;
+  }
+  if (stack && Pressed(kKeyK)) {
+    stack->Open(BlackoutWindow::kLayout, 0);
     return 0;
   }
   return StandInScene::Update(input);
@@ -83,4 +93,14 @@ void FieldScene::OpenTestStack(WindowStack& stack) {
   info->AddTextElement(text, 0, 0, 0xFFFFFFFFu, 5);
   info->Rearrange();
   stack.Push(std::move(info));
+}
+
+void FieldScene::OpenTestPages(WindowStack& stack) {
+  std::vector<std::string> pages = {
+      "%play[決定]ようこそ、旅の方。ここは試しの町です。",
+      "この二枚目は長めの文です。窓の右の端より手前で折り返して、次の行へと続いていきます。"
+      "一文字ずつ現れて、最後まで出たらキーで次へ進みます。",
+      "これで終わりです。キーで閉じます。",
+  };
+  stack.Open(kEventMessageLayout, reinterpret_cast<std::intptr_t>(&pages));
 }

@@ -11,7 +11,7 @@ class FieldScene : public placeholder::StandInScene<> {
  public:
   using StandInScene::StandInScene;
   // Runs the open windows once; without any, M opens the main command menu, W a stack of
-  // test windows, and the stand-in keys go on.
+  // test windows, E three test pages, K the blackout, and the stand-in keys go on.
   int Update(const InputFrame* input) override;
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
@@ -21,6 +21,8 @@ class FieldScene : public placeholder::StandInScene<> {
   // The stand-in test stack: a title menu, a yes/no menu and on top an information box
   // that any key removes.
   static void OpenTestStack(WindowStack& stack);
+  // The stand-in event message: a page with a sound directive, one that wraps, a last one.
+  static void OpenTestPages(WindowStack& stack);
 
  protected:
   // What a field scene does on entry, before OnEntered.

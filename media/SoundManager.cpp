@@ -123,6 +123,18 @@ const SoundBuffer* SoundManager::Find(const std::string& fileName) const {
   return it == sounds_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+std::function<void(const std::string&)>& SoundEffectObserver() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+}  // namespace
+
+void SetSoundEffectObserver(std::function<void(const std::string& soundName)> observer) {
+  SoundEffectObserver() = std::move(observer);
+}
+
 void PlaySoundEffect(const std::string& soundName) {
+  if (SoundEffectObserver()) SoundEffectObserver()(soundName);
   SoundManager::Instance()->Play(media::GetSoundEffectFile(soundName));
 }

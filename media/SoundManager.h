@@ -2,6 +2,7 @@
 // a buffer with three duplicates, so that up to four plays of one effect overlap.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,3 +70,6 @@ class SoundManager {
 // Plays a sound by its name in the game's sound-effect list; a name the list lacks is added
 // there with an empty value and plays nothing.
 void PlaySoundEffect(const std::string& soundName);
+// Told the name of every PlaySoundEffect before it plays (tests record the sounds this way);
+// an empty function stops the telling.
+void SetSoundEffectObserver(std::function<void(const std::string& soundName)> observer);

@@ -26,6 +26,9 @@ std::string Cp932ForDisplay(std::string_view cp932);
 // True for the first byte of a double-byte CP932 character.
 constexpr bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// False for the bytes that start no CP932 character at all: 0x80, 0xA0 and 0xFD to 0xFF.
+constexpr bool IsCp932CharacterByte(unsigned char c) { return c != 0x80 && c != 0xA0 && c < 0xFD; }
+
 // Byte length of the character starting at text[pos] (1 or 2; 1 at a lone lead byte at the end).
 inline std::size_t Cp932CharLength(std::string_view text, std::size_t pos) {
   return (IsCp932LeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;

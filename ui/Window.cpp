@@ -86,17 +86,13 @@ std::string NodeName(const std::string& windowName) {
 // ---- elements ----
 
 WindowElement::WindowElement(const WindowElement& other)
-    : name(other.name),
-      alignment(other.alignment),
+    : alignment(other.alignment),
       boundValue(other.boundValue),
       ownedText(other.ownedText ? std::make_unique<std::string>(*other.ownedText) : nullptr),
       iconName(other.iconName),
-      layoutText(other.layoutText),
       prefix(other.prefix),
       suffix(other.suffix),
-      outputKey(other.outputKey),
       fullWidth(other.fullWidth),
-      next(other.next),
       x(other.x),
       y(other.y),
       width(other.width),
@@ -223,6 +219,10 @@ void Window::AddTextElements(const std::vector<std::string>& texts) {
 }
 
 void Window::BuildContent() { AddTextElements({}); }
+
+void Window::SetElementsNext(const std::string& text) {
+  for (auto& element : elements) element->next = text;
+}
 
 void Window::ClearElements() {
   elements.clear();

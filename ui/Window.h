@@ -23,6 +23,8 @@ class WindowStack;
 class WindowElement {
  public:
   WindowElement() = default;
+  // Copies what the element shows (its own text as a copy of its own, a bound value as the
+  // same pointer); the name, layout text, output key and next window start empty.
   WindowElement(const WindowElement& other);
   WindowElement& operator=(const WindowElement&) = delete;
   virtual ~WindowElement() = default;
@@ -103,6 +105,8 @@ class Window : public XmlDataFile {
   // ---- helpers ----
   const std::string& GetName() const { return name_; }
   void AddTextElement(const std::string& text, int x, int y, std::uint32_t colour, int alignment);
+  // The next window of every element of the main list.
+  void SetElementsNext(const std::string& text);
   void AddFixedTextElement(const std::string& text, int x, int y, std::uint32_t colour, int alignment);
   // Each element's drawn size; size = the largest width and height, (-1, -1) when nothing
   // was measured.

@@ -6,7 +6,9 @@
 #include "media/SoundManager.h"
 #include "platform/Debug.h"
 #include "ui/Window.h"
+#include "ui/windows/EventMessageWindows.h"
 #include "ui/windows/MenuWindows.h"
+#include "ui/windows/NoticeWindows.h"
 
 namespace {
 
@@ -23,6 +25,28 @@ const std::map<std::string, Opener>& Openers() {
          window->Open(name, stack.AsArgument());
          stack.Push(std::move(window));
          PlaySoundEffect("決定");
+       }},
+      {SaveWindow::kName,
+       [](WindowStack& stack, const std::string&, std::intptr_t) {
+         const std::string questionText = SaveWindow::kQuestion;
+         auto window = std::make_unique<SaveWindow>();
+         window->Open(ConfirmWindow::kLayout, reinterpret_cast<std::intptr_t>(&questionText));
+         stack.Push(std::move(window));
+       }},
+      {kEventMessageLayout,
+       [](WindowStack& stack, const std::string& name, std::intptr_t pages) {
+         // The parameter points at the list of pages, which the window takes over.
+         auto window = std::make_unique<PlainEventMessageWindow>();
+         window->Open(name, 0);
+         window->Begin(pages);
+         stack.Push(std::move(window));
+       }},
+      {BlackoutWindow::kLayout,
+       [](WindowStack& stack, const std::string& name, std::intptr_t) {
+         auto window = std::make_unique<BlackoutWindow>();
+         window->Open(name, 0);
+         window->Begin(stack.AsArgument());
+         stack.Push(std::move(window));
        }},
   };
   return kOpeners;

@@ -41,6 +41,19 @@ TEST(Text, FindMatchesAtCharacterBoundariesOnly) {
   EXPECT_FALSE(platform::StartsWithText("魔", "魔王"));
 }
 
+TEST(Text, ByteClassesOfCp932) {
+  struct Case {
+    unsigned char byte;
+    bool lead, character;
+  } cases[] = {{0x00, false, true}, {0x5C, false, true},  {0x7F, false, true}, {0x80, false, false}, {0x81, true, true},
+               {0x9F, true, true},  {0xA0, false, false}, {0xA1, false, true}, {0xDF, false, true},  {0xE0, true, true},
+               {0xFC, true, true},  {0xFD, false, false}, {0xFF, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsCp932LeadByte(c.byte), c.lead) << int(c.byte);
+    EXPECT_EQ(platform::IsCp932CharacterByte(c.byte), c.character) << int(c.byte);
+  }
+}
+
 TEST(Text, CompareNoCaseFoldsAsciiLettersOnly) {
   EXPECT_EQ(platform::CompareNoCase("BGM01.ogg", "bgm01", 5), 0);
   EXPECT_NE(platform::CompareNoCase("ア", "ヂ", 2), 0);  // 83 41 vs 83 61

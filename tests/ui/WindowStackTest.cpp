@@ -139,7 +139,7 @@ TEST_F(WindowStackTest, WindowsAboveDrawNearer) {
 TEST_F(WindowStackTest, TheMainCommandMenuOpensByNameAndItsEntryOpensTheNext) {
   UseLayout(
       "<メインコマンドウインドウ x=\"24\" y=\"24\" 基点=\"左\" 配置=\"自動\" 列=\"1\">"
-      "<項目 文字列=\"セーブ\" 次=\"セーブ\"/><項目 文字列=\"もう一つ\" 次=\"メインコマンドウインドウ\"/>"
+      "<項目 文字列=\"ない\" 次=\"ないウインドウ\"/><項目 文字列=\"もう一つ\" 次=\"メインコマンドウインドウ\"/>"
       "</メインコマンドウインドウ>");
   WindowStack stack;
   stack.Open("ないウインドウ", 0);
@@ -153,7 +153,7 @@ TEST_F(WindowStackTest, TheMainCommandMenuOpensByNameAndItsEntryOpensTheNext) {
   EXPECT_EQ(menu->elements[0]->x, 32) << "the cursor column";
   Press(0, 0, true);
   EXPECT_EQ(stack.Update(), 0);
-  EXPECT_EQ(stack.Size(), 1u) << "セーブ has no class here: nothing opens";
+  EXPECT_EQ(stack.Size(), 1u) << "ないウインドウ has no class: nothing opens";
   Press(0, 1, true);
   stack.Update();
   EXPECT_EQ(stack.Size(), 2u);

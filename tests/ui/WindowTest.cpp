@@ -231,6 +231,13 @@ TEST_F(WindowElementTest, AttributesOfALayoutChild) {
   const WindowElement copy(e);
   EXPECT_NE(copy.ownedText.get(), e.ownedText.get());
   EXPECT_EQ(*copy.ownedText, "セーブ");
+  // What it shows is copied; what names it and what choosing it does is not.
+  EXPECT_EQ(copy.prefix, "p");
+  EXPECT_EQ(copy.suffix, "円");
+  EXPECT_TRUE(copy.name.empty());
+  EXPECT_TRUE(copy.layoutText.empty());
+  EXPECT_TRUE(copy.outputKey.empty());
+  EXPECT_TRUE(copy.next.empty());
 
   UseLayout("<w x=\"12.7\" y=\"0\" 基点=\"左\"/>");
   PanelWindow w;

@@ -1,0 +1,159 @@
+// Message windows in whole runs over the sample data (needs a display: runs under xvfb-run):
+// the save window from the main menu, the stand-in pages and blackout of the town and the
+// fight stand-in's information box and pages. The screenshots stay in the build folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ActionManager.h"
+#include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "battle/FightScene.h"
+#include "data/GameSystem.h"
+#include "media/Graphics.h"
+#include "tests/support/TestSupport.h"
+#include "ui/WindowActions.h"
+#include "ui/WindowStack.h"
+#include "ui/windows/EventMessageWindows.h"
+#include "ui/windows/NoticeWindows.h"
+
+namespace {
+
+void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
+  keys->push_back({frame, key, true});
+  keys->push_back({frame + 1, key, false});
+}
+
+std::string Shown(const MessageWindow& w) {
+  std::string s;
+  for (const auto& e : w.elements)
+    if (e->ownedText) s += *e->ownedText;
+  return s;
+}
+
+ShellOptions InTown(const std::string& saveDir, std::int64_t frames) {
+  ShellOptions o;
+  o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
+  o.saveDir = saveDir;
+  o.fixedStep = true;
+  o.frames = frames;
+  o.seed = 1;
+  Tap(&o.keys, 5, "N");   // a new party in the title
+  Tap(&o.keys, 10, "Z");  // to the town
+  return o;
+}
+
+std::string Shot(const std::string& name) {
+  return std::string(std::getenv("QARN_BINARY_DIR")) + "/tests/play/" + name;
+}
+
+// The save window's question text at the frame, or "" when the top is no save window.
+struct SaveSeen {
+  std::map<std::uint64_t, std::string> texts;
+};
+
+SaveSeen RunSave(const std::string& saveDir, const std::string& prefix) {
+  ShellOptions o = InTown(saveDir, 200);
+  Tap(&o.keys, 20, "M");   // the main menu
+  Tap(&o.keys, 30, "Up");  // wraps to its last entry, "セーブ"
+  Tap(&o.keys, 40, "Z");   // the question
+  Tap(&o.keys, 100, "Z");  // yes
+  o.screenshots = {{80, Shot(prefix + "-question.png")}, {120, Shot(prefix + "-answer.png")}};
+  SaveSeen seen;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    if (frame != 80 && frame != 120 && frame != 190) return;
+    WindowStack* windows = GameSystem::Instance()->windowStack.get();
+    const auto* save = windows ? dynamic_cast<const SaveWindow*>(windows->Top()) : nullptr;
+    seen.texts[frame] = save && save->question ? Shown(*save->question) : "";
+  };
+  EXPECT_EQ(RunShell(o), 0);
+  return seen;
+}
+
+TEST(MessagesPlayTest, TheSaveWindowSavesFromTheMainMenuAndSaysSoOnlyWhenItDid) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  SaveSeen saved = RunSave(save.Path(), "save");
+  EXPECT_EQ(saved.texts[80], SaveWindow::kQuestion);
+  EXPECT_EQ(saved.texts[120], SaveWindow::kSaved);
+  EXPECT_TRUE(std::filesystem::exists(save.Path() + "/Quorvantis/qarn/save/qarn.sav"));
+
+  // A save folder that is a regular file: nothing can be written.
+  save.Write("plain", "not a folder");
+  SaveSeen failed = RunSave(save.Native("plain"), "save-failed");
+  EXPECT_EQ(failed.texts[80], SaveWindow::kQuestion);
+  EXPECT_EQ(failed.texts[120], SaveWindow::kNotSaved);
+  EXPECT_EQ(failed.texts[190], SaveWindow::kNotSaved) << "it waits for a key; the game goes on";
+}
+
+TEST(MessagesPlayTest, TownPagesAndBlackoutAndTheFightsInformationBox) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  ShellOptions o = InTown(save.Path(), 320);
+  Tap(&o.keys, 20, "E");
+  Tap(&o.keys, 60, "Z");   // the second page
+  Tap(&o.keys, 150, "Z");  // the third
+  Tap(&o.keys, 200, "Z");  // closed
+  Tap(&o.keys, 220, "K");  // black at 220 + 90
+  o.screenshots = {{50, Shot("pages-1.png")}, {140, Shot("pages-2.png")}, {310, Shot("blackout.png")}};
+  std::map<std::uint64_t, std::string> pages;
+  bool black = false;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    WindowStack* windows = GameSystem::Instance()->windowStack.get();
+    if (frame == 50 || frame == 140 || frame == 190 || frame == 210) {
+      const auto* w = windows ? dynamic_cast<const EventPagesWindow*>(windows->Top()) : nullptr;
+      pages[frame] = w && w->inner ? Shown(*w->inner) : "";
+    }
+    if (frame == 310) {
+      std::vector<std::uint8_t> rgba;
+      if (!Graphics::Instance()->ReadBackBuffer(&rgba) || rgba.size() != 640u * 480 * 4) return;
+      black = true;
+      for (int at : {0, 320 * 640 + 100, 240 * 640 + 320, 479 * 640 + 639})
+        for (int c = 0; c < 3; ++c) black = black && rgba[static_cast<std::size_t>(at) * 4 + c] < 8;
+    }
+  };
+  ASSERT_EQ(RunShell(o), 0);
+  EXPECT_EQ(pages[50], "ようこそ、旅の方。ここは試しの町です。") << "the directive is cut out";
+  EXPECT_NE(pages[140].find("二枚目"), std::string::npos);
+  EXPECT_EQ(pages[190], "これで終わりです。キーで閉じます。");
+  EXPECT_EQ(pages[210], "");
+  EXPECT_TRUE(black);
+
+  // The fight stand-in: I shows the box and, 100 ms later, the pages; its keys wait.
+  ShellOptions f = InTown(save.Path(), 200);
+  Tap(&f.keys, 15, "Z");  // the dungeon
+  Tap(&f.keys, 20, "Z");  // the fight
+  Tap(&f.keys, 30, "I");
+  Tap(&f.keys, 100, "Z");  // the first page's key: the sound page plays, the third shows
+  f.screenshots = {{40, Shot("fight-info.png")}, {130, Shot("fight-pages.png")}};
+  struct FightSeen {
+    std::string scene, info, page;
+  };
+  std::map<std::uint64_t, FightSeen> fight;
+  f.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    if (frame != 40 && frame != 130) return;
+    FightSeen& s = fight[frame];
+    const auto& stack = SceneManager::Instance()->Stack();
+    if (!stack.empty()) s.scene = stack.front();
+    auto* scene = dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT"));
+    if (!scene || !scene->actions) return;
+    for (Action* a : scene->actions->main) {
+      if (auto* info = dynamic_cast<InfoWindowAction*>(a); info && info->GetWindow())
+        s.info = *info->GetWindow()->elements.at(0)->ownedText;
+      if (auto* run = dynamic_cast<RunWindowAction*>(a))
+        if (auto* w = dynamic_cast<const EventPagesWindow*>(run->GetWindow()); w && w->inner) s.page = w->inner->text;
+    }
+  };
+  ASSERT_EQ(RunShell(f), 0);
+  EXPECT_EQ(fight[40].scene, "FIGHT");
+  EXPECT_EQ(fight[40].info, "先手を取った！");
+  EXPECT_EQ(fight[40].page, "敵は宝箱を落としていった");
+  EXPECT_EQ(fight[130].scene, "FIGHT") << "the decide key went to the pages, not to the stand-in";
+  EXPECT_EQ(fight[130].page, "宝箱を開けますか？\\tキーを押すと続きます。");
+}
+
+}  // namespace
