@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,10 @@ bool ParseNumber(const std::string& text, std::int64_t* out) {
 // The running program: the globals of the shell in one place.
 class Shell {
  public:
-  explicit Shell(const ShellOptions& options) : options_(options) {}
+  explicit Shell(const ShellOptions& options) : options_(options) {
+    std::error_code error;
+    startFolder_ = std::filesystem::current_path(error);
+  }
   int Run();
 
  private:
@@ -46,7 +50,16 @@ class Shell {
   void Destroy();
   void OnCommand(platform::WindowCommand command);
 
+  // Paths on the command line are the user's, relative to where the program was started;
+  // the run moves into the data folder, which would otherwise take the save and the
+  // screenshots.
+  std::string FromStart(const std::string& path) const {
+    if (path.empty() || startFolder_.empty()) return path;
+    return (startFolder_ / path).string();  // an absolute path stays as it is
+  }
+
   const ShellOptions& options_;
+  std::filesystem::path startFolder_;
   platform::Window window_;
   int active_ = 0;
   bool destroyPosted_ = false;
@@ -156,7 +169,7 @@ void Shell::FrameTick() {
     if (at != frame) continue;
     std::vector<std::uint8_t> rgba;
     if (!Graphics::Instance()->ReadBackBuffer(&rgba) ||
-        !platform::WritePng(file, Graphics::kBackWidth, Graphics::kBackHeight, rgba)) {
+        !platform::WritePng(FromStart(file), Graphics::kBackWidth, Graphics::kBackHeight, rgba)) {
       failedScreenshots_.push_back(file);  // the run goes on, so the other screenshots are still taken
     }
   }
@@ -172,7 +185,7 @@ int Shell::Run() {
     platform::DebugPrintf("data folder %s cannot be entered\n", options_.dataDir.c_str());
     return 2;
   }
-  if (!options_.saveDir.empty()) platform::SetAppDataFolder(options_.saveDir);
+  if (!options_.saveDir.empty()) platform::SetAppDataFolder(FromStart(options_.saveDir));
   platform::SetFixedClock(options_.fixedStep, 0);
   // A run that ends by itself must never wait on a message box nobody will close.
   platform::SetMessageBoxesSuppressed(options_.frames >= 0);

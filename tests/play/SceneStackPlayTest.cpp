@@ -158,6 +158,22 @@ TEST_F(ProgramTest, AnUnwritableScreenshotEndsTheRunWithOneAndNamesTheFile) {
   EXPECT_TRUE(std::filesystem::exists(good)) << "the later screenshot is still written";
 }
 
+TEST_F(ProgramTest, RelativeSaveAndScreenshotPathsAreTakenFromWhereTheProgramStarted) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  // N starts a new game and S saves it: the save lands under the relative save folder.
+  dir.Write("run.keys", "2 N down\n3 N up\n6 S down\n7 S up\n");
+  int rc = testsupport::RunCommand("cd " + dir.Path() + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() +
+                                   " --data " + SampleData() +
+                                   " --save-dir saves --fixed-step --frames 10 --keys run.keys --screenshot 9:shot.png"
+                                   " 2>" +
+                                   dir.Native("stderr.txt"));
+  EXPECT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Native("shot.png")));
+  EXPECT_TRUE(std::filesystem::exists(dir.Native("saves/Quorvantis/qarn/save/qarn.sav")));
+  EXPECT_FALSE(std::filesystem::exists(SampleData() + "/shot.png"));
+}
+
 TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
