@@ -115,6 +115,7 @@ int GameSystem::Initialize(platform::Window* window) {
   actionservices::SetAtlases(atlases.get());
   actionservices::SetInputFrame(&input.frame);
   actionservices::SetCharacterPlaceLookup(&CharacterPlaceOf);
+  actionservices::SetRandom(random.get());
   Enemy::SetPictureSizeLookup(&EnemyPictureSize);
   LoadFresh(skills, env.GetString("特技"));
   mmp.reset();
@@ -165,6 +166,7 @@ void GameSystem::Shutdown() {
   gameData.reset();
   random.reset();
   actionservices::SetAtlases(nullptr);
+  actionservices::SetRandom(nullptr);
   atlases.reset();
   skills.reset();
   mmp.reset();

@@ -7,6 +7,7 @@ namespace {
 TextureAtlas* g_atlases = nullptr;
 const InputFrame* g_frame = nullptr;
 CharacterPlaceLookup g_lookup = nullptr;
+RandomGenerator* g_random = nullptr;
 }  // namespace
 
 void SetAtlases(TextureAtlas* atlases) { g_atlases = atlases; }
@@ -25,5 +26,8 @@ CharacterPlace PlaceOf(const void* character) {
   if (!g_lookup || !character) return {};
   return g_lookup(character);
 }
+
+void SetRandom(RandomGenerator* random) { g_random = random; }
+RandomGenerator* Random() { return g_random; }
 
 }  // namespace actionservices

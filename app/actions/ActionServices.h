@@ -4,6 +4,7 @@
 // key is pressed and a character stands at (0, 0).
 #pragma once
 
+class RandomGenerator;
 class TextureAtlas;
 struct InputFrame;
 
@@ -23,5 +24,8 @@ void SetInputFrame(const InputFrame* frame);
 int AnyKeyPressed();
 void SetCharacterPlaceLookup(CharacterPlaceLookup lookup);
 CharacterPlace PlaceOf(const void* character);
+// The game's random generator (the door's cut-ins and shakes); null until the game sets it.
+void SetRandom(RandomGenerator* random);
+RandomGenerator* Random();
 
 }  // namespace actionservices
