@@ -6,7 +6,12 @@
 #include "app/ActionManager.h"
 #include "app/FrameClock.h"
 #include "app/actions/ActionServices.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "media/DrawRecord.h"
+#include "media/Graphics.h"
+#include "media/SoundManager.h"
+#include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
 #include "media/TextureManager.h"
 #include "platform/Clock.h"
@@ -579,3 +584,203 @@ float AuraSpriteAction::Draw(float depth, const float* offset) {
   }
   return drawn;
 }
+
+// ---- aura by the mash counter
+
+const char* AuraAction::PictureOf(int mashCount) {
+  static const char* const kNames[6] = {"青小オーラ.png", "青大オーラ.png", "黄小オーラ.png",
+                                        "黄大オーラ.png", "赤小オーラ.png", "赤大オーラ.png"};
+  const int k = std::clamp((mashCount - 1) / 8, 0, 5);
+  return kNames[k];
+}
+
+int AuraAction::Update() {
+  if (PartyManager* party = GameSystem::Instance()->party) SetName(PictureOf(party->GetCounter("PO")));
+  return 0;
+}
+
+// ---- snapshots
+
+namespace {
+
+bool TextureExists(const std::string& name) { return TextureManager::Instance()->Find(name) != nullptr; }
+
+void SetTween(TweenSet& set, const float (&from)[4], const float (&to)[4]) {
+  std::copy(from, from + 4, set.from);
+  std::copy(to, to + 4, set.to);
+  std::copy(from, from + 4, set.current);
+}
+
+std::uint32_t ArgbOf(const float rgba[4]) {
+  auto channel = [](float v) { return static_cast<std::uint32_t>(Clamp01(v) * 255.0f); };
+  return (channel(rgba[3]) << 24) | (channel(rgba[0]) << 16) | (channel(rgba[1]) << 8) | channel(rgba[2]);
+}
+
+void SetCorner(DrawVertex& v, float x, float y, float z, std::uint32_t colour, float u, float tv) {
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  v.colour = colour;
+  v.u = u;
+  v.v = tv;
+}
+
+}  // namespace
+
+void TextureTransitionAction::Capture(const float* at) {
+  if (at) point[0] = at[0], point[1] = at[1];
+  if (capture) Graphics::Instance()->CaptureFrameToTexture(name);
+}
+
+TextureTransitionAction* TextureTransitionAction::SetupFadeIn(const float* at) {
+  if (name.empty()) SetName(kIn);
+  SetTween(colourSet, {0, 0, 0, 0}, {1, 1, 1, 1});
+  SetTween(waveSet, {10, 10, 10, 0}, {1, 10, 0, 0});
+  Capture(at);
+  return this;
+}
+
+TextureTransitionAction* TextureTransitionAction::SetupFadeOut(const float* at) {
+  if (name.empty()) SetName(kOut);
+  SetTween(colourSet, {1, 1, 1, 1}, {0, 0, 0, 0});
+  SetTween(waveSet, {1, 10, 0, 0}, {10, 10, 10, 10});
+  Capture(at);
+  return this;
+}
+
+int TextureTransitionAction::Update() {
+  progress += StepSeconds() * 0.5f;
+  colourSet.Step(progress);
+  waveSet.Step(progress);
+  return progress > 1 ? 1 : 0;
+}
+
+float TextureTransitionAction::Draw(float depth, const float* offset) {
+  (void)offset;
+  if (!visible || name.empty() || !TextureExists(name)) return depth;
+  Graphics* graphics = Graphics::Instance();
+  // The snapshot replaces whatever was queued before it in this frame.
+  graphics->ClearDrawQueue();
+  const std::uint32_t argb = ArgbOf(colourSet.current);
+  float phase = progress * 100.0f;
+  for (int y = 0; y < 480; y += 4) {
+    const float m = SinDegrees(phase) * waveSet.current[2] * 10.0f;
+    const float top = static_cast<float>(y), bottom = top + 4;
+    DrawRecord r;
+    r.texture = name;
+    SetCorner(r.vertices[0], -m, top, depth, argb, 0, top / 1024.0f);
+    SetCorner(r.vertices[1], 640 - m, top, depth, argb, 0.625f, top / 1024.0f);
+    SetCorner(r.vertices[2], -m, bottom, depth, argb, 0, bottom / 1024.0f);
+    SetCorner(r.vertices[3], 640 - m, bottom, depth, argb, 0.625f, bottom / 1024.0f);
+    graphics->QueueSprite(r);
+    phase += waveSet.current[1];
+  }
+  return depth;
+}
+
+CaptureZoomSpriteAction* CaptureZoomSpriteAction::CaptureScreen() {
+  from[0] = from[1] = 0;
+  to[0] = 400, to[1] = 300;
+  size[0] = size[1] = 0;
+  if (capture) Graphics::Instance()->CaptureFrameToTexture(name);
+  return this;
+}
+
+int CaptureZoomSpriteAction::Update() {
+  progress += StepSeconds();
+  const float d = Clamp01((progress - 0.5f) * 2.0f);
+  for (int i = 0; i < 2; ++i) size[i] = from[i] + d * (to[i] - from[i]);
+  return progress > 1 ? 1 : 0;
+}
+
+float CaptureZoomSpriteAction::Draw(float depth, const float* offset) {
+  (void)offset;
+  if (!visible || name.empty() || !TextureExists(name)) return depth;
+  Graphics* graphics = Graphics::Instance();
+  graphics->ClearDrawQueue();
+  const float w = size[0], h = size[1], umax = 0.625f, vmax = 0.46875f;
+  // Lower-right half: (640, 0), (640, 480), (0, 480) moved by (w, h); the fourth corner repeats
+  // the third.
+  DrawRecord lower;
+  lower.texture = name;
+  SetCorner(lower.vertices[0], 640 + w, h, 0.55f, 0xFFFFFFFF, umax, 0);
+  SetCorner(lower.vertices[1], 640 + w, 480 + h, 0.55f, 0xFFFFFFFF, umax, vmax);
+  SetCorner(lower.vertices[2], w, 480 + h, 0.55f, 0xFFFFFFFF, 0, vmax);
+  lower.vertices[3] = lower.vertices[2];
+  graphics->QueueSprite(lower);
+  DrawRecord upper;
+  upper.texture = name;
+  SetCorner(upper.vertices[0], -w, -h, 0.55f, 0xFFFFFFFF, 0, 0);
+  SetCorner(upper.vertices[1], 640 - w, -h, 0.55f, 0xFFFFFFFF, umax, 0);
+  SetCorner(upper.vertices[2], -w, 480 - h, 0.55f, 0xFFFFFFFF, 0, vmax);
+  upper.vertices[3] = upper.vertices[2];
+  graphics->QueueSprite(upper);
+  return 0.55f;
+}
+
+// ---- revealed in steps
+
+TimedSpriteSequenceAction* TimedSpriteSequenceAction::Setup(const char* group, const char* picture, float x, float y,
+                                                            int value, const char* soundName,
+                                                            const std::vector<Entry>& list) {
+  SpriteAction::Setup(group, picture, x, y, value, 0xFFFFFFFF);
+  secondName = soundName ? soundName : "";
+  entries.assign(list.begin(), list.end());
+  std::fill(subRect, subRect + 4, 0.0f);
+  return this;
+}
+
+int TimedSpriteSequenceAction::Update() {
+  progress += StepSeconds();
+  if (!entries.empty() && progress > entries.front().seconds) {
+    subRect[2] = entries.front().u;
+    subRect[3] = entries.front().v;
+    if (!secondName.empty()) PlaySoundEffect(secondName);
+    entries.pop_front();
+  }
+  return 0;
+}
+
+float TimedSpriteSequenceAction::Draw(float depth, const float* offset) {
+  (void)offset;
+  if (!visible || name.empty()) return depth;
+  TextureAtlas* atlases = actionservices::Atlases();
+  if (!atlases) return depth;
+  const float scale[2] = {1, 1};
+  return atlases->DrawSprite(kAtlas, name, 0, 1, 1, position, subRect, scale, 0, 1, 0xFFFFFFFF, 0, true);
+}
+
+// ---- captions
+
+float CaptionSpriteAction::Draw(float depth, const float* offset) {
+  const float drawn = SpriteAction::Draw(depth, offset);
+  if (!visible || caption.empty()) return drawn;
+  if (TextRenderer* text = ActionManager::SharedTextRenderer()) {
+    const float at[2] = {position[0], position[1] - 16};
+    text->DrawText(caption, drawn * 0.99f, 4, at, 1.0f, captionColour, 0, nullptr);
+  }
+  return drawn;
+}
+
+TimedCaptionSpriteAction* TimedCaptionSpriteAction::Setup(const char* group, const char* picture, const char* text,
+                                                          float x, float y, int value, int durationMs, int reserved,
+                                                          std::uint32_t colourOfCaption) {
+  (void)reserved;
+  SpriteAction::Setup(group, picture, x, y, value, 0xFFFFFFFF);
+  caption = text ? text : "";
+  params[0] = durationMs;
+  captionColour = colourOfCaption;
+  return this;
+}
+
+int TimedCaptionSpriteAction::Step() { return ElapsedMs() > Duration() ? 1 : 0; }
+
+FieldCaptionSpriteAction* FieldCaptionSpriteAction::Setup(const char* group, const char* picture, const char* text,
+                                                          float x, float y, int value, int reserved) {
+  (void)reserved;
+  SpriteAction::Setup(group, picture, x, y, value, 0xFFFFFFFF);
+  caption = text ? text : "";
+  return this;
+}
+
+int FieldCaptionSpriteAction::Step() { return actionservices::AnyKeyPressed(); }

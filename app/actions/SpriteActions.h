@@ -248,3 +248,79 @@ class AuraSpriteAction : public SpriteAction {
   float Draw(float depth, const float* offset) override;
   int colourBase = 0;
 };
+
+// Chooses its aura picture from the mash counter "PO": two sizes of blue, yellow and red,
+// eight presses apart.
+class AuraAction : public SpriteAction {
+ public:
+  static const char* PictureOf(int mashCount);
+  int Update() override;
+};
+
+// A screen-transition snapshot: the frame captured into a render texture, drawn in 4 px strips
+// that wave and change colour over two seconds.
+class TextureTransitionAction : public SpriteAction {
+ public:
+  static constexpr const char* kOut = "EFFECTTEXTUREOUT";
+  static constexpr const char* kIn = "EFFECTTEXTUREIN";
+  TextureTransitionAction* SetupFadeIn(const float* point);
+  TextureTransitionAction* SetupFadeOut(const float* point);
+  int Update() override;
+  float Draw(float depth, const float* offset) override;
+  int capture = 1;  // set-up captures the frame queued so far
+  float point[2] = {};
+  TweenSet colourSet, waveSet;
+
+ private:
+  void Capture(const float* at);
+};
+
+// The captured frame split along its diagonal, the halves drawn apart.
+class CaptureZoomSpriteAction : public SpriteAction {
+ public:
+  CaptureZoomSpriteAction* CaptureScreen();
+  int Update() override;
+  float Draw(float depth, const float* offset) override;
+  int capture = 1;
+  float from[2] = {}, to[2] = {400, 300}, size[2] = {};
+};
+
+// A picture revealed in steps: the right and bottom edges of its sub-rectangle move to each
+// entry's (u, v) when its time comes, with a sound.
+class TimedSpriteSequenceAction : public SpriteAction {
+ public:
+  struct Entry {
+    float u = 0, v = 0, seconds = 0;
+  };
+  TimedSpriteSequenceAction() { blocking = 0; }
+  TimedSpriteSequenceAction* Setup(const char* group, const char* picture, float x, float y, int value,
+                                   const char* soundName, const std::vector<Entry>& entries);
+  int Update() override;
+  float Draw(float depth, const float* offset) override;
+  std::deque<Entry> entries;
+  float subRect[4] = {};
+};
+
+// A picture with a caption 16 px above its point, through the shared text renderer.
+class CaptionSpriteAction : public SpriteAction {
+ public:
+  int Update() override { return Step(); }
+  virtual int Step() = 0;
+  float Draw(float depth, const float* offset) override;
+  std::uint32_t captionColour = 0xFFFFFF;
+  std::string caption;
+};
+
+class TimedCaptionSpriteAction : public CaptionSpriteAction {
+ public:
+  TimedCaptionSpriteAction* Setup(const char* group, const char* picture, const char* caption, float x, float y,
+                                  int value, int durationMs, int reserved, std::uint32_t colourOfCaption);
+  int Step() override;
+};
+
+class FieldCaptionSpriteAction : public CaptionSpriteAction {
+ public:
+  FieldCaptionSpriteAction* Setup(const char* group, const char* picture, const char* caption, float x, float y,
+                                  int value, int reserved);
+  int Step() override;
+};
