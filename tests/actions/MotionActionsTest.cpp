@@ -267,3 +267,71 @@ TEST_F(MotionActionsTest, AfterimageOwnsItsObjectAndDrawsOldestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MotionActionsTest, ClearedWalkFlagSlidesAndPathEndsSetHpOrHome) {
+  Character figure;
+  WaypointPath path{{10, 0, 4}};
+  CharacterMove2Action slide;
+  slide.Setup(&figure, &path, 1.0f);
+  slide.walking = 0;
+  Start(slide);
+  EXPECT_EQ(StepBy(slide, 250), 1);
+  EXPECT_EQ(figure.position.x, 10);
+  EXPECT_EQ(figure.position.time, 0) << "slid: no walking frames";
+
+  figure.SetInt("HP", 30);
+  const Waypoint start{0, 0, 1}, end{50, 60, 4};
+  MoveAndSetHpAction fall;
+  fall.SetupFrom(&figure, nullptr, &start, &end);
+  Start(fall);
+  EXPECT_EQ(StepBy(fall, 125), 0);
+  EXPECT_EQ(figure.PeekInt("HP"), 30);
+  EXPECT_EQ(StepBy(fall, 125), 1);
+  EXPECT_EQ(figure.PeekInt("HP"), -1);
+
+  CharacterPath2Action home;
+  home.SetupFrom(&figure, nullptr, &start, &end);
+  Start(home);
+  StepBy(home, 125);
+  EXPECT_EQ(figure.home.x, 25);
+  EXPECT_EQ(figure.home.y, 30);
+
+  RotateCharacterAction turn;
+  turn.target = &figure;
+  turn.params[1] = 0;
+  turn.params[2] = -90;
+  turn.rate = 2;
+  Start(turn);
+  StepBy(turn, 250);
+  EXPECT_FLOAT_EQ(figure.rotation, -45);
+  turn.params[0] = 1;  // held
+  StepBy(turn, 100);
+  EXPECT_FLOAT_EQ(figure.rotation, -45);
+  EXPECT_EQ(StepBy(turn, 200), 1);
+}
+
+TEST_F(MotionActionsTest, AuraPictureFollowsTheMashCountAndSequencesRevealInSteps) {
+  const struct {
+    int count;
+    const char* picture;
+  } cases[] = {{0, "青小オーラ.png"},  {1, "青小オーラ.png"},  {9, "青大オーラ.png"},
+               {17, "黄小オーラ.png"}, {41, "赤大オーラ.png"}, {500, "赤大オーラ.png"}};
+  for (const auto& c : cases) EXPECT_STREQ(AuraAction::PictureOf(c.count), c.picture) << c.count;
+
+  TimedSpriteSequenceAction reveal;
+  reveal.Setup("g", "p.png", 100, 100, 0, nullptr, {{0.5f, 1, 0.1f}, {1, 1, 0.3f}});
+  EXPECT_EQ(reveal.blocking, 0);
+  Start(reveal);
+  StepBy(reveal, 100);
+  EXPECT_EQ(reveal.subRect[2], 0) << "nothing shows before the first entry's time";
+  StepBy(reveal, 1);
+  EXPECT_EQ(reveal.subRect[2], 0.5f);
+  StepBy(reveal, 250);
+  EXPECT_EQ(reveal.subRect[2], 1);
+  EXPECT_TRUE(reveal.entries.empty());
+  EXPECT_EQ(StepBy(reveal, 1000), 0);
+}
+
+}  // namespace
