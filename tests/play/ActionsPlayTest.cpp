@@ -218,4 +218,26 @@ TEST_F(ActionsPlayTest, SnapshotWavesTheCapturedFrame) {
   EXPECT_GT(shifted, 10) << "strips shifted sideways leave an edge uncovered";
 }
 
+TEST_F(ActionsPlayTest, SplitSnapshotDrawsItsHalvesApart) {
+  if (IsSkipped()) return;
+  TextureManager::Instance()->CreateTexture(TextureTransitionAction::kIn, 1024, 1024, 0);
+  auto* bg = new SpriteAction;
+  bg->Setup("", "alpha.png", 320, 240, 0, 0xFF40A040);
+  manager_->parallel.push_back(bg);
+  Frame();
+  Graphics::Instance()->ClearDrawQueue();
+  manager_->Draw(0.5f, nullptr);
+  auto* split = new CaptureZoomSpriteAction;
+  split->SetName(TextureTransitionAction::kIn);
+  split->CaptureScreen();
+  split->startTime = FrameClock::Instance()->gameTime;
+  manager_->RemoveParallel(bg);
+  manager_->parallel.push_back(split);
+  Frames(30);  // 0.75 s: the halves 200 x 150 px apart along the diagonal
+  Keep("snapshot-split");
+  EXPECT_TRUE(Near(Pixel(320, 240), kBlack)) << "the gap along the diagonal: " << Describe(320, 240);
+  EXPECT_TRUE(Near(Pixel(40, 30), {64, 160, 64}, 24)) << "the upper-left half: " << Describe(40, 30);
+  EXPECT_TRUE(Near(Pixel(600, 450), {64, 160, 64}, 24)) << "the lower-right half: " << Describe(600, 450);
+}
+
 }  // namespace
