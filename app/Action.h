@@ -20,6 +20,16 @@ class Action {
   }
   virtual void SetRotation(float radians) { (void)radians; }
 
+  // Stores the target and the owner, then prepares the action.
+  Action* Attach(void* newTarget, void* newOwner) {
+    target = newTarget;
+    owner = newOwner;
+    Prepare();
+    return this;
+  }
+  // The picture, sound, music or text name; null empties it.
+  void SetName(const char* text) { name = text ? text : ""; }
+
   void* target = nullptr;
   void* owner = nullptr;
   float rate = 1.0f;

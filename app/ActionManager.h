@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 class Action;
 class TextRenderer;
@@ -56,3 +57,25 @@ class ActionManager {
 
 // Schedules an action at game time + step in the manager's ordered queue.
 void PushOrdered(ActionManager* manager, int step, Action* action);
+
+// ---- scheduling operations (app/actions/Schedulers.cpp) ----
+// Each makes its action, keys it at game time + step in the ordered queue and returns the
+// next free step (or nothing).
+class Character;
+int CreateDoorAction(ActionManager* manager, int step, int open);  // keyed one step later
+int CreateWaitAction(ActionManager* manager, int step, int ms);
+int CreateWaitInputAction(ActionManager* manager, int step, int ms);  // -1: input only
+void CreatePlayMusicAction(ActionManager* manager, int step, std::string name);
+void CreateStopMusicAction(ActionManager* manager, int step);
+int CreatePlaySoundAction(ActionManager* manager, int step, const char* sound);
+int CreateDelayedPlaySoundAction(ActionManager* manager, int delayMs, const char* sound);  // timed queue
+int CreateSpriteMoveAction(ActionManager* manager, int step, float x0, float y0, float x1, float y1, int ignored,
+                           const char* picture, const char* sound);
+void CreateRemoveActionAction(ActionManager* manager, int step, Action* action);
+int CreateCharacterPathAction(ActionManager* manager, int step, Character* character, const float* from,
+                              const float* to);
+int CreateCharacterMoveAction(ActionManager* manager, int step, Character* character, const float* to);
+int CreateSetFallenFlagAction(ActionManager* manager, int step, Character* unit, int value);
+void CreateSetMirrorFlagAction(ActionManager* manager, int step, Character* unit, int value);
+int CreateSetMarkBitsAction(ActionManager* manager, int step, Character* character, int value);
+void CreateEnemyFleeActions(ActionManager* manager, int step, Character* unit, const float* from, int ignored);

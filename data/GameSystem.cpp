@@ -4,6 +4,8 @@
 
 #include "app/Archive.h"
 #include "app/RandomGenerator.h"
+#include "app/actions/ActionServices.h"
+#include "data/Character.h"
 #include "data/DropTable.h"
 #include "data/DungeonTable.h"
 #include "data/Enemy.h"
@@ -50,6 +52,16 @@ bool EnemyPictureSize(const std::string& atlas, const std::string& picture, floa
   if (!atlases) return false;
   atlases->GetSpriteSize(atlas, picture, width, height);
   return true;
+}
+
+// Where a character stands for the actions drawn at it: its battle position and figure height.
+actionservices::CharacterPlace CharacterPlaceOf(const void* character) {
+  const auto* c = static_cast<const Character*>(character);
+  actionservices::CharacterPlace place;
+  place.x = c->position.x;
+  place.y = c->position.y;
+  place.height = c->chipHeight;
+  return place;
 }
 
 }  // namespace
@@ -99,6 +111,11 @@ int GameSystem::Initialize(platform::Window* window) {
   gameData = std::make_unique<GameData>();
   atlases.reset();
   atlases = std::make_unique<TextureAtlas>(DefaultSpriteTextureService());
+  // The timed actions draw from this atlas set, read this input frame and find characters here.
+  actionservices::SetAtlases(atlases.get());
+  actionservices::SetInputFrame(&input.frame);
+  actionservices::SetCharacterPlaceLookup(&CharacterPlaceOf);
+  actionservices::SetRandom(random.get());
   Enemy::SetPictureSizeLookup(&EnemyPictureSize);
   LoadFresh(skills, env.GetString("特技"));
   mmp.reset();
@@ -148,6 +165,8 @@ int GameSystem::Initialize(platform::Window* window) {
 void GameSystem::Shutdown() {
   gameData.reset();
   random.reset();
+  actionservices::SetAtlases(nullptr);
+  actionservices::SetRandom(nullptr);
   atlases.reset();
   skills.reset();
   mmp.reset();

@@ -1,6 +1,10 @@
 #include "media/ScreenEffects.h"
 
+#include "app/RandomGenerator.h"
+#include "app/actions/ActionServices.h"
 #include "media/Graphics.h"
+#include "media/SoundManager.h"
+#include "media/TextureAtlas.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -116,7 +120,111 @@ int ScreenDoor::Update() {
   return 0;
 }
 
-void ScreenDoor::Draw() {}
+void ScreenDoor::OpenImmediately() {
+  closure = 0;
+  state = 0;
+  for (int i = 0; i < 4; ++i) {
+    panelLevel[i] = 0;
+    panelState[i] = 0;
+    panelOffset[i][0] = panelOffset[i][1] = 0;
+  }
+}
+
+void ScreenDoor::Close() {
+  if (closure < 1) PlaySoundEffect("扉閉まる");
+  state = 1;
+}
+
+void ScreenDoor::Open() {
+  if (closure > 0) PlaySoundEffect("扉開く");
+  state = 2;
+}
+
+void ScreenDoor::OpenAndClearCaption() {
+  Open();
+  state = 12;
+}
+
+void ScreenDoor::ClosePanel(int index) {
+  for (int i = 0; i < 4; ++i) {
+    if ((index < 0 || index == i) && panelLevel[i] < 1) panelState[i] = 1;
+  }
+}
+
+void ScreenDoor::OpenPanel(int index) {
+  for (int i = 0; i < 4; ++i) {
+    if ((index < 0 || index == i) && panelLevel[i] > 0) panelState[i] = 2;
+  }
+}
+
+void ScreenDoor::SetPanelOffset(int panel, const float offset[2]) {
+  for (int i = 0; i < 4; ++i) {
+    if (panel < 0 || panel == i) panelOffset[i][0] = offset[0], panelOffset[i][1] = offset[1];
+  }
+}
+
+void ScreenDoor::SetCutInPattern(bool none) {
+  cutInPattern = 0;
+  if (none) return;
+  RandomGenerator* random = actionservices::Random();
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const std::uint32_t raw = random ? static_cast<std::uint32_t>(random->NextRaw()) : 6u;
+    cutInPattern |= (raw % 7 + 1) << shift;
+  }
+}
+
+const char* ScreenDoor::CutInPicture(std::uint32_t field) {
+  static const char* const kNames[7] = {"カットイン１.png", "カットイン２.png", "カットイン３.png", "カットイン４.png",
+                                        "カットイン５.png", "カットイン６.png", "カットイン７.png"};
+  field &= 0xF;
+  return field >= 1 && field <= 6 ? kNames[field - 1] : kNames[6];
+}
+
+void ScreenDoor::Draw() {
+  if (blinkCountdown >= 1 && blinkCountdown % 3 != 0) return;
+  TextureAtlas* atlases = actionservices::Atlases();
+  if (!atlases) return;
+  const char* atlas = "qarn.utx";
+  const float c = closure;
+  if (!g_caption.empty()) {
+    const float s = (0.25f + 0.75f * c) * 2.0f;
+    const float scale[2] = {s, s};
+    const struct {
+      float rect[4];
+      std::uint32_t flags;
+      float point[2];
+    } quarters[4] = {{{0, 0, 0.5f, 0.5f}, 5, {0, 0}},
+                     {{0, 0.5f, 0.5f, 1}, 9, {0, 480}},
+                     {{0.5f, 0, 1, 0.5f}, 6, {640, 0}},
+                     {{0.5f, 0.5f, 1, 1}, 10, {640, 480}}};
+    for (const auto& q : quarters) {
+      atlases->DrawSprite(atlas, "背景５.png", q.flags, 0, 0, q.point, q.rect, scale, 0, 1, 0xFFFFFF, 0, false);
+    }
+    return;
+  }
+  const struct {
+    const char* picture;
+    int panel;
+    float x0, xc, xl;  // x = x0 + xc c + xl L
+    float y0, yc, yl;
+  } panels[4] = {{"左上.png", 0, -240, 240, -80, -190, 190, -50},
+                 {"右上.png", 2, 560, -240, 80, -190, 190, -50},
+                 {"左下.png", 1, -240, 240, -80, 430, -190, 50},
+                 {"右下.png", 3, 560, -240, 80, 430, -190, 50}};
+  for (const auto& p : panels) {
+    const float level = panelLevel[p.panel];
+    const float point[2] = {p.x0 + p.xc * c + p.xl * level + panelOffset[p.panel][0],
+                            p.y0 + p.yc * c + p.yl * level + panelOffset[p.panel][1]};
+    atlases->DrawWholeSpriteAtDepth(atlas, p.picture, 5, 0.1f, point, nullptr, 0, 1, 0xFFFFFFFF, 0);
+  }
+  if (cutInPattern == 0) return;
+  const float route[4][4] = {{720, -60, 480, 120}, {-80, -60, 160, 120}, {-80, 540, 160, 360}, {720, 540, 480, 360}};
+  for (int i = 0; i < 4; ++i) {
+    const float point[2] = {route[i][0] + (route[i][2] - route[i][0]) * c,
+                            route[i][1] + (route[i][3] - route[i][1]) * c};
+    atlases->DrawWholeSprite(atlas, CutInPicture(cutInPattern >> (4 * i)), 0, 0, 0, point, nullptr, 0, 1, 0xFFFFFF, 0);
+  }
+}
 
 int ScreenFlash::state = 0;
 float ScreenFlash::level = 0;

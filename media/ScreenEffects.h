@@ -15,8 +15,21 @@ class ScreenDoor {
   static int Update();
   static int IsIdle();
   static int IsOpen();
-  // Queues the door's panels. Until the door's opening and closing moves exist, the door
-  // never leaves its idle state and nothing is queued.
+  static void OpenImmediately();
+  // Close plays "扉閉まる" unless the door is already closed; Open plays "扉開く" unless it is
+  // already open. Both only set the state.
+  static void Close();
+  static void Open();
+  static void OpenAndClearCaption();
+  // Panel 0..3, or every panel for a negative index.
+  static void ClosePanel(int index);
+  static void OpenPanel(int index);
+  static void SetPanelOffset(int panel, const float offset[2]);
+  // none: no cut-ins; otherwise four draws 1..7, the first in bits 12-15.
+  static void SetCutInPattern(bool none);
+  // The cut-in picture of a pattern field: 1..6 name their own, 7 and 0 picture 7.
+  static const char* CutInPicture(std::uint32_t field);
+  // Queues the door: its four panels with the cut-ins, or the caption style.
   static void Draw();
 
   // State (public for the door actions).

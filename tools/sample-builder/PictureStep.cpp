@@ -91,6 +91,18 @@ bool Draw(const Entry& e, platform::RgbaImage* out, std::string* error) {
   } else if (e.kind == "panel") {
     picturemaker::FillRect(img, 0, 0, w, h, c);
     picturemaker::FrameRect(img, 0, 0, w, h, inset, picturemaker::Darker(c, 45));
+  } else if (e.kind.rfind("door-", 0) == 0 && e.kind.size() == 7) {
+    // A door panel: its inner 80 x 50 corner stays on screen while the door is open, so it is
+    // see-through but for a bracket along the screen's corner edges.
+    picturemaker::FillRect(img, 0, 0, w, h, c);
+    picturemaker::FrameRect(img, 0, 0, w, h, inset, picturemaker::Darker(c, 45));
+    const bool top = e.kind[5] == 't', left = e.kind[6] == 'l';
+    const int cx = left ? w - 80 : 0, cy = top ? h - 50 : 0;
+    picturemaker::FillRect(img, cx, cy, cx + 80, cy + 50, Colour{0, 0, 0, 0});
+    const Colour bracket{230, 200, 120, 255};
+    const int bx = left ? cx : cx + 80 - 3, by = top ? cy : cy + 50 - 3;
+    picturemaker::FillRect(img, bx, cy, bx + 3, cy + 50, bracket);
+    picturemaker::FillRect(img, cx, by, cx + 80, by + 3, bracket);
   } else if (e.kind == "frame") {
     picturemaker::FrameRect(img, 0, 0, w, h, inset, c);
   } else if (e.kind == "text") {
