@@ -112,7 +112,8 @@ TEST(MessagesPlayTest, TownPagesAndBlackoutAndTheFightsInformationBox) {
       std::vector<std::uint8_t> rgba;
       if (!Graphics::Instance()->ReadBackBuffer(&rgba) || rgba.size() != 640u * 480 * 4) return;
       black = true;
-      for (int at : {0, 320 * 640 + 100, 240 * 640 + 320, 479 * 640 + 639})
+      // Away from the screen door's corners, which stay on screen over every window.
+      for (int at : {100 * 640 + 200, 320 * 640 + 100, 240 * 640 + 320, 400 * 640 + 600})
         for (int c = 0; c < 3; ++c) black = black && rgba[static_cast<std::size_t>(at) * 4 + c] < 8;
     }
   };
