@@ -281,16 +281,19 @@ float WobbleSpriteAction::Draw(float depth, const float*) {
   return DrawCentred(name, point, 0, 1, 0xFFFFFF);
 }
 
+void WaypointWalk::StartAtFirst(const WaypointPath& path, float point[2]) {
+  list = path;
+  if (list.empty()) return;
+  point[0] = from[0] = list.front().x;
+  point[1] = from[1] = list.front().y;
+  list.pop_front();
+}
+
 WaypointImageAction* WaypointImageAction::Setup(const char* ignored, const char* picture, const WaypointPath& path,
                                                 float drawScale, int onLayer, int flags) {
   (void)ignored;
   SetName(picture);
-  walk.list = path;
-  if (!walk.list.empty()) {
-    point[0] = walk.from[0] = walk.list.front().x;
-    point[1] = walk.from[1] = walk.list.front().y;
-    walk.list.pop_front();
-  }
+  walk.StartAtFirst(path, point);
   scale = drawScale;
   layer = onLayer;
   drawFlags = flags;
@@ -312,12 +315,7 @@ float WaypointImageAction::Draw(float depth, const float*) {
 DamageNumberAction* DamageNumberAction::Setup(const char* ignored, const char* picture, const WaypointPath& path) {
   (void)ignored;
   SetName(picture);
-  walk.list = path;
-  if (!walk.list.empty()) {
-    point[0] = walk.from[0] = walk.list.front().x;
-    point[1] = walk.from[1] = walk.list.front().y;
-    walk.list.pop_front();
-  }
+  walk.StartAtFirst(path, point);
   return this;
 }
 

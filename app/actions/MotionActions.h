@@ -55,6 +55,9 @@ struct WaypointWalk {
   }
   // Starts the walk at (x, y) with the waypoints as offsets from it.
   void MakeRelative(float x, float y);
+  // Takes the path and starts at its first point, which it leaves (the flying pictures start
+  // on their first waypoint); point gets that place. An empty path leaves both as they are.
+  void StartAtFirst(const WaypointPath& path, float point[2]);
 };
 
 // ---- sprite movers

@@ -16,6 +16,7 @@
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/WindowTestSupport.h"
 #include "ui/WindowActions.h"
 #include "ui/WindowStack.h"
 #include "ui/windows/EventMessageWindows.h"
@@ -28,12 +29,7 @@ void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& ke
   keys->push_back({frame + 1, key, false});
 }
 
-std::string Shown(const MessageWindow& w) {
-  std::string s;
-  for (const auto& e : w.elements)
-    if (e->ownedText) s += *e->ownedText;
-  return s;
-}
+using windowtest::Shown;
 
 ShellOptions InTown(const std::string& saveDir, std::int64_t frames) {
   ShellOptions o;

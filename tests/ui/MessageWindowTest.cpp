@@ -45,29 +45,19 @@ TEST(SplitMessagePieces, CutsCharactersMarksAndSkipsWhatIsNoCharacter) {
   for (const Case& c : cases) EXPECT_EQ(Pieces(c.text), c.pieces) << c.text;
 }
 
-class MessageWindowTest : public windowtest::WindowFixture {
+class MessageWindowTest : public windowtest::SoundRecordingFixture {
  protected:
-  std::vector<std::string> sounds_;
   void SetUp() override {
-    WindowFixture::SetUp();
+    SoundRecordingFixture::SetUp();
     UseLayout(
         "<メッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
         "<イベントメッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>");
-    SetSoundEffectObserver([this](const std::string& name) { sounds_.push_back(name); });
-  }
-  void TearDown() override {
-    SetSoundEffectObserver(nullptr);
-    WindowFixture::TearDown();
   }
   template <class W>
   static void OpenWith(W& w, const std::string& text) {
     w.Open(kMessageWindowLayout, reinterpret_cast<std::intptr_t>(&text));
   }
-  static std::string Shown(const MessageWindow& w) {
-    std::string s;
-    for (const auto& e : w.elements) s += *e->ownedText;
-    return s;
-  }
+  static std::string Shown(const MessageWindow& w) { return windowtest::Shown(w); }
 };
 
 TEST_F(MessageWindowTest, NoticeIgnoresKeysUntilEveryPieceIsShown) {

@@ -27,27 +27,17 @@ class CountingWindow : public windowtest::PanelWindow {
   int refreshes = 0;
 };
 
-class NoticeWindowsTest : public windowtest::WindowFixture {
+class NoticeWindowsTest : public windowtest::SoundRecordingFixture {
  protected:
-  std::vector<std::string> sounds_;
   void SetUp() override {
-    WindowFixture::SetUp();
+    SoundRecordingFixture::SetUp();
     UseLayout(
         "<メッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
         "<確認ウインドウ x=\"256\" y=\"240\" 基点=\"左\" 配置=\"自動\" 列=\"2\"><はい 文字列=\"はい\"/>"
         "<いいえ 文字列=\"いいえ\"/></確認ウインドウ>"
         "<ブラックアウトウインドウ x=\"0\" y=\"0\" 基点=\"左上\"/>");
-    SetSoundEffectObserver([this](const std::string& name) { sounds_.push_back(name); });
   }
-  void TearDown() override {
-    SetSoundEffectObserver(nullptr);
-    WindowFixture::TearDown();
-  }
-  static std::string Shown(const MessageWindow& w) {
-    std::string s;
-    for (const auto& e : w.elements) s += *e->ownedText;
-    return s;
-  }
+  static std::string Shown(const MessageWindow& w) { return windowtest::Shown(w); }
 };
 
 TEST_F(NoticeWindowsTest, ANoticeClosesEveryWindowOnAKeyOnceShown) {

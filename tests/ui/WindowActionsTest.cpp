@@ -15,20 +15,14 @@
 
 namespace {
 
-class WindowActionsTest : public windowtest::WindowFixture {
+class WindowActionsTest : public windowtest::SoundRecordingFixture {
  protected:
-  std::vector<std::string> sounds_;
   void SetUp() override {
-    WindowFixture::SetUp();
+    SoundRecordingFixture::SetUp();
     UseLayout(
         "<メッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
         "<イベントメッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
         "<インフォメーションウインドウ小 x=\"200\" y=\"200\" 基点=\"左\" 列=\"1\"/>");
-    SetSoundEffectObserver([this](const std::string& name) { sounds_.push_back(name); });
-  }
-  void TearDown() override {
-    SetSoundEffectObserver(nullptr);
-    WindowFixture::TearDown();
   }
 };
 

@@ -10,9 +10,11 @@
 
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
+#include "media/SoundManager.h"
 #include "media/TextRenderer.h"
 #include "tests/support/RecordingTextPages.h"
 #include "tests/support/TestSupport.h"
+#include "ui/MessageWindow.h"
 #include "ui/Window.h"
 
 namespace windowtest {
@@ -63,6 +65,28 @@ class WindowFixture : public ::testing::Test {
     for (const DrawRecord& r : Graphics::Instance()->QueuedRecords())
       if (r.texture.empty()) out.push_back(r);
     return out;
+  }
+};
+
+// The texts a message window shows so far.
+inline std::string Shown(const MessageWindow& w) {
+  std::string s;
+  for (const auto& e : w.elements)
+    if (e->ownedText) s += *e->ownedText;
+  return s;
+}
+
+// A window fixture that records the sound effects played, by name.
+class SoundRecordingFixture : public WindowFixture {
+ protected:
+  std::vector<std::string> sounds_;
+  void SetUp() override {
+    WindowFixture::SetUp();
+    SetSoundEffectObserver([this](const std::string& name) { sounds_.push_back(name); });
+  }
+  void TearDown() override {
+    SetSoundEffectObserver(nullptr);
+    WindowFixture::TearDown();
   }
 };
 
