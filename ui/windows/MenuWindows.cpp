@@ -2,6 +2,7 @@
 
 #include "media/TextRenderer.h"
 #include "ui/WindowStack.h"
+#include "ui/windows/PartyStatusWindows.h"
 
 SmallInfoWindow::SmallInfoWindow() {
   cursorShown = 0;
@@ -21,8 +22,15 @@ LayoutMenuWindow::LayoutMenuWindow() { cancelCode = WindowStack::kCloseAll; }
 
 void MainCommandWindow::Open(const std::string& name, std::intptr_t parameter) {
   Window::Open(name, parameter);
-  // The party status and counter panels join here.
   children.clear();
+  auto panel = std::make_unique<PartyStatusWindow>();
+  panel->Open(PartyStatusWindow::kLayout, 0);
+  panel->Begin(0);
+  children.push_back(std::move(panel));
+  auto money = std::make_unique<CounterPanelWindow>();
+  money->Open(CounterPanelWindow::kMoneyLayout, 0);
+  money->Begin(0);
+  children.push_back(std::move(money));
 }
 
 int MainCommandWindow::Draw(float depth, const float* offset) {
