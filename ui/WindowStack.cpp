@@ -3,12 +3,15 @@
 #include <functional>
 #include <map>
 
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "media/SoundManager.h"
 #include "platform/Debug.h"
 #include "ui/Window.h"
 #include "ui/windows/EventMessageWindows.h"
 #include "ui/windows/MenuWindows.h"
 #include "ui/windows/NoticeWindows.h"
+#include "ui/windows/StatusWindows.h"
 
 namespace {
 
@@ -40,6 +43,30 @@ const std::map<std::string, Opener>& Openers() {
          window->Open(name, 0);
          window->Begin(pages);
          stack.Push(std::move(window));
+       }},
+      {StatusWindow::kLayout,
+       [](WindowStack& stack, const std::string&, std::intptr_t) {
+         // One member goes straight to the page; otherwise the party list picks whose.
+         PartyManager* party = GameSystem::Instance()->party;
+         if (party && party->party.size() == 1) {
+           party->currentMember = party->party.front();
+           auto page = std::make_unique<StatusWindow>();
+           page->Open(StatusWindow::kLayout, reinterpret_cast<std::intptr_t>(&party->party));
+           page->Begin(stack.AsArgument());
+           stack.Push(std::move(page));
+           return;
+         }
+         auto list = std::make_unique<StatusMemberSelectWindow>();
+         list->Open(StatusMemberSelectWindow::kLayout, 0);
+         list->Begin(stack.AsArgument());
+         stack.Push(std::move(list));
+       }},
+      {MaskDataWindow::kLayout,
+       [](WindowStack& stack, const std::string& name, std::intptr_t) {
+         auto page = std::make_unique<MaskDataWindow>();
+         page->Open(name, 0);
+         page->Begin(stack.AsArgument());
+         stack.Push(std::move(page));
        }},
       {BlackoutWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {
