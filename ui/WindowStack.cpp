@@ -11,6 +11,7 @@
 #include "ui/windows/EventMessageWindows.h"
 #include "ui/windows/MenuWindows.h"
 #include "ui/windows/NoticeWindows.h"
+#include "ui/windows/SettingsWindows.h"
 #include "ui/windows/StatusWindows.h"
 
 namespace {
@@ -67,6 +68,24 @@ const std::map<std::string, Opener>& Openers() {
          page->Open(name, 0);
          page->Begin(stack.AsArgument());
          stack.Push(std::move(page));
+       }},
+      {SettingsWindow::kLayout,
+       [](WindowStack& stack, const std::string& name, std::intptr_t) {
+         auto window = std::make_unique<SettingsWindow>();
+         window->Open(name, 0);
+         stack.Push(std::move(window));
+       }},
+      {KeyConfigWindow::kName,
+       [](WindowStack& stack, const std::string&, std::intptr_t) {
+         auto window = std::make_unique<KeyConfigWindow>();
+         window->Open(SettingsWindow::kLayout, 0);
+         stack.Push(std::move(window));
+       }},
+      {TextSpeedWindow::kLayout,
+       [](WindowStack& stack, const std::string& name, std::intptr_t) {
+         auto window = std::make_unique<TextSpeedWindow>();
+         window->Open(name, 0);
+         stack.Push(std::move(window));
        }},
       {BlackoutWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {

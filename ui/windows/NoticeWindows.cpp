@@ -89,6 +89,30 @@ DiscardConfirmWindow::DiscardConfirmWindow() { cancelCode = WindowStack::kCloseA
 ForgetSkillConfirmWindow::ForgetSkillConfirmWindow() { cancelCode = WindowStack::kCloseAll; }
 TextSpeedWindow::TextSpeedWindow() { cancelCode = WindowStack::kCloseAll; }
 
+void TextSpeedWindow::OnLoaded(std::intptr_t) {
+  PartyManager* party = GameSystem::Instance()->party;
+  if (!party) return;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const WindowElement& element = *elements[i];
+    const std::string& counter = party->counters[element.name];
+    if (element.ownedText && *element.ownedText == counter) {
+      cursor = static_cast<int>(i);
+      return;
+    }
+  }
+}
+
+void TextSpeedWindow::OnClose(WindowStack& stack) {
+  PartyManager* party = GameSystem::Instance()->party;
+  const WindowElement* selected = GetSelectedElement();
+  if (!party || !selected) return;
+  party->counters[selected->name] = selected->ownedText ? *selected->ownedText : std::string();
+  const std::string text = selected->outputKey;
+  auto notice = std::make_unique<NoticeWindow>();
+  notice->Open(kMessageWindowLayout, reinterpret_cast<std::intptr_t>(&text));
+  stack.Push(std::move(notice));
+}
+
 SaveWindow::SaveWindow() { decideCode = WindowStack::kNotifyClose; }
 
 int SaveWindow::HandleInput() {

@@ -132,4 +132,8 @@ class TextSpeedWindow : public ConfirmWindow {
  public:
   static constexpr const char* kLayout = "文字表示速度ウインドウ";
   TextSpeedWindow();
+  // The cursor goes to the first entry whose text equals the counter its name names.
+  void OnLoaded(std::intptr_t) override;
+  // Writes the entry's text to its counter and says the entry's 出力 as a notice.
+  void OnClose(WindowStack& stack) override;
 };
