@@ -1,0 +1,30 @@
+// The battle scenes' own selection windows (run and drawn by the scenes, not the stack).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/CursorListWindow.h"
+
+class Character;
+
+// Fills the elements' texts in order from a member's battle commands or from a list; the
+// elements beyond the source keep their layout text.
+namespace commandlist {
+void RefreshFromCharacter(Window& window, const Character* character);
+void RefreshFromList(Window& window, const std::vector<std::string>& texts);
+}  // namespace commandlist
+
+// The one-key command menu: each direction or decide chooses its command at once
+// (0 left, 1 up, 2 down, 3 right, 4 decide).
+class BattleCommandMenuWindow : public CursorListWindow {
+ public:
+  static constexpr const char* kLayout = "戦闘コマンド";
+  // Decide over right over left over down over up; without one the cursor stays at -1.
+  int HandleInput() override;
+  // Opened with a Character*: the entries become its battle commands.
+  void Refresh(std::intptr_t character) override;
+  void Begin(std::intptr_t) override { cursorShown = 0; }
+  void OnClose(WindowStack&) override {}
+};
