@@ -1,6 +1,7 @@
 #include "ui/windows/BattleWindows.h"
 
 #include "data/Character.h"
+#include "platform/Clock.h"
 #include "tests/ui/WindowTestSupport.h"
 
 namespace {
@@ -38,6 +39,89 @@ TEST_F(BattleWindowTest, OneKeyChoosesACommandInItsOrderOfPrecedence) {
   commandlist::RefreshFromList(menu, {"x", "y", "z", "w", "v", "u", "t"});
   EXPECT_EQ(*menu.elements[5]->ownedText, "u");
   EXPECT_EQ(menu.elements.size(), 6u);
+}
+
+// Three units on the battlefield and the fixed clock.
+class TargetWindowTest : public windowtest::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    for (int i = 0; i < 3; ++i) {
+      units_[i].position.x = 100.0f + 50 * i;
+      units_[i].position.y = 200.0f;
+      list_.push_back(&units_[i]);
+    }
+    platform::SetFixedClock(true, 0);
+  }
+  void TearDown() override {
+    platform::SetFixedClock(false);
+    WindowFixture::TearDown();
+  }
+  Character units_[3];
+  std::vector<Character*> list_;
+};
+
+TEST_F(TargetWindowTest, TheCursorStepsOneUnitOnBothAxesWithWrapAround) {
+  BattleTargetWindow targets;
+  targets.Open("", reinterpret_cast<std::intptr_t>(&list_));
+  ASSERT_EQ(targets.elements.size(), 3u);
+  EXPECT_EQ(targets.elements[1]->x, 150);
+  EXPECT_EQ(targets.elements[1]->alignment, 4);
+  struct Case {
+    int start, moveX, moveY, end;
+  } cases[] = {{2, 1, 0, 0}, {0, 0, -1, 2}, {1, 0, 1, 2}, {0, -1, 0, 2}, {1, 1, 1, 0}};
+  for (const Case& c : cases) {
+    targets.cursor = c.start;
+    Press(c.moveX, c.moveY);
+    EXPECT_EQ(targets.HandleInput(), 0);
+    EXPECT_EQ(targets.cursor, c.end) << c.start << " " << c.moveX << "," << c.moveY;
+  }
+  EXPECT_EQ(targets.GetSelectedUnit(), &units_[0]);
+  Press(0, 0, true);
+  EXPECT_EQ(targets.HandleInput(), 1);
+  Press(0, 0, false, true);
+  EXPECT_EQ(targets.HandleInput(), -1);
+
+  // Without units the directions move nothing (and divide by nothing).
+  const std::vector<Character*> none;
+  BattleTargetWindow empty;
+  empty.Open("", reinterpret_cast<std::intptr_t>(&none));
+  Press(1, 1);
+  EXPECT_EQ(empty.HandleInput(), 0);
+  EXPECT_EQ(empty.cursor, 0);
+  EXPECT_EQ(empty.GetSelectedUnit(), nullptr);
+}
+
+TEST_F(TargetWindowTest, MarksFollowTheClockAndTheGroupChoiceMarksEveryUnit) {
+  struct Case {
+    std::uint32_t ms;
+    std::uint32_t single, group;
+  } cases[] = {
+      {0, 0xFFFF7F3Fu, 0xFFFF7F3Fu},
+      {900, 0xFFFFFF5Du, 0xFFFFFFFFu},  // green at 90 degrees; the single mark's blue only at 9
+      {9000, 0xFFFF7FFFu, 0xFFFF7F3Fu},
+  };
+  BattleTargetWindow single;
+  BattleAllTargetWindow group;
+  for (const Case& c : cases) {
+    EXPECT_EQ(single.MarkColour(c.ms), c.single) << c.ms;
+    EXPECT_EQ(group.MarkColour(c.ms), c.group) << c.ms;
+  }
+  single.Open("", reinterpret_cast<std::intptr_t>(&list_));
+  group.Open("", reinterpret_cast<std::intptr_t>(&list_));
+  single.cursor = group.cursor = 1;
+  text_.quads.clear();
+  single.DrawElements(0.5f, nullptr);
+  const std::size_t oneMark = text_.quads.size();
+  ASSERT_GT(oneMark, 0u);
+  EXPECT_EQ(text_.quads.back().corners[0].colour & 0xFFFFFFu, single.MarkColour(0) & 0xFFFFFFu);
+  text_.quads.clear();
+  group.DrawElements(0.5f, nullptr);
+  EXPECT_EQ(text_.quads.size(), 3 * oneMark) << "a mark at every unit";
+  single.cursorShown = 0;
+  text_.quads.clear();
+  single.DrawElements(0.5f, nullptr);
+  EXPECT_TRUE(text_.quads.empty());
 }
 
 }  // namespace

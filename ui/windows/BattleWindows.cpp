@@ -1,10 +1,13 @@
 #include "ui/windows/BattleWindows.h"
 
+#include <cmath>
 #include <memory>
 
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "media/InputState.h"
+#include "media/TextRenderer.h"
+#include "platform/Clock.h"
 
 namespace commandlist {
 
@@ -37,4 +40,68 @@ int BattleCommandMenuWindow::HandleInput() {
 
 void BattleCommandMenuWindow::Refresh(std::intptr_t character) {
   commandlist::RefreshFromCharacter(*this, reinterpret_cast<const Character*>(character));
+}
+
+namespace {
+
+std::uint32_t MarkColourOf(std::uint32_t ms, std::uint32_t blueDivisor) {
+  constexpr double kRadiansPerDegree = 0.017453292519943295;
+  const double green = (std::fabs(std::sin((ms / 10) * kRadiansPerDegree)) + 1.0) * 0.5 * 255.0;
+  const double blue = (std::fabs(std::sin((ms / blueDivisor) * kRadiansPerDegree)) * 0.75 + 0.25) * 255.0;
+  return 0xFFFF0000u | (static_cast<std::uint32_t>(green) << 8) | static_cast<std::uint32_t>(blue);
+}
+
+}  // namespace
+
+void BattleTargetWindow::Open(const std::string& name, std::intptr_t units) {
+  name_ = name;
+  openParameter = units;
+  elements.clear();
+  const auto* list = reinterpret_cast<const std::vector<Character*>*>(units);
+  if (!list) return;
+  for (Character* unit : *list) {
+    auto element = std::make_unique<WindowElement>();
+    element->alignment = 4;
+    element->x = unit->position.x;
+    element->y = unit->position.y;
+    element->attachedObject = unit;
+    elements.push_back(std::move(element));
+  }
+}
+
+int BattleTargetWindow::HandleInput() {
+  const InputFrame& input = GameSystem::Instance()->input.frame;
+  if (input.buttons[0]) return decideCode;
+  if (input.buttons[1]) return -1;
+  const int count = static_cast<int>(elements.size());
+  if (count == 0) return 0;
+  cursor = (cursor + input.moveX + input.moveY) % count;
+  if (cursor < 0) cursor += count;
+  return 0;
+}
+
+std::uint32_t BattleTargetWindow::MarkColour(std::uint32_t ms) const { return MarkColourOf(ms, 100); }
+std::uint32_t BattleAllTargetWindow::MarkColour(std::uint32_t ms) const { return MarkColourOf(ms, 10); }
+
+Character* BattleTargetWindow::GetSelectedUnit() const {
+  const WindowElement* selected = GetSelectedElement();
+  return selected ? selected->attachedObject : nullptr;
+}
+
+void BattleTargetWindow::DrawMark(const WindowElement& element, float depth, const float* offset,
+                                  std::uint32_t colour) {
+  if (!cursorShown || !textRenderer) return;
+  float at[2] = {x + element.x, y + element.y};
+  if (offset) at[0] += offset[0], at[1] += offset[1];
+  textRenderer->DrawText("▲", depth, element.alignment, at, 1.0f, colour & 0xFFFFFFu, 0, nullptr);
+}
+
+void BattleTargetWindow::DrawCursor(const WindowElement& element, float depth, const float* offset) {
+  DrawMark(element, depth, offset, MarkColour(platform::TimeGetTime()));
+}
+
+void BattleAllTargetWindow::DrawCursor(const WindowElement&, float depth, const float* offset) {
+  // One colour for every mark of this frame, so that they blink together.
+  const std::uint32_t colour = MarkColour(platform::TimeGetTime());
+  for (const auto& element : elements) DrawMark(*element, depth, offset, colour);
 }

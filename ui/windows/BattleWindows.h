@@ -28,3 +28,30 @@ class BattleCommandMenuWindow : public CursorListWindow {
   void Begin(std::intptr_t) override { cursorShown = 0; }
   void OnClose(WindowStack&) override {}
 };
+
+// The choice of one unit on the battlefield: opened with a std::vector<Character*>* of the
+// units, each an element at its battle position; only the blinking mark is drawn.
+class BattleTargetWindow : public CursorListWindow {
+ public:
+  // The layout is not read: the elements are the units.
+  void Open(const std::string& name, std::intptr_t units) override;
+  // Decide 1, cancel -1; both axes step one unit with wrap-around; no unit moves nothing.
+  int HandleInput() override;
+  void DrawCursor(const WindowElement& element, float depth, const float* offset) override;
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+
+  // The mark's colour at this millisecond.
+  virtual std::uint32_t MarkColour(std::uint32_t ms) const;
+  Character* GetSelectedUnit() const;
+
+ protected:
+  void DrawMark(const WindowElement& element, float depth, const float* offset, std::uint32_t colour);
+};
+
+// The choice of a whole group: every unit is marked at once, whatever the cursor.
+class BattleAllTargetWindow : public BattleTargetWindow {
+ public:
+  void DrawCursor(const WindowElement& element, float depth, const float* offset) override;
+  std::uint32_t MarkColour(std::uint32_t ms) const override;
+};
