@@ -146,3 +146,66 @@ int CompareNoCase(std::string_view a, std::string_view b, std::size_t n) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// U+FF61..U+FF9F as full-width characters.
+constexpr char16_t kKana[] = {0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9,
+                              0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB,
+                              0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1,
+                              0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5,
+                              0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9,
+                              0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C};
+
+bool TakesVoicedMark(char16_t c) {
+  return (c >= 0x30AB && c <= 0x30C2 && (c - 0x30AB) % 2 == 0) || c == 0x30C4 || c == 0x30C6 || c == 0x30C8 ||
+         (c >= 0x30CF && c <= 0x30DB && (c - 0x30CF) % 3 == 0);
+}
+bool TakesSemiVoicedMark(char16_t c) { return c >= 0x30CF && c <= 0x30DB && (c - 0x30CF) % 3 == 0; }
+
+std::string CutAtCharacter(std::string text, std::size_t limit) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + Cp932CharLength(text, end);
+    if (next > limit) break;
+    end = next;
+  }
+  text.resize(end);
+  return text;
+}
+
+}  // namespace
+
+std::string ToFullWidthUpper(std::string_view cp932) {
+  constexpr std::size_t kLongest = 256;
+  const std::optional<std::u16string> wide = Cp932ToUtf16(cp932);
+  if (!wide) return CutAtCharacter(std::string(cp932), kLongest);
+  std::u16string out;
+  for (char16_t c : *wide) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+    if (c >= 0xFF41 && c <= 0xFF5A) c = static_cast<char16_t>(c - 0x20);
+    if (c == u' ') {
+      out.push_back(0x3000);
+    } else if (c >= 0x21 && c <= 0x7E) {
+      out.push_back(static_cast<char16_t>(0xFF01 + (c - 0x21)));
+    } else if (c >= 0xFF61 && c <= 0xFF9F) {
+      const char16_t full = kKana[c - 0xFF61];
+      char16_t* last = out.empty() ? nullptr : &out.back();
+      if (c == 0xFF9E && last && (TakesVoicedMark(*last) || *last == 0x30A6)) {
+        *last = *last == 0x30A6 ? char16_t{0x30F4} : static_cast<char16_t>(*last + 1);
+      } else if (c == 0xFF9F && last && TakesSemiVoicedMark(*last)) {
+        *last = static_cast<char16_t>(*last + 2);
+      } else {
+        out.push_back(full);
+      }
+    } else {
+      out.push_back(c);
+    }
+  }
+  const std::optional<std::string> back = Utf16ToCp932(out);
+  return CutAtCharacter(back ? *back : std::string(cp932), kLongest);
+}
+
+}  // namespace platform

@@ -48,4 +48,10 @@ inline bool StartsWithText(std::string_view text, std::string_view prefix) {
 // only (trail bytes of double-byte characters compare exactly). Returns <0, 0, >0.
 int CompareNoCase(std::string_view a, std::string_view b, std::size_t n);
 
+// The display form of a value: letters upper-cased, "!" to "~" and the blank as full-width
+// characters, half-width katakana as full-width (a voiced mark joins its letter); CP932 in and
+// out, at most 256 bytes cut at a character boundary. Text that does not convert stays as it is
+// (cut to the same length).
+std::string ToFullWidthUpper(std::string_view cp932);
+
 }  // namespace platform

@@ -79,3 +79,23 @@ TEST(Files, AppDataFolderDefaultsAndOverride) {
 }
 
 }  // namespace
+
+TEST(Text, FullWidthUpperCaseDisplayForm) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"abc XYZ", "ＡＢＣ　ＸＹＺ"},
+      {"0!~", "０！～"},
+      {"ｶﾞｷﾞﾊﾟｳﾞｱﾞ", "ガギパヴア゛"},
+      {"ﾃｽﾄ｡", "テスト。"},
+      {"全角ａｂ", "全角ＡＢ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::ToFullWidthUpper(c.in), c.out) << c.in;
+  // 200 letters become 400 bytes: the result keeps 128 whole characters.
+  const std::string longText(200, 'a');
+  const std::string shown = platform::ToFullWidthUpper(longText);
+  EXPECT_EQ(shown.size(), 256u);
+  EXPECT_EQ(platform::ToFullWidthUpper(std::string(127, 'a') + "漢漢"), std::string(shown, 0, 254) + "漢");
+}

@@ -148,6 +148,10 @@ TEST_F(PartyWindowTest, TheCounterPanelShowsZeroForAnUnsetCounterAndCreatesIt) {
   party_.SetCounter("所持金", 120);
   money.Refresh(0);
   EXPECT_EQ(*money.fixedElements[0]->ownedText, "120円");
+  money.fixedElements[0]->fullWidth = 1;
+  party_.counters.clear();
+  money.Refresh(0);
+  EXPECT_EQ(*money.fixedElements[0]->ownedText, "０円");
 }
 
 TEST_F(PartyWindowTest, TheMainMenuShowsThePartyPanelAndTheMoney) {

@@ -6,6 +6,7 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -143,7 +144,10 @@ void CounterPanelWindow::Refresh(std::intptr_t) {
     if (element->name != "変数") continue;
     std::string value = party->counters[element->layoutText];
     if (value.empty()) value = "0";
-    if (value.size() > kLongest) value.resize(kLongest);
+    if (element->fullWidth)
+      value = platform::ToFullWidthUpper(value);
+    else if (value.size() > kLongest)
+      value.resize(kLongest);
     element->ownedText = std::make_unique<std::string>(element->prefix + value + element->suffix);
   }
 }

@@ -10,6 +10,7 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/InputState.h"
+#include "platform/Text.h"
 #include "ui/MessageMacros.h"
 #include "ui/WindowStack.h"
 
@@ -112,7 +113,10 @@ void StatusWindow::BuildContent() {
     element->ownedText.reset();
     element->iconCount = 0;
     element->iconName.clear();
-    if (value.size() > kLongest) value.resize(kLongest);
+    if (element->fullWidth)
+      value = platform::ToFullWidthUpper(value);
+    else if (value.size() > kLongest)
+      value.resize(kLongest);
     if (key == attr::kShownRank) {
       const std::string* job = member->FindString(attr::kCurrentJob);
       if (value == "（なし）" || (job && *job == "無職")) value.clear();
