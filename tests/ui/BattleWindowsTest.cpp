@@ -41,6 +41,36 @@ TEST_F(BattleWindowTest, OneKeyChoosesACommandInItsOrderOfPrecedence) {
   EXPECT_EQ(menu.elements.size(), 6u);
 }
 
+TEST_F(BattleWindowTest, TheDebugListShowsThePageOfTheCursor) {
+  std::string entries;
+  for (int i = 0; i < 40; ++i) entries += "<項目 文字列=\"c" + std::to_string(i) + "\"/>";
+  UseLayout("<デバッグ戦闘コマンド x=\"40\" y=\"300\" 配置=\"自動\" 列=\"4\">" + entries + "</デバッグ戦闘コマンド>");
+  DebugBattleCommandMenuWindow list;
+  list.Open(DebugBattleCommandMenuWindow::kLayout, 0);
+  list.Begin(0);
+  ASSERT_EQ(list.elements.size(), 40u);
+  // Each entry drawn alone gives the quads of its text: count them per entry.
+  auto quadsOf = [&](int from, int to) {
+    std::size_t n = 0;
+    for (int i = from; i < to; ++i) {
+      text_.quads.clear();
+      list.DrawElement(*list.elements[static_cast<std::size_t>(i)], 0.5f, nullptr);
+      n += text_.quads.size();
+    }
+    return n;
+  };
+  const std::size_t secondPage = quadsOf(32, 40), firstPage = quadsOf(0, 32);
+  ASSERT_GT(secondPage, 0u);
+  list.cursor = 35;
+  text_.quads.clear();
+  list.DrawElements(0.5f, nullptr);
+  EXPECT_EQ(text_.quads.size(), secondPage) << "entries 32 to 39 only";
+  list.cursor = 3;
+  text_.quads.clear();
+  list.DrawElements(0.5f, nullptr);
+  EXPECT_EQ(text_.quads.size(), firstPage);
+}
+
 // Three units on the battlefield and the fixed clock.
 class TargetWindowTest : public windowtest::WindowFixture {
  protected:

@@ -105,3 +105,18 @@ void BattleAllTargetWindow::DrawCursor(const WindowElement&, float depth, const 
   const std::uint32_t colour = MarkColour(platform::TimeGetTime());
   for (const auto& element : elements) DrawMark(*element, depth, offset, colour);
 }
+
+void DebugBattleCommandMenuWindow::DrawElements(float depth, const float* offset) {
+  if (!visible || !textRenderer) return;
+  const int start = cursor < 0 ? 0 : cursor / kPageSize * kPageSize;
+  const int count = static_cast<int>(elements.size());
+  float shifted[2] = {offset ? offset[0] : 0.0f, offset ? offset[1] : 0.0f};
+  for (int j = start; j < count && j < start + kPageSize; ++j) {
+    const WindowElement& element = *elements[static_cast<std::size_t>(j)];
+    shifted[0] = offset ? offset[0] : 0.0f;
+    shifted[1] = (offset ? offset[1] : 0.0f) - static_cast<float>(start) * element.height * 8 / kPageSize;
+    if (j == cursor) DrawCursor(element, depth, shifted);
+    DrawElement(element, depth, shifted);
+  }
+  for (const auto& element : fixedElements) DrawElement(*element, depth, shifted);
+}

@@ -55,3 +55,14 @@ class BattleAllTargetWindow : public BattleTargetWindow {
   void DrawCursor(const WindowElement& element, float depth, const float* offset) override;
   std::uint32_t MarkColour(std::uint32_t ms) const override;
 };
+
+// The debugging command list: every command, shown a page of 32 at a time (the page of the
+// cursor, its first row moved to the top).
+class DebugBattleCommandMenuWindow : public CursorListWindow {
+ public:
+  static constexpr const char* kLayout = "デバッグ戦闘コマンド";
+  static constexpr int kPageSize = 32;
+  void DrawElements(float depth, const float* offset) override;
+  void Begin(std::intptr_t) override { cursorShown = 0; }
+  void OnClose(WindowStack&) override {}
+};
