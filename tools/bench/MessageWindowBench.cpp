@@ -6,28 +6,10 @@
 #include <string>
 
 #include "media/TextRenderer.h"
+#include "tools/bench/BenchTextOutput.h"
 #include "ui/MessageWindow.h"
 
 namespace {
-
-// Binds every page and counts the quads: what is measured is the window's and the
-// renderer's own work.
-class CountingOutput : public TextPageOutput {
- public:
-  void CreatePage(const std::string&, int, int) override {}
-  void UploadPage(const std::string&, const std::uint32_t* p, int, int) override { benchmark::DoNotOptimize(p); }
-  void ReleasePage(const std::string&) override {}
-  bool BindPage(const std::string&, float* w, float* h) override {
-    *w = 512;
-    *h = 512;
-    return true;
-  }
-  void QueueQuad(const SpriteQuad& q) override {
-    benchmark::DoNotOptimize(&q);
-    ++quads;
-  }
-  long quads = 0;
-};
 
 std::string TwoHundredCharacters() {
   const std::string line =
@@ -38,7 +20,7 @@ std::string TwoHundredCharacters() {
 }
 
 void BM_MessageWindowFrame(benchmark::State& state) {
-  CountingOutput out;
+  CountingTextOutput out;
   SetDefaultTextPageOutput(&out);
   PassiveMessageWindow window;
   window.width = 560;
@@ -57,7 +39,7 @@ void BM_MessageWindowFrame(benchmark::State& state) {
 BENCHMARK(BM_MessageWindowFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MessageTextAsOneDraw(benchmark::State& state) {
-  CountingOutput out;
+  CountingTextOutput out;
   TextRenderer renderer(nullptr, &out);
   renderer.SetPageFormat(512, 512, 32);
   const std::string text = TwoHundredCharacters();

@@ -17,22 +17,9 @@
 #include "media/Graphics.h"
 #include "media/TextRenderer.h"
 #include "tools/bench/BenchDevice.h"
+#include "tools/bench/BenchTextOutput.h"
 
 namespace {
-
-// Binds every page and drops the quads: what is measured is the renderer's own work.
-class DiscardingOutput : public TextPageOutput {
- public:
-  void CreatePage(const std::string&, int, int) override {}
-  void UploadPage(const std::string&, const std::uint32_t* p, int, int) override { benchmark::DoNotOptimize(p); }
-  void ReleasePage(const std::string&) override {}
-  bool BindPage(const std::string&, float* w, float* h) override {
-    *w = 512;
-    *h = 512;
-    return true;
-  }
-  void QueueQuad(const SpriteQuad& q) override { benchmark::DoNotOptimize(&q); }
-};
 
 std::vector<std::string> Lines() {
   const char* pool[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ", "し", "す", "せ", "そ",
@@ -62,7 +49,7 @@ void DrawAll(TextRenderer& renderer, const std::vector<std::string>& lines) {
 
 void BM_TextFirstDraw100Lines(benchmark::State& state) {
   const auto lines = Lines();
-  DiscardingOutput out;
+  CountingTextOutput out;
   TextRenderer renderer(nullptr, &out);
   renderer.SetPageFormat(512, 512, 32);
   for (auto _ : state) {
@@ -76,7 +63,7 @@ void BM_TextFirstDraw100Lines(benchmark::State& state) {
 
 void BM_TextCachedDraw100Lines(benchmark::State& state) {
   const auto lines = Lines();
-  DiscardingOutput out;
+  CountingTextOutput out;
   TextRenderer renderer(nullptr, &out);
   renderer.SetPageFormat(512, 512, 32);
   DrawAll(renderer, lines);
