@@ -17,6 +17,7 @@
 #include "media/Graphics.h"
 #include "media/TextureManager.h"
 #include "tools/bench/BenchDevice.h"
+#include "tools/bench/BenchSprites.h"
 
 namespace {
 
@@ -39,24 +40,7 @@ std::vector<std::uint32_t> Pattern(int size, int seed) {
 }
 
 std::vector<DrawRecord> Sprites() {
-  std::vector<DrawRecord> out;
-  for (int i = 0; i < kSprites; ++i) {
-    DrawRecord r;
-    r.texture = "frame" + std::to_string(i * kTextures / kSprites) + ".png";
-    float x = static_cast<float>((i * 37) % 600), y = static_cast<float>((i * 53) % 440);
-    const float xs[4] = {x, x + 40, x, x + 40}, ys[4] = {y, y, y + 40, y + 40};
-    const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
-    for (int c = 0; c < 4; ++c) {
-      r.vertices[c].x = xs[c];
-      r.vertices[c].y = ys[c];
-      r.vertices[c].z = 0.9f - 0.0004f * i;
-      r.vertices[c].colour = 0xFFFFFFFFu;
-      r.vertices[c].u = us[c];
-      r.vertices[c].v = vs[c];
-    }
-    out.push_back(r);
-  }
-  return out;
+  return BenchSpriteField(kSprites, [](int i) { return "frame" + std::to_string(i * kTextures / kSprites) + ".png"; });
 }
 
 void QarnSprites(benchmark::State& state) {

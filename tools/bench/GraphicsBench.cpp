@@ -10,6 +10,7 @@
 #include "media/Graphics.h"
 #include "media/TextureManager.h"
 #include "tools/bench/BenchDevice.h"
+#include "tools/bench/BenchSprites.h"
 
 namespace {
 
@@ -27,26 +28,10 @@ bool Device() {
 }
 
 std::vector<DrawRecord> Sprites(bool alternating) {
-  std::vector<DrawRecord> out;
-  for (int i = 0; i < kSprites; ++i) {
-    DrawRecord r;
-    int t = alternating ? i % kTextures : i * kTextures / kSprites;
-    r.texture = "sprite" + std::to_string(t) + ".png";
-    float x = static_cast<float>((i * 37) % 600), y = static_cast<float>((i * 53) % 440);
-    const float xs[4] = {x, x + 40, x, x + 40}, ys[4] = {y, y, y + 40, y + 40};
-    const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
-    float z = 0.9f - 0.0004f * i;
-    for (int c = 0; c < 4; ++c) {
-      r.vertices[c].x = xs[c];
-      r.vertices[c].y = ys[c];
-      r.vertices[c].z = z;
-      r.vertices[c].colour = 0xFFFFFFFFu;
-      r.vertices[c].u = us[c];
-      r.vertices[c].v = vs[c];
-    }
-    out.push_back(r);
-  }
-  return out;
+  return BenchSpriteField(kSprites, [alternating](int i) {
+    const int t = alternating ? i % kTextures : i * kTextures / kSprites;
+    return "sprite" + std::to_string(t) + ".png";
+  });
 }
 
 void QueueOnly(benchmark::State& state) {
