@@ -190,6 +190,17 @@ int Window::Parse(const pugi::xml_document& document) {
   return 0;
 }
 
+void Window::MoveToFixed(std::size_t from, const char* elementName) {
+  for (std::size_t i = from; i < elements.size();) {
+    if (elements[i]->name == elementName) {
+      fixedElements.push_back(std::move(elements[i]));
+      elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
 void Window::ParseChildren(const pugi::xml_node& node) {
   for (const pugi::xml_node& child : node.children()) {
     if (child.type() != pugi::node_element) {

@@ -143,6 +143,10 @@ class Window : public XmlDataFile {
   std::intptr_t openParameter = 0;
 
  protected:
+  // Moves the elements named `elementName`, from index `from` on, to the fixed list in
+  // their order; the others keep theirs.
+  void MoveToFixed(std::size_t from, const char* elementName);
+
   std::string name_;
 };
 

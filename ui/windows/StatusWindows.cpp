@@ -36,14 +36,7 @@ StatusWindow::StatusWindow() {
 void StatusWindow::ParseChildren(const pugi::xml_node& node) {
   const std::size_t before = elements.size();
   Window::ParseChildren(node);
-  for (std::size_t i = before; i < elements.size();) {
-    if (elements[i]->name == "変数") {
-      fixedElements.push_back(std::move(elements[i]));
-      elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+  MoveToFixed(before, "変数");
 }
 
 const std::vector<Character*>* StatusWindow::Members() const {
