@@ -14,16 +14,14 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/InputState.h"
+#include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
 #include "ui/WindowStack.h"
 
 namespace {
 
-void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
-  keys->push_back({frame, key, true});
-  keys->push_back({frame + 1, key, false});
-}
+using playtest::Tap;
 
 TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
