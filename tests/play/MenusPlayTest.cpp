@@ -73,6 +73,7 @@ TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   EXPECT_EQ(seen[35], (std::vector<std::string>{"パーティ選択ウインドウ", "メインコマンドウインドウ"}));
   EXPECT_EQ(seen[45], (std::vector<std::string>{"ステータスウインドウ", "メインコマンドウインドウ"}))
       << "the page replaces the member list";
+  EXPECT_FALSE(member[45].empty()) << "the page is a member's";
   EXPECT_NE(member[45], member[55]) << "Right shows the next member's page";
   EXPECT_TRUE(seen[65].empty());
   EXPECT_EQ(seen[125], (std::vector<std::string>{"設定ウインドウ", "設定ウインドウ", "メインコマンドウインドウ"}))
