@@ -14,16 +14,14 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/InputState.h"
+#include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
 #include "ui/WindowStack.h"
 
 namespace {
 
-void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
-  keys->push_back({frame, key, true});
-  keys->push_back({frame + 1, key, false});
-}
+using playtest::Tap;
 
 TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -75,6 +73,7 @@ TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   EXPECT_EQ(seen[35], (std::vector<std::string>{"パーティ選択ウインドウ", "メインコマンドウインドウ"}));
   EXPECT_EQ(seen[45], (std::vector<std::string>{"ステータスウインドウ", "メインコマンドウインドウ"}))
       << "the page replaces the member list";
+  EXPECT_FALSE(member[45].empty()) << "the page is a member's";
   EXPECT_NE(member[45], member[55]) << "Right shows the next member's page";
   EXPECT_TRUE(seen[65].empty());
   EXPECT_EQ(seen[125], (std::vector<std::string>{"設定ウインドウ", "設定ウインドウ", "メインコマンドウインドウ"}))

@@ -15,6 +15,7 @@
 #include "battle/FightScene.h"
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
+#include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/WindowActions.h"
@@ -24,10 +25,7 @@
 
 namespace {
 
-void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
-  keys->push_back({frame, key, true});
-  keys->push_back({frame + 1, key, false});
-}
+using playtest::Tap;
 
 using windowtest::Shown;
 

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
+#include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -20,10 +21,7 @@ namespace {
 bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
 // Presses a key on one frame and releases it on the next.
-void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
-  keys->push_back({frame, key, true});
-  keys->push_back({frame + 1, key, false});
-}
+using playtest::Tap;
 
 std::string StackText() {
   std::string s;

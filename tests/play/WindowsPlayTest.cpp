@@ -11,16 +11,14 @@
 #include "app/Shell.h"
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
+#include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/CursorListWindow.h"
 #include "ui/WindowStack.h"
 
 namespace {
 
-void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::string& key) {
-  keys->push_back({frame, key, true});
-  keys->push_back({frame + 1, key, false});
-}
+using playtest::Tap;
 
 struct Seen {
   std::vector<std::string> names;  // top first

@@ -216,20 +216,7 @@ TEST_F(MessageWindowTest, PlainPagesTurnOnAKeyAndCloseAfterTheLast) {
   EXPECT_TRUE(stack.Empty());
 }
 
-class MessageMacroTest : public windowtest::WindowFixture {
- protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    old_ = GameSystem::Instance()->party;
-    GameSystem::Instance()->party = &party_;
-  }
-  void TearDown() override {
-    GameSystem::Instance()->party = old_;
-    WindowFixture::TearDown();
-  }
-  PartyManager party_;
-  PartyManager* old_ = nullptr;
-};
+using MessageMacroTest = windowtest::PartyFixture;
 
 TEST_F(MessageMacroTest, PlaceholdersFollowTheirArguments) {
   Character who;

@@ -9,17 +9,8 @@
 namespace {
 
 // A party of the given size in the game's party manager, restored afterwards.
-class PartyWindowTest : public windowtest::WindowFixture {
+class PartyWindowTest : public windowtest::PartyFixture {
  protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    old_ = GameSystem::Instance()->party;
-    GameSystem::Instance()->party = &party_;
-  }
-  void TearDown() override {
-    GameSystem::Instance()->party = old_;
-    WindowFixture::TearDown();
-  }
   void MakeParty(int size) {
     for (int i = 0; i < size; ++i) {
       auto* member = new Character;  // owned by the manager's list
@@ -41,8 +32,6 @@ class PartyWindowTest : public windowtest::WindowFixture {
       if (e->x == 32) rows.push_back(e->y);
     return rows;
   }
-  PartyManager party_;
-  PartyManager* old_ = nullptr;
 };
 
 TEST_F(PartyWindowTest, FourMembersGiveRowsStepping24WithTheLineLaidOutFromX32) {

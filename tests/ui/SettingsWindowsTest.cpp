@@ -16,23 +16,20 @@ const char* const kLayouts =
     "</文字表示速度ウインドウ>"
     "<メッセージウインドウ x=\"0\" y=\"0\"/>";
 
-class SettingsTest : public windowtest::WindowFixture {
+class SettingsTest : public windowtest::PartyFixture {
  protected:
   void SetUp() override {
-    WindowFixture::SetUp();
-    old_ = GameSystem::Instance()->party;
-    GameSystem::Instance()->party = &party_;
+    PartyFixture::SetUp();
     saved_ = GameSystem::Instance()->input;
     UseLayout(kLayouts);
     ClearPresses();
   }
   void TearDown() override {
-    GameSystem::Instance()->party = old_;
     InputState& input = GameSystem::Instance()->input;
     input.keyboardBindings = saved_.keyboardBindings;
     input.controllerBindings = saved_.controllerBindings;
     ClearPresses();
-    WindowFixture::TearDown();
+    PartyFixture::TearDown();
   }
   static void ClearPresses() {
     InputState& input = GameSystem::Instance()->input;
@@ -46,8 +43,6 @@ class SettingsTest : public windowtest::WindowFixture {
     if (pad >= 0) input.buttons[pad].pressCount = 1;
     if (key >= 0) input.keys[key].pressCount = 1;
   }
-  PartyManager party_;
-  PartyManager* old_ = nullptr;
   InputState saved_;
 };
 

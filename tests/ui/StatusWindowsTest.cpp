@@ -17,17 +17,11 @@ const char* const kPageLayout =
     "</ステータスウインドウ>"
     "<パーティ選択ウインドウ x=\"32\" y=\"64\"/>";
 
-class StatusPageTest : public windowtest::WindowFixture {
+class StatusPageTest : public windowtest::PartyFixture {
  protected:
   void SetUp() override {
-    WindowFixture::SetUp();
-    old_ = GameSystem::Instance()->party;
-    GameSystem::Instance()->party = &party_;
+    PartyFixture::SetUp();
     UseLayout(kPageLayout);
-  }
-  void TearDown() override {
-    GameSystem::Instance()->party = old_;
-    WindowFixture::TearDown();
   }
   Character* AddMember(const std::string& family, bool guest) {
     auto* member = new Character;  // owned by the manager's list
@@ -44,8 +38,6 @@ class StatusPageTest : public windowtest::WindowFixture {
     return member;
   }
   static std::string Shown(const WindowElement& e) { return e.ownedText ? *e.ownedText : std::string("(none)"); }
-  PartyManager party_;
-  PartyManager* old_ = nullptr;
 };
 
 TEST_F(StatusPageTest, AMembersPageAndAGuestsPage) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "media/Graphics.h"
 #include "media/SoundManager.h"
 #include "media/TextRenderer.h"
@@ -88,6 +89,24 @@ class SoundRecordingFixture : public WindowFixture {
     SetSoundEffectObserver(nullptr);
     WindowFixture::TearDown();
   }
+};
+
+// A window fixture whose party manager is its own, the game's restored afterwards.
+class PartyFixture : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    old_ = GameSystem::Instance()->party;
+    GameSystem::Instance()->party = &party_;
+  }
+  void TearDown() override {
+    GameSystem::Instance()->party = old_;
+    WindowFixture::TearDown();
+  }
+  PartyManager party_;
+
+ private:
+  PartyManager* old_ = nullptr;
 };
 
 }  // namespace windowtest
