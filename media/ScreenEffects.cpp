@@ -40,13 +40,7 @@ int ScreenDoor::blinkCountdown = 0;
 std::uint32_t ScreenDoor::cutInPattern = 0;
 
 void ScreenDoor::Reset() {
-  closure = 0;
-  state = 0;
-  for (int i = 0; i < 4; ++i) {
-    panelLevel[i] = 0;
-    panelState[i] = 0;
-    panelOffset[i][0] = panelOffset[i][1] = 0;
-  }
+  OpenImmediately();
   g_caption.clear();
 }
 
