@@ -1,3 +1,3 @@
 #include "field/TownScene.h"
 
-TownScene::TownScene() : FieldScene("DUNGEON") {}
+TownScene::TownScene() : StandInFieldScene("DUNGEON") {}

@@ -1,9 +1,9 @@
 // The town.
 #pragma once
 
-#include "field/FieldScene.h"
+#include "field/StandInFieldScene.h"
 
-class TownScene : public FieldScene {
+class TownScene : public StandInFieldScene {
  public:
   TownScene();
 };
