@@ -1,4 +1,4 @@
-// A field scene still standing in for its real body: Enter keeps the previous scene's name and
+// A field scene still standing in for its real body (the dungeon): Enter keeps the previous scene's name and
 // calls OnEntered last; Leave drops the visit's resources. While windows are open the scene
 // runs the window stack instead of its own keys and acts on the codes the stack hands it.
 #pragma once

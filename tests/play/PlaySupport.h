@@ -15,4 +15,30 @@ inline void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::str
   keys->push_back({frame + 1, key, false});
 }
 
+// The key is held from this frame for that many frames.
+inline void Hold(std::vector<KeyEvent>* keys, std::uint64_t frame, std::uint64_t frames, const std::string& key) {
+  keys->push_back({frame, key, true});
+  keys->push_back({frame + frames, key, false});
+}
+
+// Frames a walk from the town's start cell to the dungeon door takes, with some to spare.
+constexpr std::uint64_t kWalkToDungeonFrames = 70;
+
+// From the sample town's start cell (20, 10), the party standing still in "TOWN" from the
+// frame given: Up until the house's front wall stops it on row 4, then Right onto the
+// dungeon door (25, 4), which pushes the "DUNGEON" stand-in. Returns the frame from which
+// "DUNGEON" is on top and its keys work (the rest of the Right press goes to it, unused).
+inline std::uint64_t WalkToDungeon(std::vector<KeyEvent>* keys, std::uint64_t frame) {
+  Hold(keys, frame, 32, "Up");
+  Hold(keys, frame + 33, 26, "Right");
+  return frame + kWalkToDungeonFrames;
+}
+
+// The presses as the lines of a key file (`--keys`).
+inline std::string KeyFileText(const std::vector<KeyEvent>& keys) {
+  std::string text;
+  for (const KeyEvent& k : keys) text += std::to_string(k.frame) + " " + k.key + (k.down ? " down\n" : " up\n");
+  return text;
+}
+
 }  // namespace playtest

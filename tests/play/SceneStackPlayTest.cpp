@@ -31,12 +31,29 @@ std::string StackText() {
 
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  // The town is a real scene: a new party walks it to the dungeon door, and the stand-in keys
+  // of the dungeon, the fight, the title and the event scene drive the other requests.
+  testsupport::ScratchFolder save;
   ShellOptions o;
+  o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
+  o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 300;  // a safety net: the run ends earlier by popping every scene
+  o.frames = 400;  // a safety net: the run ends earlier by popping every scene
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
-  const char* keys[] = {"Z", "Z", "X", "R", "Z", "Z", "P", "T", "C", "V", "Q"};
-  for (int i = 0; i < 11; ++i) Tap(&o.keys, 2 + 4 * i, keys[i]);
+  Tap(&o.keys, 2, "N");
+  Tap(&o.keys, 6, "Z");  // push the town
+  std::uint64_t f = playtest::WalkToDungeon(&o.keys, 10);
+  const std::uint64_t firstDungeon = f;
+  const char* keys[] = {"R", "Z", "X", "P", "T", "C"};
+  std::vector<std::uint64_t> at;
+  for (const char* k : keys) {
+    Tap(&o.keys, f, k);
+    at.push_back(f);
+    f += 4;
+  }
+  const std::uint64_t secondDungeon = playtest::WalkToDungeon(&o.keys, f + 4);
+  Tap(&o.keys, secondDungeon, "V");
+  Tap(&o.keys, secondDungeon + 4, "Q");
   std::map<std::uint64_t, std::string> stacks;
   std::uint64_t lastFrame = 0;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
@@ -49,30 +66,32 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   manager->EnableTrace(false);
   ASSERT_EQ(rc, 0);
   const std::vector<std::string> expected = {
-      "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",            // push
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
-      "DUNGEON.Leave()", "TOWN.Resume()",                                   // pop
-      "TOWN.Enter(TOWN)",                                                   // re-enter
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
-      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",                       // push
-                                                                            // pop to a name not on the stack: nothing
-      "FIGHT.Leave(FIGHT)", "TITLE.Resume(TITLE)",                          // pop to
-      "TITLE.Leave()", "TOWN.Enter(TITLE)",                                 // change
-      "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",         // change and push
-      "EVENTSCRIPT.Enter(TOWN)", "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
+      "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",  // push
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
+      "DUNGEON.Enter(DUNGEON)",                                   // re-enter
+      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",             // push
+      "FIGHT.Leave()", "DUNGEON.Resume()",                        // pop
+                                                                  // pop to a name not on the stack: nothing
+      "DUNGEON.Leave(DUNGEON)", "TITLE.Resume(TITLE)",            // pop to
+      "TITLE.Leave()", "TOWN.Enter(TITLE)",                       // change
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
+      "DUNGEON.Leave()", "TOWN.Leave()", "FIGHT.Enter(DUNGEON)", "FIGHT.Pause(DUNGEON)",  // change and push
+      "EVENTSCRIPT.Enter(DUNGEON)", "EVENTSCRIPT.Leave()", "FIGHT.Leave()",               // pop all, once
   };
   EXPECT_EQ(manager->Trace(), expected);
-  EXPECT_EQ(stacks[1], "TITLE");
-  EXPECT_EQ(stacks[4], "TOWN TITLE");
-  EXPECT_EQ(stacks[8], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[12], "TOWN TITLE");
-  EXPECT_EQ(stacks[24], "FIGHT DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[28], "FIGHT DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[32], "TITLE");
-  EXPECT_EQ(stacks[36], "TOWN");
-  EXPECT_EQ(stacks[40], "EVENTSCRIPT DUNGEON");
-  EXPECT_EQ(stacks[43], "");
-  EXPECT_EQ(lastFrame, 43u);  // the next pass found the stack empty and ended the program
+  EXPECT_EQ(stacks[4], "TITLE");
+  EXPECT_EQ(stacks[9], "TOWN TITLE");
+  EXPECT_EQ(stacks[firstDungeon - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[1] - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[2] - 1], "FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[4] - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[5] - 1], "TITLE");
+  EXPECT_EQ(stacks[at[5] + 3], "TOWN");
+  EXPECT_EQ(stacks[secondDungeon - 1], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[secondDungeon + 3], "EVENTSCRIPT FIGHT");
+  EXPECT_EQ(stacks[lastFrame], "");
+  EXPECT_EQ(lastFrame, secondDungeon + 5);  // the next pass found the stack empty and ended the program
 }
 
 TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {
@@ -175,19 +194,25 @@ TEST_F(ProgramTest, RelativeSaveAndScreenshotPathsAreTakenFromWhereTheProgramSta
 TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // TITLE -> TOWN -> DUNGEON -> FIGHT -> GAMEOVER, each by the decide key.
-  std::string keys;
-  for (int i = 0; i < 4; ++i) {
-    keys += std::to_string(2 + 4 * i) + " Z down\n" + std::to_string(3 + 4 * i) + " Z up\n";
-  }
+  // TITLE -> TOWN by the decide key, a new party walks to the door: DUNGEON; then FIGHT and
+  // GAMEOVER by the decide key.
+  std::vector<KeyEvent> presses;
+  playtest::Tap(&presses, 2, "N");
+  playtest::Tap(&presses, 6, "Z");
+  const std::uint64_t dungeon = playtest::WalkToDungeon(&presses, 10);
+  playtest::Tap(&presses, dungeon, "Z");
+  playtest::Tap(&presses, dungeon + 4, "Z");
+  const std::uint64_t end = dungeon + 8;
+  const std::string keys = playtest::KeyFileText(presses);
   dir.Write("run.keys", keys);
   std::string first = dir.Native("title.png"), last = dir.Native("gameover.png");
   // The leak checker of the sanitizer build now and then crashes while it stops the GL
   // driver's threads in this child; the in-process runs above check the same code for leaks.
-  int rc = testsupport::RunCommand(
-      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " +
-      dir.Path() + " --fixed-step --frames 20 --seed 1 --keys " + dir.Native("run.keys") + " --screenshot 1:" + first +
-      " --screenshot 20:" + last + " 2>" + dir.Native("stderr.txt"));
+  int rc =
+      testsupport::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() +
+                              " --save-dir " + dir.Path() + " --fixed-step --frames " + std::to_string(end) +
+                              " --seed 1 --keys " + dir.Native("run.keys") + " --screenshot 1:" + first +
+                              " --screenshot " + std::to_string(end) + ":" + last + " 2>" + dir.Native("stderr.txt"));
   ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
   std::map<std::string, std::vector<std::uint8_t>> pictures;
   auto pixel = [&](const std::string& file, int x, int y) {
