@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
@@ -24,13 +25,7 @@ using playtest::Tap;
 TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  const std::string build = std::getenv("QARN_BINARY_DIR");
-  ShellOptions o;
-  o.dataDir = build + "/sample-data";
-  o.saveDir = save.Path();
-  o.fixedStep = true;
-  o.frames = 300;
-  o.seed = 5;
+  ShellOptions o = playtest::SampleRun(save.Path(), 340, 5);
   // N, Z to the town; H opens a red chest, Z reads its message.
   Tap(&o.keys, 5, "N");
   Tap(&o.keys, 10, "Z");
@@ -54,16 +49,22 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
     Tap(&o.keys, 175 + 25 * i, "U");
     Tap(&o.keys, 190 + 25 * i, "X");
   }
-  const std::string shots = build + "/tests/play/town-";
-  o.screenshots = {{40, shots + "chest.png"},      {90, shots + "catalogue.png"}, {105, shots + "catalogue2.png"},
-                   {140, shots + "formation.png"}, {185, shots + "bank.png"},     {210, shots + "tavern.png"},
-                   {260, shots + "temple.png"},    {285, shots + "reserve.png"}};
+  // Z to the dungeon, where the escape flag goes up on frame 320: back to the town.
+  Tap(&o.keys, 305, "Z");
+  const auto shot = [](const char* name) { return playtest::ShotPath(std::string("town-") + name + ".png"); };
+  o.screenshots = {{40, shot("chest")}, {90, shot("catalogue")}, {105, shot("catalogue2")}, {140, shot("formation")},
+                   {185, shot("bank")}, {210, shot("tavern")},   {260, shot("temple")},     {285, shot("reserve")}};
+  std::map<std::uint64_t, std::string> scenes;  // the scene stack, top first
+  std::int32_t flagAfter = -1;
   std::map<std::uint64_t, std::vector<std::string>> seen;  // window names, top first
   std::map<std::uint64_t, std::vector<std::string>> partyNames;
   std::map<std::uint64_t, std::size_t> items;  // the first member's item count
   std::string bank;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     GameSystem* game = GameSystem::Instance();
+    for (const auto& n : SceneManager::Instance()->Stack()) scenes[frame] += (scenes[frame].empty() ? "" : " ") + n;
+    if (frame == 320) game->flags[0] = 1;
+    if (frame == 330) flagAfter = game->flags[0];
     if (WindowStack* windows = game->windowStack.get())
       for (const auto& w : windows->Windows()) seen[frame].push_back(w->GetName());
     if (PartyManager* party = game->party) {
@@ -90,6 +91,9 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   EXPECT_EQ(seen[260], (std::vector<std::string>{"パーティ状態ウインドウ小"}));
   EXPECT_EQ(seen[285], (std::vector<std::string>{"パーティ選択ウインドウ"}));
   EXPECT_TRUE(seen[295].empty()) << "X closed the last one";
+  EXPECT_EQ(scenes[315], "DUNGEON " + scenes[295]);
+  EXPECT_EQ(scenes[330], "TOWN") << "the escape flag changed the dungeon to the town (a change empties the stack)";
+  EXPECT_EQ(flagAfter, 0) << "and was cleared";
 }
 
 }  // namespace
