@@ -8,6 +8,7 @@
 #include "data/CharacterServices.h"
 #include "data/PartyManager.h"
 #include "data/SkillTable.h"
+#include "platform/Text.h"
 
 namespace fieldskills {
 namespace {
@@ -43,7 +44,7 @@ int Refuse() {
 }  // namespace
 
 bool MatchesName(std::string_view skillName, std::string_view familyName) {
-  return familyName.substr(0, skillName.size()) == skillName;
+  return platform::StartsWithText(familyName, skillName);
 }
 
 bool IsValueHealSkill(std::string_view name) { return InFamily(name, kValueHeal); }

@@ -97,6 +97,14 @@ TEST_F(TreasureMessagesTest, AFullPartyGetsTheNoRoomTextAndNothingAfterTheDraws)
   EXPECT_EQ(window->inner->text, kTreasureNoRoomText);
 }
 
+TEST_F(TreasureMessagesTest, AnEmptyListStillGivesAnItemWithoutAName) {
+  GameSystem::Instance()->treasure = std::make_unique<TreasureTable>();
+  GameSystem::Instance()->treasure->LoadText("<ROOT><F1><赤 赤=\"\"/></F1></ROOT>", "treasure.xml");
+  EXPECT_EQ(GiveTreasureWithMessage(chests::kRed, kTreasureNoRoomText, nullptr, nullptr), 1);
+  ASSERT_EQ(party_.party[0]->GetItemCount(), 1u);
+  EXPECT_EQ(party_.party[0]->GetItem(0)->GetString(attr::kItemName), "");
+}
+
 TEST_F(TreasureMessagesTest, TheBattleDropQueuesItsPagesWithTheSoundPage100msLater) {
   ActionManager actions;
   const std::uint32_t now = GameTime();
