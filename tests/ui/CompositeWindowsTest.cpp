@@ -253,6 +253,19 @@ TEST_F(CompositeDrawTest, ContainersDrawTheirChildrenInTheirOrderAndDepths) {
     ExpectDrawn({{1, d}, {2, d * 0.999f}}, "battle command setup");
   }
   {
+    // Its own frame is empty here: only the children, in place of its elements.
+    BattleCommandSelectWindow select;
+    select.first = Child(1);
+    select.second = Child(2);
+    select.third = Child(3);
+    EXPECT_EQ(select.Draw(d, nullptr), 0);
+    const float elements = d * 0.999f * 0.999f;
+    ExpectDrawn({{1, elements}, {2, elements * 0.999f}, {3, elements * 0.999f}}, "battle command choice");
+    select.third.reset();
+    select.Draw(d, nullptr);
+    ExpectDrawn({{1, elements}, {2, elements * 0.999f}}, "battle command choice without a third child");
+  }
+  {
     HotelWindow hotel;
     hotel.first = Child(1);
     hotel.third = Child(3);
