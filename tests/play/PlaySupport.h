@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ constexpr std::uint64_t kWalkToDungeonFrames = 70;
 // frame given: Up until the house's front wall stops it on row 4, then Right onto the
 // dungeon door (25, 4), which pushes the "DUNGEON" stand-in. Returns the frame from which
 // "DUNGEON" is on top and its keys work (the rest of the Right press goes to it, unused).
+// The key files of the headless runs (tests/play/*.keys) walk the same way.
 inline std::uint64_t WalkToDungeon(std::vector<KeyEvent>* keys, std::uint64_t frame) {
   Hold(keys, frame, 32, "Up");
   Hold(keys, frame + 33, 26, "Right");
@@ -39,6 +41,22 @@ inline std::string KeyFileText(const std::vector<KeyEvent>& keys) {
   std::string text;
   for (const KeyEvent& k : keys) text += std::to_string(k.frame) + " " + k.key + (k.down ? " down\n" : " up\n");
   return text;
+}
+
+// A fixed-step run on the built sample data that saves into `saveDir`.
+inline ShellOptions SampleRun(const std::string& saveDir, std::int64_t frames, std::int64_t seed) {
+  ShellOptions o;
+  o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
+  o.saveDir = saveDir;
+  o.fixedStep = true;
+  o.frames = frames;
+  o.seed = seed;
+  return o;
+}
+
+// Where a play test keeps its screenshots: the build folder's tests/play.
+inline std::string ShotPath(const std::string& name) {
+  return std::string(std::getenv("QARN_BINARY_DIR")) + "/tests/play/" + name;
 }
 
 }  // namespace playtest
