@@ -12,6 +12,7 @@
 #include "media/Graphics.h"
 #include "media/InputState.h"
 #include "media/ScreenEffects.h"
+#include "ui/TreasureMessages.h"
 #include "ui/WindowStack.h"
 
 namespace {
@@ -166,7 +167,8 @@ int FieldScene::HandleFieldInput(const InputFrame* input) {
         }
       }
       if (MapObject* chest = FindTreasureAhead(head)) {
-        if (GiveChestTreasure(chest)) RemoveMapObject(chest);
+        // The chest stays when nobody had room for its item.
+        if (GiveTreasureWithMessage(chest->kind, kTreasureNoRoomText, nullptr, nullptr)) RemoveMapObject(chest);
       } else if (const CellOccupant ahead = FindObjectAhead(head)) {
         // Talking to a person starts its event script; that comes with the script host.
         (void)ahead;

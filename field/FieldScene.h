@@ -58,9 +58,6 @@ class FieldScene : public Scene {
   virtual int OnStep() { return 0; }
   // The encounter sequence; it joins with the dungeon's encounters.
   virtual void RunEncounter() {}
-  // Gives the chest's treasure with its message; 1 when it was given (the chest then goes).
-  // Chests stand only on dungeon floors, which bring their treasure draws.
-  virtual int GiveChestTreasure(MapObject*) { return 0; }
 
   // Pushes the scene once the encounter presentations have played.
   void PostRequest(const std::string& name, std::intptr_t param);

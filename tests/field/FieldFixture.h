@@ -32,7 +32,7 @@
 
 namespace fieldtest {
 
-// The hooks counted; a chest ahead is found through the object index and always given.
+// The hooks counted; a chest ahead is found through the object index.
 class TestField : public FieldScene {
  public:
   void OnEntered() override { ++entered; }
@@ -41,8 +41,7 @@ class TestField : public FieldScene {
   int OnStep() override { return ++steps, 0; }
   int OnStairs() override { return ++stairs, 1; }
   MapObject* FindTreasureAhead(const TrailPoint& pos) override { return treasureAhead ? FindChestAhead(pos) : nullptr; }
-  int GiveChestTreasure(MapObject*) override { return ++given, 1; }
-  int entered = 0, steps = 0, stairs = 0, given = 0;
+  int entered = 0, steps = 0, stairs = 0;
   bool treasureAhead = false;
 };
 

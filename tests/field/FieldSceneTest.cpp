@@ -2,6 +2,7 @@
 // the window codes, the decide button, walking into walls, people and chests, and the events
 // at the end of a step.
 #include "tests/field/FieldFixture.h"
+#include "ui/TreasureMessages.h"
 #include "ui/windows/NoticeWindows.h"
 
 namespace {
@@ -136,14 +137,23 @@ TEST_F(FieldSceneTest, DecideOpensTheFacingElementBeforeTheAnyFacingOne) {
 
 TEST_F(FieldSceneTest, DecideTakesAChestThenTalksThenOpensTheMenu) {
   field.treasureAhead = true;
+  Character* member = party_.party[0];
+  for (int i = 0; i < 15; ++i) member->AddItem(new InventoryItem());
   MapObject* chest = field.AddMapObject(3, 3, 4, std::string());
   ASSERT_EQ(field.FindChestAhead(Head()), chest);
   Step(0, 0, true);
-  EXPECT_EQ(field.given, 1);
+  EXPECT_EQ(TopPages(), std::vector<std::string>{kTreasureNoRoomText});
+  EXPECT_EQ(field.FindChestAhead(Head()), chest) << "nobody had room: the chest stays";
+  Stack().Clear();
+
+  member->inventory.pop_back();
+  Step(0, 0, true);
+  EXPECT_EQ(member->GetItemCount(), 15u);
+  EXPECT_EQ(TopName(), kEventMessageLayout) << "the treasure message";
   EXPECT_TRUE(field.mapObjects.empty());
   EXPECT_TRUE(field.objectIndex.empty()) << "no index entry left pointing at the deleted chest";
   EXPECT_EQ(field.FindChestAhead(Head()), nullptr);
-  EXPECT_TRUE(Stack().Empty());
+  Stack().Clear();
 
   field.mapCharacters.push_back(std::make_unique<StandingPerson>("村人", 3, 4));
   Step(0, 0, true);
