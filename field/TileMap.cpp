@@ -164,7 +164,8 @@ void TileMap::Release() {
 int TileMap::IsWalkableAt(float x, float y) const { return TestWalkableAt(x, y) == 1 ? 1 : 0; }
 
 int TileMap::TestWalkableAt(float x, float y) const {
-  if (x < 0 || y < 0 || x >= static_cast<float>(width) * kCell || y >= static_cast<float>(height) * kCell) return -1;
+  // Written so that a NaN position is outside too.
+  if (!(x >= 0 && y >= 0 && x < static_cast<float>(width) * kCell && y < static_cast<float>(height) * kCell)) return -1;
   const auto column = static_cast<std::size_t>(x / kCell), row = static_cast<std::size_t>(y / kCell);
   const std::size_t i = row * static_cast<std::size_t>(width) + column;
   if (i >= cells.size()) return -1;
