@@ -296,7 +296,12 @@ int FightScene::ScheduleSprite(int step, float x, float y, int layer, int value,
 
 int FightScene::ScheduleSpriteMove(int step, const float* from, const float* to, const char* picture,
                                    const char* text) {
-  return CreateSpriteMoveAction(Manager(), step, from[0], from[1], to[0], to[1], 0, picture, text);
+  const int next = CreateSpriteMoveAction(Manager(), step, from[0], from[1], to[0], to[1], 0, picture, text);
+  // The pair was queued last: the picture, then its path. The battle shows it on layer 0.
+  ActionManager::Queue& queue = Manager()->ordered;
+  if (queue.size() >= 2)
+    if (auto* sprite = dynamic_cast<SpriteAction*>(queue[queue.size() - 2])) sprite->layer = 0;
+  return next;
 }
 
 Action* FightScene::AddStickySprite(const char* picture, float x, float y) {

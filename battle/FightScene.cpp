@@ -90,7 +90,10 @@ void FightScene::SetUp() {
   // The field leaves this word set when it captured its last frame for the opening.
   if (game->flags[3]) {
     game->flags[3] = 0;
+    // The field captured its last frame already: the zoom only shows it.
     auto* zoom = new CaptureZoomSpriteAction;
+    zoom->SetName(TextureTransitionAction::kIn);
+    zoom->capture = 0;
     zoom->CaptureScreen();
     PushOrdered(actions.get(), 0, zoom);
     std::string opening = "戦闘B";

@@ -198,7 +198,9 @@ TEST_F(TimelineBuildersTest, PairsAndListsQueueEveryPart) {
   EXPECT_EQ(fight->ScheduleSpriteMove(kStep, from, to, "star.png", nullptr), kStep + 2);
   ASSERT_EQ(m->ordered.size(), 2u);
   EXPECT_EQ(m->ordered[0]->blocking, 0);
+  EXPECT_EQ(static_cast<SpriteAction*>(m->ordered[0])->layer, 0);
   EXPECT_NE(dynamic_cast<SpritePathAction*>(m->ordered[1]), nullptr);
+  EXPECT_EQ(m->ordered[1]->startTime, Now() + kStep + 1);
   m->Clear();
 
   // One mover per member for the step-out and the party shift, none returned.
