@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/ActionManager.h"
-#include "app/FrameClock.h"
 #include "app/RandomGenerator.h"
 #include "app/actions/ControlActions.h"
 #include "app/actions/MotionActions.h"
@@ -16,11 +15,9 @@
 #include "data/Character.h"
 #include "data/Enemy.h"
 #include "data/GameSystem.h"
-#include "data/InventoryItem.h"
 #include "data/PartyManager.h"
-#include "data/TreasureTable.h"
 #include "media/InputState.h"
-#include "ui/MessageMacros.h"
+#include "ui/TreasureMessages.h"
 #include "ui/Window.h"
 #include "ui/WindowActions.h"
 #include "ui/windows/BattleWindows.h"
@@ -35,48 +32,6 @@ PartyManager* Party() { return GameSystem::Instance()->party; }
 RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
 
 std::int32_t Raw() { return Random() ? Random()->NextRaw() : 0; }
-
-// The item of a chest kind (2 red, 3 yellow, else blue) on the current floor; "" for none.
-std::string DrawTreasureItem(int kind) {
-  GameSystem* game = GameSystem::Instance();
-  const std::int32_t floor = std::clamp<std::int32_t>(Party() ? Party()->GetCounter("面") : 1, 1, 13);
-  const TreasureFloorData* entry = game->treasure ? game->treasure->GetFloor(floor - 1) : nullptr;
-  const std::int32_t r = Raw() % 1000;
-  std::string key;
-  if (kind == 2) {
-    key = r < 4 ? "赤大当" : r < 16 ? "赤当" : "赤";
-  } else if (kind == 3) {
-    key = r < 2 ? "黄大当" : r < 8 ? "黄当" : "黄";
-  } else {
-    key = r < 1 ? "黄大当" : r < 4 ? "黄当" : "青";
-  }
-  const std::vector<std::string>* list = entry ? entry->FindItems(key) : nullptr;
-  if (!list || list->empty()) return std::string();
-  return (*list)[static_cast<std::size_t>(Raw()) % list->size()];
-}
-
-// The chest a victory drops: the item goes to the first member with room, and the message
-// pages follow 100 ms later on the ordered queue. 1 when a member got the item.
-int QueueChestMessage(int kind, ActionManager* manager, const char* noRoomText, const char* firstPage) {
-  GameSystem* game = GameSystem::Instance();
-  const std::string name = DrawTreasureItem(kind);
-  Character* member = Party() ? Party()->FindMemberWithItemSpace() : nullptr;
-  std::string text = noRoomText;
-  if (member) {
-    const std::string* found = game->systemMessages.FindString("宝箱取得");
-    text = found ? *found : std::string();
-    auto* item = new InventoryItem;
-    item->Initialize(name, 1);
-    member->AddItem(item);
-    ExpandTreasureMessageMacros(&text, member, item, nullptr);
-  }
-  std::vector<std::string> pages = {firstPage, "\\sound宝箱取得", text};
-  auto* run = new RunWindowAction;
-  run->Open(pages);
-  run->startTime = GameTime() + 100;
-  manager->ordered.push_back(run);
-  return member ? 1 : 0;
-}
 
 }  // namespace
 
@@ -302,7 +257,7 @@ void FightScene::OnVictory() {
   party->IncreaseCounterClamped("LIM", -1, 30, 3000);
   const int rank = ChestRank(party->GetCounter("X"));
   if (rank > 0) {
-    QueueChestMessage(rank, Manager(), "これ以上アイテムを持てない！", "敵は宝箱を落としていった");
+    QueueTreasureMessage(rank, Manager(), kTreasureNoRoomText, "敵は宝箱を落としていった", nullptr);
     return;
   }
   RollStarChange();
