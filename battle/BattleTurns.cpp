@@ -57,7 +57,11 @@ int FightScene::Update(const InputFrame* input) {
       }
       while (!turnUnit) {
         turnUnit = NextActor();
-        if (!turnUnit) return 0;  // nobody left to draw: the end check decides
+        if (!turnUnit) {
+          // Nobody left to draw (no party and no enemy): the end check decides.
+          state_ = kEndCheck;
+          return 0;
+        }
         if (turnUnit->RollAilmentRecovery() && partyPanel) partyPanel->Refresh(0);
         if (!turnUnit->CanAct()) {
           turnUnit = nullptr;

@@ -117,12 +117,17 @@ class BattleTest : public ::testing::Test {
   }
   // Steps the loop, 25 ms of game time a step, until it reaches the state; false when it
   // did not within the steps.
-  bool RunUntilState(int state, int steps = 2000) {
+  // With holdCancel the cancel button is down on every step (a finished action takes the
+  // step's press away).
+  bool RunUntilState(int state, int steps = 2000, bool holdCancel = false) {
     for (int i = 0; i < steps; ++i) {
       if (fight->State() == state) return true;
       FrameClock::Instance()->gameTime += 25;
+      gs->input.frame = InputFrame{};
+      gs->input.frame.buttons[1] = holdCancel ? 1 : 0;
       fight->Update(nullptr);
     }
+    gs->input.frame = InputFrame{};
     return fight->State() == state;
   }
   // Lets every queued action run out.

@@ -95,6 +95,27 @@ TEST_F(FightSceneTest, MissingSlotsAreSkippedAndTheOthersStayChainedInOrder) {
   EXPECT_EQ(empty.CheckBattleEnd(), 1);
 }
 
+TEST_F(FightSceneTest, ABattleWithoutEnemiesIsWonAtItsFirstEndCheck) {
+  AddMember("一");
+  party->SetCounter("面", 14);
+  party->SetCounter("LIM", 100);
+  Random().QueueRawValues({3});  // a normal start
+  fight->Enter("DUNGEON", 0);
+  // The member's turn comes first; cancel passes it, then the end check finds no enemy.
+  EXPECT_TRUE(RunUntilState(FightScene::kFinished, 2000, true));
+  EXPECT_EQ(fight->won, 1);
+  EXPECT_EQ(party->GetCounter("LIM"), 99);
+  fight->Leave("DUNGEON");
+
+  // Without a party either, nobody can be drawn: the end check makes it a defeat.
+  party->DeleteAll(party->party);
+  Random().QueueRawValues({3});
+  fight->Enter("DUNGEON", 0);
+  EXPECT_TRUE(RunUntilState(FightScene::kDefeated));
+  EXPECT_EQ(fight->request.target, "GAMEOVER");
+  fight->Leave("DUNGEON");
+}
+
 TEST_F(FightSceneTest, FirstStrikesFillTheTurnListsAndQueueTheirNotice) {
   gs->systemMessages.SetString("先制攻撃", "先手を取った！");
   gs->systemMessages.SetString("奇襲", "不意を突かれた！");
