@@ -73,9 +73,17 @@ struct Seen {
   std::map<std::uint64_t, int> popups;                     // pop-up numbers running
 };
 
+// The way to the battle: Z pushes the town over the title, the dungeon over the town and
+// the battle over the dungeon, which is on top from kFight on. Every later key and check
+// counts from kFight.
+constexpr std::uint64_t kFight = 11;
+std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{2, "Z"}, {6, "Z"}, {10, "Z"}}; }
+
 Seen Watch(ShellOptions& o) {
   Seen seen;
   o.onFrame = [&seen](std::uint64_t frame, const platform::Window&) {
+    // The battle draws from the seed's first value on, whatever the way there drew.
+    if (frame + 1 == kFight) *GameSystem::Instance()->random = RandomGenerator(7);
     seen.stacks[frame] = StackText();
     FightScene* fight = Fight();
     if (!fight || !fight->actions) return;
@@ -98,8 +106,7 @@ Seen Watch(ShellOptions& o) {
 ShellOptions Journey(const testsupport::ScratchFolder& dir, const std::string& save, std::int64_t frames,
                      const std::vector<std::pair<std::uint64_t, std::string>>& fightTaps) {
   PrepareSave(dir, save);
-  // Z pushes the town over the title, the dungeon over the town and the battle over the dungeon.
-  std::vector<std::pair<std::uint64_t, std::string>> taps = {{2, "Z"}, {6, "Z"}, {10, "Z"}};
+  std::vector<std::pair<std::uint64_t, std::string>> taps = TapsToTheBattle();
   taps.insert(taps.end(), fightTaps.begin(), fightTaps.end());
   dir.Write(save + ".keys", KeyFile(taps));
   ShellOptions o;
@@ -140,20 +147,22 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   testsupport::ScratchFolder dir;
   // Decide until the three enemies have fallen and the chest's pages are read; then S saves
   // in the dungeon the battle returned to.
-  auto taps = Every6(20, 404, "Z");
-  taps.push_back({430, "S"});
-  ShellOptions o = Journey(dir, "win", 440, taps);
-  o.screenshots = {{25, Shot("battle-open.png")}, {60, Shot("battle-popup.png")}, {378, Shot("battle-chest.png")}};
+  auto taps = Every6(kFight + 9, kFight + 393, "Z");
+  taps.push_back({kFight + 419, "S"});
+  ShellOptions o = Journey(dir, "win", kFight + 429, taps);
+  o.screenshots = {{kFight + 14, Shot("battle-open.png")},
+                   {kFight + 49, Shot("battle-popup.png")},
+                   {kFight + 367, Shot("battle-chest.png")}};
   Seen seen = Watch(o);
   ASSERT_EQ(RunShell(o), 0);
-
-  EXPECT_EQ(seen.stacks[12], "FIGHT DUNGEON TOWN TITLE");
-  EXPECT_EQ(seen.enemies[12], 3);
-  EXPECT_EQ(seen.enemies[376], 0);
-  EXPECT_GT(seen.popups[60], 0) << "the first blow's number is up";
-  EXPECT_EQ(seen.pages[378], "敵は宝箱を落としていった");
-  EXPECT_NE(seen.pages[390].find("を手に入れた！"), std::string::npos) << seen.pages[390];
-  EXPECT_EQ(seen.stacks[420], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
+  EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(seen.enemies[kFight + 1], 3);
+  EXPECT_EQ(seen.enemies[kFight + 365], 0);
+  EXPECT_GT(seen.popups[kFight + 49], 0) << "the first blow's number is up";
+  EXPECT_EQ(seen.pages[kFight + 367], "敵は宝箱を落としていった");
+  const std::string gift = seen.pages[kFight + 379];
+  EXPECT_NE(gift.find("を手に入れた！"), std::string::npos) << gift;
+  EXPECT_EQ(seen.stacks[kFight + 409], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
 
   // The save written after the battle: the first member carries the chest's item, "LIM" is 99.
   auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
@@ -182,8 +191,9 @@ TEST(BattlePlayTest, TheWeakPartyPassesIntoTheGameOverOverTheBattle) {
   testsupport::ScratchFolder dir;
   // Cancel passes every turn of the one member with 1 HP; the keys stop before the game
   // over, whose stand-in would take cancel as a pop.
-  ShellOptions o = Journey(dir, "weak", 150, Every6(20, 110, "X"));
-  o.screenshots = {{150, Shot("battle-gameover.png")}};
+  const std::uint64_t end = kFight + 139;
+  ShellOptions o = Journey(dir, "weak", end, Every6(kFight + 9, kFight + 99, "X"));
+  o.screenshots = {{end, Shot("battle-gameover.png")}};
   Seen seen = Watch(o);
   std::int32_t lim = 0;
   auto watch = o.onFrame;
@@ -192,9 +202,9 @@ TEST(BattlePlayTest, TheWeakPartyPassesIntoTheGameOverOverTheBattle) {
     if (PartyManager* party = GameSystem::Instance()->party) lim = party->GetCounter("LIM");
   };
   ASSERT_EQ(RunShell(o), 0);
-  EXPECT_EQ(seen.stacks[150], "GAMEOVER FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(seen.stacks[end], "GAMEOVER FIGHT DUNGEON TOWN TITLE");
   EXPECT_EQ(lim, 3000) << "a wipe-out raises LIM by 3000, kept to 3000";
-  EXPECT_EQ(seen.enemies[150], 3) << "nobody struck";
+  EXPECT_EQ(seen.enemies[end], 3) << "nobody struck";
   // The game over is drawn over the battle, which shows round it.
   const std::string shot = Shot("battle-gameover.png");
   EXPECT_EQ(Pixel(shot, 320, 240), placeholder::ColourOf("GAMEOVER"));
@@ -213,18 +223,19 @@ TEST(BattlePlayTest, FirstStrikesShowTheirNoticeAndThePartysTurnItsMenu) {
   } cases[] = {{1, "先手を取った！", true}, {0, "不意を突かれた！", false}};
   for (const Case& c : cases) {
     testsupport::ScratchFolder dir;
-    ShellOptions o = Journey(dir, "win", 60, {});
-    o.screenshots = {{40, Shot(std::string("battle-first-strike-") + (c.partyFirst ? "party" : "enemy") + ".png")}};
+    const std::uint64_t at = kFight + 29;
+    ShellOptions o = Journey(dir, "win", kFight + 49, {});
+    o.screenshots = {{at, Shot(std::string("battle-first-strike-") + (c.partyFirst ? "party" : "enemy") + ".png")}};
     Seen seen = Watch(o);
     bool menu = false, panel = false;
     int strike = 99;
     auto watch = o.onFrame;
     o.onFrame = [&](std::uint64_t frame, const platform::Window& w) {
-      // The battle enters on frame 11: its draws come after this frame's.
-      if (frame == 10) GameSystem::Instance()->random->QueueRawValues({0, 1, 2, c.draw});
       watch(frame, w);
+      // The battle's draws come in the next frame.
+      if (frame + 1 == kFight) GameSystem::Instance()->random->QueueRawValues({0, 1, 2, c.draw});
       FightScene* fight = Fight();
-      if (frame != 40 || !fight) return;
+      if (frame != at || !fight) return;
       strike = fight->firstStrike;
       panel = fight->partyPanel != nullptr;
       menu = !fight->battleWindows.empty() &&
@@ -232,7 +243,8 @@ TEST(BattlePlayTest, FirstStrikesShowTheirNoticeAndThePartysTurnItsMenu) {
     };
     ASSERT_EQ(RunShell(o), 0);
     EXPECT_EQ(strike, c.partyFirst ? -1 : 1) << c.notice;
-    EXPECT_NE(std::find(seen.info[40].begin(), seen.info[40].end(), c.notice), seen.info[40].end()) << c.notice;
+    const std::vector<std::string>& info = seen.info[at];
+    EXPECT_NE(std::find(info.begin(), info.end(), c.notice), info.end()) << c.notice;
     EXPECT_TRUE(panel);
     if (c.partyFirst) {
       EXPECT_TRUE(menu) << "a member's turn comes first and shows the command menu";
