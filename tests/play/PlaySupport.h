@@ -36,13 +36,6 @@ inline std::uint64_t WalkToDungeon(std::vector<KeyEvent>* keys, std::uint64_t fr
   return frame + kWalkToDungeonFrames;
 }
 
-// The presses as the lines of a key file (`--keys`).
-inline std::string KeyFileText(const std::vector<KeyEvent>& keys) {
-  std::string text;
-  for (const KeyEvent& k : keys) text += std::to_string(k.frame) + " " + k.key + (k.down ? " down\n" : " up\n");
-  return text;
-}
-
 // A fixed-step run on the built sample data that saves into `saveDir`.
 inline ShellOptions SampleRun(const std::string& saveDir, std::int64_t frames, std::int64_t seed) {
   ShellOptions o;

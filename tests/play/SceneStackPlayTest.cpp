@@ -40,13 +40,24 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   o.fixedStep = true;
   o.frames = 400;  // a safety net: the run ends earlier by popping every scene
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
+  // The battle takes no stand-in keys: the requests are made from the dungeon's, the title's
+  // and the event scene's stand-ins.
   Tap(&o.keys, 2, "N");
   Tap(&o.keys, 6, "Z");  // push the town
-  std::uint64_t f = playtest::WalkToDungeon(&o.keys, 10);
-  const std::uint64_t firstDungeon = f;
-  const char* keys[] = {"R", "Z", "X", "P", "T", "C"};
+  const std::uint64_t firstDungeon = playtest::WalkToDungeon(&o.keys, 10);
+  std::uint64_t f = firstDungeon;
   std::vector<std::uint64_t> at;
-  for (const char* k : keys) {
+  for (const char* k : {"R", "P", "X"}) {
+    Tap(&o.keys, f, k);
+    at.push_back(f);
+    f += 4;
+  }
+  // Back in the town on the door cell: one cell left and onto the door again.
+  playtest::Hold(&o.keys, f, 2, "Left");
+  playtest::Hold(&o.keys, f + 8, 2, "Right");
+  const std::uint64_t backOnTheDoor = f + 8;
+  f += 20;
+  for (const char* k : {"T", "C"}) {
     Tap(&o.keys, f, k);
     at.push_back(f);
     f += 4;
@@ -69,9 +80,9 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
       "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",  // push
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
       "DUNGEON.Enter(DUNGEON)",                                   // re-enter
-      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",             // push
-      "FIGHT.Leave()", "DUNGEON.Resume()",                        // pop
                                                                   // pop to a name not on the stack: nothing
+      "DUNGEON.Leave()", "TOWN.Resume()",                         // pop
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door again
       "DUNGEON.Leave(DUNGEON)", "TITLE.Resume(TITLE)",            // pop to
       "TITLE.Leave()", "TOWN.Enter(TITLE)",                       // change
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
@@ -83,11 +94,11 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   EXPECT_EQ(stacks[9], "TOWN TITLE");
   EXPECT_EQ(stacks[firstDungeon - 1], "DUNGEON TOWN TITLE");
   EXPECT_EQ(stacks[at[1] - 1], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[at[2] - 1], "FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[2] - 1], "DUNGEON TOWN TITLE") << "P found no ENDING";
+  EXPECT_EQ(stacks[backOnTheDoor - 1], "TOWN TITLE");
   EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[at[4] - 1], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[at[5] - 1], "TITLE");
-  EXPECT_EQ(stacks[at[5] + 3], "TOWN");
+  EXPECT_EQ(stacks[at[4] - 1], "TITLE");
+  EXPECT_EQ(stacks[at[4] + 3], "TOWN");
   EXPECT_EQ(stacks[secondDungeon - 1], "DUNGEON TOWN");
   EXPECT_EQ(stacks[secondDungeon + 3], "EVENTSCRIPT FIGHT");
   EXPECT_EQ(stacks[lastFrame], "");
@@ -191,60 +202,40 @@ TEST_F(ProgramTest, RelativeSaveAndScreenshotPathsAreTakenFromWhereTheProgramSta
   EXPECT_FALSE(std::filesystem::exists(SampleData() + "/shot.png"));
 }
 
-TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
+TEST_F(ProgramTest, TheTitleStandInShowsItsNameAndPictureInAScreenshot) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // TITLE -> TOWN by the decide key, a new party walks to the door: DUNGEON; then FIGHT and
-  // GAMEOVER by the decide key.
-  std::vector<KeyEvent> presses;
-  playtest::Tap(&presses, 2, "N");
-  playtest::Tap(&presses, 6, "Z");
-  const std::uint64_t dungeon = playtest::WalkToDungeon(&presses, 10);
-  playtest::Tap(&presses, dungeon, "Z");
-  playtest::Tap(&presses, dungeon + 4, "Z");
-  const std::uint64_t end = dungeon + 8;
-  const std::string keys = playtest::KeyFileText(presses);
-  dir.Write("run.keys", keys);
-  std::string first = dir.Native("title.png"), last = dir.Native("gameover.png");
+  std::string first = dir.Native("title.png");
   // The leak checker of the sanitizer build now and then crashes while it stops the GL
   // driver's threads in this child; the in-process runs above check the same code for leaks.
-  int rc =
-      testsupport::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() +
-                              " --save-dir " + dir.Path() + " --fixed-step --frames " + std::to_string(end) +
-                              " --seed 1 --keys " + dir.Native("run.keys") + " --screenshot 1:" + first +
-                              " --screenshot " + std::to_string(end) + ":" + last + " 2>" + dir.Native("stderr.txt"));
+  // (The game over drawn over the battle is checked by BattlePlayTest.)
+  int rc = testsupport::RunCommand(
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " +
+      dir.Path() + " --fixed-step --frames 3 --seed 1 --screenshot 1:" + first + " 2>" + dir.Native("stderr.txt"));
   ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
-  std::map<std::string, std::vector<std::uint8_t>> pictures;
-  auto pixel = [&](const std::string& file, int x, int y) {
-    std::vector<std::uint8_t>& rgba = pictures[file];
-    if (rgba.empty()) {
-      auto bytes = platform::ReadWholeFile(file);
-      int w = 0, h = 0;
-      EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
-      EXPECT_TRUE(w == 640 && h == 480) << file;
-      rgba.resize(640 * 480 * 4);
-    }
+  std::vector<std::uint8_t> rgba;
+  auto bytes = platform::ReadWholeFile(first);
+  int w = 0, h = 0;
+  ASSERT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba));
+  ASSERT_TRUE(w == 640 && h == 480);
+  auto pixel = [&](int x, int y) {
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
     return 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
   };
   // White pixels of the scene's name, written from 16 pixels inside the scene's quad.
-  auto namePixels = [&](const std::string& file, int left, int top) {
+  auto namePixels = [&](int left, int top) {
     int n = 0;
     for (int y = top; y < top + 24; ++y)
-      for (int x = left; x < left + 100; ++x) n += (pixel(file, x, y) & 0xC0C0C0u) == 0xC0C0C0u;
+      for (int x = left; x < left + 100; ++x) n += (pixel(x, y) & 0xC0C0C0u) == 0xC0C0C0u;
     return n;
   };
-  EXPECT_EQ(pixel(first, 320, 240), placeholder::ColourOf("TITLE"));
-  EXPECT_EQ(pixel(last, 10, 10), placeholder::ColourOf("FIGHT"));       // the battle below shows
-  EXPECT_EQ(pixel(last, 320, 240), placeholder::ColourOf("GAMEOVER"));  // drawn over it
+  EXPECT_EQ(pixel(320, 240), placeholder::ColourOf("TITLE"));
   // Each stand-in scene shows its name and its picture from the sample atlas: the title's
   // yellow disc "star.png" (32 x 32, FFE040) sits with its bottom-right corner at (624, 464).
-  EXPECT_GT(namePixels(first, 16, 16), 30) << "TITLE written on the title";
-  EXPECT_GT(namePixels(last, 16, 16), 30) << "FIGHT written on the battle";
-  EXPECT_GT(namePixels(last, 136, 136), 30) << "GAMEOVER written on the game over";
-  EXPECT_EQ(namePixels(first, 16, 60), 0) << "nothing written below the name";
-  EXPECT_EQ(pixel(first, 608, 448), 0xFFFFE040u) << "the title's picture";
-  EXPECT_EQ(pixel(first, 588, 448), placeholder::ColourOf("TITLE")) << "left of the title's picture";
+  EXPECT_GT(namePixels(16, 16), 30) << "TITLE written on the title";
+  EXPECT_EQ(namePixels(16, 60), 0) << "nothing written below the name";
+  EXPECT_EQ(pixel(608, 448), 0xFFFFE040u) << "the title's picture";
+  EXPECT_EQ(pixel(588, 448), placeholder::ColourOf("TITLE")) << "left of the title's picture";
 }
 
 }  // namespace
