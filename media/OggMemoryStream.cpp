@@ -13,6 +13,8 @@ std::size_t StreamRead(void* destination, std::size_t itemSize, std::size_t item
   std::size_t n = itemSize * itemCount;
   if (itemSize != 0 && n / itemSize != itemCount) n = left;  // overflowing request: all that is left
   if (n > left) n = left;
+  // An empty stream has no bytes to copy from (memcpy from a null source is undefined).
+  if (n == 0) return 0;
   std::memcpy(destination, s->bytes + s->position, n);
   s->position += n;
   return n;
