@@ -4,6 +4,7 @@
 #   tools/fuzz.sh TARGET SECONDS [LIBFUZZER OPTION...]   fuzz TARGET (tests/fuzz/TARGET.cpp)
 #   tools/fuzz.sh --build                                 only build every target
 #   tools/fuzz.sh --minimise TARGET                       merge the corpus down to a minimal set
+#                                                         and keep its smallest inputs in tests/fuzz/corpus
 # The corpus grows in build-fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET; crashing
 # inputs land in build-fuzz/crashes/TARGET. A crash found belongs, after the fix, in
 # tests/fuzz/regressions/TARGET/ (ctest replays it under the GCC sanitizer build).
@@ -32,15 +33,24 @@ case "${1:-}" in
     grown="$build/corpus/$target"
     mkdir -p "$seed" "$grown"
     merged=$(mktemp -d)
-    "$build/tests/fuzz/fuzz-$target" -merge=1 -rss_limit_mb=2048 "$merged" "$seed" "$grown"
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
+    "$build/tests/fuzz/fuzz-$target" -merge=1 -rss_limit_mb=2048 -timeout=10 "$merged" "$seed" "$grown"
+    # The replayed corpus stays small (FUZZ_CORPUS_KB, default 300): the smallest inputs of
+    # the minimal set, as many as fit, since the small ones reach most of the features.
+    budget=$(( ${FUZZ_CORPUS_KB:-300} * 1024 ))
     rm -f "$seed"/*
-    for f in "$merged"/*; do cp "$f" "$seed/"; done
+    total=0
+    while read -r bytes file; do
+      [ $((total + bytes)) -le "$budget" ] || break
+      cp "$file" "$seed/"
+      total=$((total + bytes))
+    done < <(find "$merged" -type f -printf '%s %p\n' | sort -n)
+    echo "kept $(ls "$seed" | wc -l) of $(ls "$merged" | wc -l) inputs, $total bytes"
     rm -rf "$merged"
-    du -sh "$seed"
     exit 0
     ;;
   ""|-h|--help)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
