@@ -40,7 +40,12 @@ void SceneManager::Restart() {
 SceneManager::~SceneManager() { DeleteAllScenes(); }
 
 void SceneManager::Register(std::string name, Scene* scene) {
-  if (registry_.count(name)) return;
+  if (registry_.count(name)) {
+    // The first registration wins; the manager owns what it is given, so the refused one goes.
+    platform::DebugPrintf("scene \"%s\" is registered already; the second one is dropped\n", name.c_str());
+    if (scene != registry_[name]) delete scene;
+    return;
+  }
   registry_[name] = scene;
   if (scene) scene->SetName(name);
 }

@@ -13,6 +13,7 @@
 #include "data/PartyManager.h"
 #include "media/ScreenEffects.h"
 #include "platform/Clock.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -202,6 +203,15 @@ TEST_F(SceneManagerTest, StallsAreCaughtUpUnderOneSecondAndDroppedBeyond) {
   EXPECT_EQ(manager->StepsDrawn() - drawn, 1u);
   manager->Update();
   EXPECT_FALSE(manager->LastUpdateStepped());
+}
+
+// The manager owns what it is given: a second scene under a taken name is deleted (the leak
+// sanitizer of the sanitizer build sees it otherwise), and the first one stays.
+TEST_F(SceneManagerTest, ASecondSceneUnderATakenNameIsDroppedAndTheFirstStays) {
+  testsupport::ScopedQuietDiagnostics quiet;
+  manager->Register("A", new FakeScene());
+  manager->Register("A", scenes["A"]);  // the same scene again deletes nothing
+  EXPECT_EQ(manager->Find("A"), scenes["A"]);
 }
 
 TEST(SceneManagerClockTest, StepsGoOnAcrossTheTimerWrap) {

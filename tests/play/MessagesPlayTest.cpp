@@ -30,20 +30,13 @@ using playtest::Tap;
 using windowtest::Shown;
 
 ShellOptions InTown(const std::string& saveDir, std::int64_t frames) {
-  ShellOptions o;
-  o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
-  o.saveDir = saveDir;
-  o.fixedStep = true;
-  o.frames = frames;
-  o.seed = 1;
+  ShellOptions o = playtest::SampleRun(saveDir, frames, 1);
   Tap(&o.keys, 5, "N");   // a new party in the title
   Tap(&o.keys, 10, "Z");  // to the town
   return o;
 }
 
-std::string Shot(const std::string& name) {
-  return std::string(std::getenv("QARN_BINARY_DIR")) + "/tests/play/" + name;
-}
+std::string Shot(const std::string& name) { return playtest::ShotPath(name); }
 
 // The save window's question text at the frame, or "" when the top is no save window.
 struct SaveSeen {

@@ -71,6 +71,23 @@ TEST_F(BattleWindowTest, TheDebugListShowsThePageOfTheCursor) {
   EXPECT_EQ(text_.quads.size(), firstPage);
 }
 
+TEST_F(BattleWindowTest, TheDebugListsFrameFitsItsFirstPage) {
+  std::string entries;
+  for (int i = 0; i < 40; ++i) entries += "<項目 文字列=\"c" + std::to_string(i) + "\"/>";
+  // Sizes given by the layout do not count; the frame covers 8 rows of 4, centred on x 320.
+  UseLayout("<デバッグ戦闘コマンド x=\"320\" y=\"16\" 幅=\"600\" 高さ=\"900\" 配置=\"自動\" 列=\"4\">" + entries +
+            "</デバッグ戦闘コマンド>");
+  DebugBattleCommandMenuWindow list;
+  list.Open(DebugBattleCommandMenuWindow::kLayout, 0);
+  ASSERT_EQ(list.elements.size(), 40u);
+  const WindowElement& last = *list.elements[31];
+  EXPECT_EQ(list.width, static_cast<int>(list.elements[0]->x + last.x + last.width));
+  EXPECT_EQ(list.height, static_cast<int>(list.elements[0]->y + last.y + last.height));
+  EXPECT_LT(last.y, list.elements[39]->y) << "the rows past the first page lie outside the frame";
+  EXPECT_EQ(list.x, 320 - list.width / 2);
+  EXPECT_EQ(list.outerRect[2] - list.outerRect[0], list.width + 12);
+}
+
 // Three units on the battlefield and the fixed clock.
 class TargetWindowTest : public windowtest::WindowFixture {
  protected:

@@ -125,6 +125,71 @@ TEST_F(PartyWindowTest, MemberListsFollowTheCursorWithinTheParty) {
   EXPECT_EQ(members.GetSelected(), nullptr);
 }
 
+TEST_F(PartyWindowTest, TargetMarksStandBesideThePanelRowsWithoutTheNames) {
+  MakeParty(3);
+  UseLayout("<パーティ状態ウインドウ x=\"16\" y=\"336\" 基点=\"左\"/>");
+  auto centreY = [](const SpriteQuad& q) {
+    float sum = 0;
+    for (const QuadCorner& c : q.corners) sum += c.y;
+    return sum / 4;
+  };
+  LeaderTargetWindow everyone;
+  everyone.Open(LeaderTargetWindow::kLayout, 0);
+  EXPECT_EQ(everyone.cancelCode, -2);
+  ASSERT_EQ(everyone.elements.size(), 3u);
+  text_.quads.clear();
+  everyone.DrawElements(0.5f, nullptr);
+  ASSERT_EQ(text_.quads.size(), 3u) << "one mark per row and no names";
+  const float firstRow = centreY(text_.quads[0]);
+  EXPECT_NEAR(centreY(text_.quads[1]) - firstRow, 24, 0.01f);
+  EXPECT_NEAR(centreY(text_.quads[2]) - firstRow, 48, 0.01f);
+
+  MemberTargetWindow one;
+  one.Open(MemberTargetWindow::kLayout, 0);
+  EXPECT_EQ(one.alpha, 0.0f) << "the panel below shows through";
+  one.cursor = 2;
+  text_.quads.clear();
+  one.DrawElements(0.5f, nullptr);
+  ASSERT_EQ(text_.quads.size(), 1u);
+  EXPECT_NEAR(centreY(text_.quads[0]) - firstRow, 48, 0.01f);
+  one.OnInputPolled();
+  EXPECT_EQ(party_.selectedMember, party_.party[2]);
+  one.cursor = 3;
+  text_.quads.clear();
+  one.DrawElements(0.5f, nullptr);
+  EXPECT_TRUE(text_.quads.empty()) << "no mark outside the party";
+  one.visible = 0;
+  one.cursor = 0;
+  one.DrawElements(0.5f, nullptr);
+  EXPECT_TRUE(text_.quads.empty());
+
+  // The other member lists of the menus: built from the party, cancel closes every window.
+  PartyMemberListWindow members;
+  members.Open(PartyMemberListWindow::kLayout, 0);
+  TradeTargetSelectWindow receivers;
+  receivers.Open(TradeTargetSelectWindow::kLayout, 0);
+  for (const CursorListWindow* list :
+       {static_cast<const CursorListWindow*>(&members), static_cast<const CursorListWindow*>(&receivers)}) {
+    EXPECT_EQ(list->elements.size(), 3u);
+    EXPECT_EQ(list->cancelCode, -2);
+  }
+}
+
+TEST_F(PartyWindowTest, StoneListsFollowTheCursorOverTheStones) {
+  party_.stones.push_back(new Character);
+  party_.stones.push_back(new Character);
+  StoneListWindow stones;
+  stones.cursor = 1;
+  party_.currentMember = party_.stones[0];
+  stones.OnInputPolled();
+  EXPECT_EQ(party_.currentMember, party_.stones[1]);
+  EXPECT_EQ(stones.GetSelected(), party_.stones[1]);
+  stones.cursor = 2;
+  stones.OnInputPolled();
+  EXPECT_EQ(party_.currentMember, nullptr);
+  EXPECT_EQ(stones.GetSelected(), nullptr);
+}
+
 TEST_F(PartyWindowTest, TheCounterPanelShowsZeroForAnUnsetCounterAndCreatesIt) {
   UseLayout("<所持金 x=\"488\" y=\"16\"><変数 文字列=\"所持金\" サフィックス=\"円\"/><項目 文字列=\"他\"/></所持金>");
   CounterPanelWindow money;

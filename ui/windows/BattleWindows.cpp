@@ -1,5 +1,6 @@
 #include "ui/windows/BattleWindows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -119,4 +120,29 @@ void DebugBattleCommandMenuWindow::DrawElements(float depth, const float* offset
     DrawElement(element, depth, shifted);
   }
   for (const auto& element : fixedElements) DrawElement(*element, depth, shifted);
+}
+
+void DebugBattleCommandMenuWindow::OnLoaded(std::intptr_t) {
+  const std::size_t n = std::min<std::size_t>(elements.size(), kPageSize);
+  float left = -1, top = -1, right = 0, bottom = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const WindowElement& e = *elements[i];
+    if (left < 0 || e.x < left) left = e.x;
+    if (top < 0 || e.y < top) top = e.y;
+    right = std::max(right, e.x + e.width);
+    bottom = std::max(bottom, e.y + e.height);
+  }
+  width = static_cast<int>(left + right);
+  height = static_cast<int>(top + bottom);
+  if (anchor & spriteflags::kBottom) y = anchorY - static_cast<float>(height);
+  // Centred on the layout point by the page's width, not by the width of every entry that
+  // the layout's arrangement fitted first.
+  if (!(anchor & (spriteflags::kLeft | spriteflags::kRight))) x = anchorX - static_cast<float>(width / 2);
+  if (width >= 1) {
+    const int rect[4] = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + width,
+                         static_cast<int>(y) + height};
+    SetFrameRect(rect);
+  } else {
+    for (int i = 0; i < 4; ++i) innerRect[i] = outerRect[i] = 0;
+  }
 }

@@ -62,6 +62,8 @@ class DebugBattleCommandMenuWindow : public CursorListWindow {
  public:
   static constexpr const char* kLayout = "デバッグ戦闘コマンド";
   static constexpr int kPageSize = 32;
+  // The frame fits the first page, whatever sizes the layout gave.
+  void OnLoaded(std::intptr_t) override;
   void DrawElements(float depth, const float* offset) override;
   void Begin(std::intptr_t) override { cursorShown = 0; }
   void OnClose(WindowStack&) override {}

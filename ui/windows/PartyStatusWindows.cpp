@@ -6,6 +6,7 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "media/TextRenderer.h"
 #include "platform/Text.h"
 
 namespace {
@@ -121,6 +122,58 @@ void BuildPartyMemberList(CursorListWindow& window) {
     names.push_back(member->GetString(attr::kFamilyName) + member->GetString(attr::kName));
   window.AddTextElements(names);
   party->currentMember = PartyMemberAt(window.cursor);
+}
+
+MemberTargetWindow::MemberTargetWindow() {
+  cancelCode = -2;
+  // Laid over the party panel: the panel shows through.
+  alpha = 0.0f;
+}
+
+void MemberTargetWindow::DrawElements(float depth, const float* offset) {
+  membermarks::DrawAtCursor(*this, depth, offset);
+}
+
+void LeaderTargetWindow::DrawElements(float depth, const float* offset) {
+  membermarks::DrawAtEveryRow(*this, depth, offset);
+}
+
+namespace membermarks {
+namespace {
+
+void DrawMark(const Window& window, const WindowElement& element, int row, float depth, const float* offset) {
+  float at[2] = {
+      window.x + element.x,
+      window.y + element.y + static_cast<float>(row * PartyStatusWindow::kRowStep + PartyStatusWindow::kFirstY)};
+  if (offset) at[0] += offset[0], at[1] += offset[1];
+  window.textRenderer->DrawText("▲", depth, element.alignment, at, 1.0f, 0xFFFFFF, 270, nullptr);
+}
+
+}  // namespace
+
+void DrawAtCursor(const CursorListWindow& window, float depth, const float* offset) {
+  if (!window.visible || !window.textRenderer) return;
+  if (const WindowElement* element = window.GetSelectedElement())
+    DrawMark(window, *element, window.cursor, depth, offset);
+}
+
+void DrawAtEveryRow(const Window& window, float depth, const float* offset) {
+  if (!window.visible || !window.textRenderer) return;
+  for (std::size_t i = 0; i < window.elements.size(); ++i)
+    DrawMark(window, *window.elements[i], static_cast<int>(i), depth, offset);
+}
+
+}  // namespace membermarks
+
+void StoneListWindow::OnInputPolled() {
+  PartyManager* party = Party();
+  if (!party) return;
+  party->currentMember = party->GetStone(cursor);
+}
+
+Character* StoneListWindow::GetSelected() const {
+  PartyManager* party = Party();
+  return party ? party->GetStone(cursor) : nullptr;
 }
 
 void CounterPanelWindow::ParseChildren(const pugi::xml_node& node) {

@@ -80,6 +80,58 @@ class TargetListWindow : public CursorListWindow {
 // under the cursor.
 void BuildPartyMemberList(CursorListWindow& window);
 
+// The member list inside the item, skill and battle command menus.
+class PartyMemberListWindow : public PartyListWindow {
+ public:
+  static constexpr const char* kLayout = "パーティ選択ウインドウ";
+  PartyMemberListWindow() { cancelCode = -2; }
+  void BuildContent() override { BuildPartyMemberList(*this); }
+};
+
+// The choice of whom to give an item: each entry opens the trade.
+class TradeTargetSelectWindow : public TargetListWindow {
+ public:
+  static constexpr const char* kLayout = "対象選択ウインドウ";
+  TradeTargetSelectWindow() { cancelCode = -2; }
+  void BuildContent() override { BuildPartyMemberList(*this); }
+};
+
+// The member a consumable is used on, chosen over the party panel: no frame, no names, only
+// a mark beside the chosen member's row.
+class MemberTargetWindow : public TargetListWindow {
+ public:
+  static constexpr const char* kLayout = "パーティ状態ウインドウ";
+  MemberTargetWindow();
+  void BuildContent() override { BuildPartyMemberList(*this); }
+  void DrawElements(float depth, const float* offset) override;
+};
+
+// The whole party as the target: every row is marked.
+class LeaderTargetWindow : public MemberTargetWindow {
+ public:
+  void DrawElements(float depth, const float* offset) override;
+};
+
+// The marks the target lists draw beside the party panel's rows, which start at y 16 and
+// step 24: only "▲" pointing right, no element texts.
+namespace membermarks {
+// The element under the cursor, in the cursor's row.
+void DrawAtCursor(const CursorListWindow& window, float depth, const float* offset);
+// Every element of the main list, each in its own row.
+void DrawAtEveryRow(const Window& window, float depth, const float* offset);
+}  // namespace membermarks
+
+// The shared input step of the inheritance stone lists: the current member follows the
+// cursor over the stones.
+class StoneListWindow : public CursorListWindow {
+ public:
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+  void OnInputPolled() override;
+  // The stone at the cursor, or null.
+  Character* GetSelected() const;
+};
+
 // A panel of counters: every "変数" of its layout shows the party's counter its text names
 // (an unset counter shows "0" and is created empty).
 class CounterPanelWindow : public Window {

@@ -1,0 +1,35 @@
+#!/bin/bash
+# Runs the built game headless with a key file and checks that it exits with 0 and writes every
+# screenshot as a PNG file. Usage: run-keys.sh QARN DATA KEYS OUT FRAMES FRAME:NAME...
+# The screenshots stay in OUT to be looked at. Needs a display (run the tests under xvfb-run);
+# without one the test is skipped (77).
+set -u
+qarn=$1 data=$2 keys=$3 out=$4 frames=$5
+shift 5
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no display"
+  exit 77
+fi
+rm -rf "$out"
+mkdir -p "$out/save"
+args=()
+files=()
+for shot in "$@"; do
+  files+=("$out/${shot#*:}.png")
+  args+=(--screenshot "${shot%%:*}:$out/${shot#*:}.png")
+done
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$qarn" --data "$data" --save-dir "$out/save" --fixed-step \
+  --frames "$frames" --seed 3 --keys "$keys" "${args[@]}"
+rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "qarn exited with $rc"
+  exit 1
+fi
+failed=0
+for f in "${files[@]}"; do
+  if [ "$(head -c 8 "$f" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+    echo "no PNG screenshot: $f"
+    failed=1
+  fi
+done
+exit $failed

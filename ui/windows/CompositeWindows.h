@@ -1,0 +1,194 @@
+// The container windows: windows that own other windows (their children), pass the input to
+// one child at a time and draw the children instead of, or after, themselves. The window
+// stack sees only the container. What the children are and what a choice does belongs to
+// the menus built on these (items, skills, battle command setup, town facilities).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/CursorListWindow.h"
+
+class Character;
+
+// A selection in steps: the step windows are cursor lists run one at a time (step is the
+// active one); a choice in one step moves to the next, cancel with -1 goes back one.
+class StepContainerWindow : public Window {
+ public:
+  // Draws nothing of its own: the step windows in order, each next one at 0.999 times the
+  // depth of the one before.
+  int Draw(float depth, const float* offset) override;
+  // The first step window with the context; the second with the selection's owner, when set.
+  void Refresh(std::intptr_t context) override;
+  int Update() override;
+  void Begin(std::intptr_t stack) override { stack_ = stack; }
+  void OnClose(WindowStack&) override {}
+
+  CursorListWindow* FirstChild() const { return StepWindow(0); }
+  CursorListWindow* SecondChild() const { return StepWindow(1); }
+  CursorListWindow* StepWindow(std::size_t index) const { return index < steps.size() ? steps[index].get() : nullptr; }
+
+  int step = 0;
+  std::vector<std::unique_ptr<CursorListWindow>> steps;
+
+ protected:
+  // What a positive code of the active step does; index = that step window's cursor.
+  // The default moves to the next step and ends with 1 after the last.
+  virtual int Choose(int index);
+  // Whether the current member may be chosen (a refusal says why itself).
+  virtual bool AcceptsMember(Character*) { return true; }
+  // Whether a choice in the active step is ignored (handled as no input).
+  virtual bool IgnoresChoice() const { return false; }
+  // The common part of a choice: owner and selected member become the current member; a
+  // refused member stays. Then the next step; true when that was the last.
+  bool AdvanceStep();
+
+  std::intptr_t stack_ = 0;
+};
+
+// The item menu: a member, then one of that member's items; a member without items cannot
+// be chosen. Its step windows come with the item lists.
+class PartySelectWindow : public StepContainerWindow {
+ public:
+  static constexpr const char* kLayout = "パーティ選択ウインドウ";
+
+ protected:
+  // After the last step the selected item becomes the owner's item at the index (null
+  // outside the owner's items) and 1 is returned.
+  int Choose(int index) override;
+  bool IgnoresChoice() const override;
+};
+
+// The skill menu and the forget-skill menu: a member, then one of the member's skill slots.
+// The choices themselves come with the skill windows.
+class SkillSelectWindow : public StepContainerWindow {
+ public:
+  static constexpr const char* kLayout = "特技選択ウインドウ";
+  void OnResume(WindowStack&) override { step = 0; }
+};
+
+class ForgetSkillWindow : public SkillSelectWindow {
+ public:
+  static constexpr const char* kLayoutForget = "特技を忘れるウインドウ";
+};
+
+// The battle command setup: a member list and the detail of the member under its cursor.
+class BattleCommandWindow : public Window {
+ public:
+  static constexpr const char* kLayout = "戦闘コマンドウインドウ";
+  BattleCommandWindow() { cancelCode = -2; }
+  // Draws only the children: the first at depth, the second at 0.999 times it.
+  int Draw(float depth, const float* offset) override;
+  // The first child with the context, the second with the current member.
+  void Refresh(std::intptr_t context) override;
+  // The first child's code: a choice of any kind gives 1, -1 and -2 pass on; a moved cursor
+  // shows the new member's detail.
+  int Update() override;
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+
+  std::unique_ptr<CursorListWindow> first;
+  std::unique_ptr<Window> second;
+};
+
+// The choice of a member's battle commands: its own frame, the children drawn in place of
+// elements.
+class BattleCommandSelectWindow : public Window {
+ public:
+  static constexpr const char* kLayout = "戦闘コマンド選択ウインドウ";
+  BattleCommandSelectWindow() {
+    hideBelow = 0;
+    cancelCode = -2;
+  }
+  void DrawElements(float depth, const float* offset) override;
+  // The first child with the context, the second with the container's own command texts.
+  void Refresh(std::intptr_t context) override;
+  void Begin(std::intptr_t value) override { beginValue = static_cast<std::int32_t>(value); }
+  void OnClose(WindowStack&) override {}
+
+  std::vector<std::string> commands;
+  std::int32_t beginValue = 0;
+  std::unique_ptr<Window> first, second, third;  // third may stay null
+};
+
+// The hotel: three child windows, any of them absent; the stay itself comes with the town.
+class HotelWindow : public Window {
+ public:
+  static constexpr const char* kName = "ホテル";
+  // The second, the third and the first child, each when set, all at the given depth; hides
+  // the windows below.
+  int Draw(float depth, const float* offset) override;
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+
+  // Deleted in this order.
+  std::unique_ptr<Window> first, second, third;
+};
+
+// The base of the town facilities: a greeting window, a second child and the further child
+// windows (the facility's lists, front to back), each drawn in the facility's own order.
+class FacilityWindow : public Window {
+ public:
+  // Draws only the children; hides the windows below.
+  int Draw(float depth, const float* offset) override;
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+
+  std::unique_ptr<Window> greeting;
+  std::unique_ptr<Window> second;
+  std::vector<std::unique_ptr<Window>> lists;
+
+ protected:
+  // The greeting and the second child; by default both at the depth.
+  virtual void DrawGreetingAndSecond(float depth, const float* offset);
+  // The depth of the first list window and the factor from one to the next.
+  virtual float FirstListDepth(float depth) const { return depth; }
+  virtual float ListDepthFactor() const { return 1.0f; }
+  virtual bool ListsBackToFront() const { return false; }
+};
+
+// The lists last to first, all at the depth.
+class TempleAWindow : public FacilityWindow {
+ public:
+  static constexpr const char* kName = "寺院A";
+
+ protected:
+  bool ListsBackToFront() const override { return true; }
+};
+
+// Each child after the greeting one step of 0.99 nearer.
+class TempleBWindow : public FacilityWindow {
+ public:
+  static constexpr const char* kName = "寺院B";
+
+ protected:
+  void DrawGreetingAndSecond(float depth, const float* offset) override;
+  float FirstListDepth(float depth) const override { return depth * 0.99f * 0.99f; }
+  float ListDepthFactor() const override { return 0.99f; }
+};
+
+// Lists stacked in tiny steps from the depth.
+class JunkShopWindow : public FacilityWindow {
+ public:
+  static constexpr const char* kName = "ジャンク屋";
+
+ protected:
+  float ListDepthFactor() const override { return 0.999999f; }
+};
+
+// The lists start just in front of the greeting and step 0.99 nearer each.
+class TavernWindow : public FacilityWindow {
+ public:
+  static constexpr const char* kName = "酒場";
+
+ protected:
+  float FirstListDepth(float depth) const override { return depth * 0.999f; }
+  float ListDepthFactor() const override { return 0.99f; }
+};
+
+class WeaponShopWindow : public TavernWindow {
+ public:
+  static constexpr const char* kNameShop = "武器屋";
+};
