@@ -10,6 +10,7 @@
 # tests/fuzz/regressions/TARGET/ (ctest replays it under the GCC sanitizer build).
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RUNS (most executions, default unlimited),
 # FUZZ_NO_BUILD=1 (runs side by side: build once with --build first).
+# Needs clang-14 and libclang-rt-14-dev from the package archive (not part of CI's builds).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -50,7 +51,7 @@ case "${1:-}" in
     exit 0
     ;;
   ""|-h|--help)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
