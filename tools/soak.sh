@@ -12,7 +12,7 @@ cd "$here"
 build=$(realpath "${BUILD_DIR:-build}")
 seed=${SOAK_SEED:-1}
 case "${1:-}" in
-  ""|-h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  ""|-h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 [ -x "$build/tools/qarn-soak" ] || { echo "no $build/tools/qarn-soak: build first" >&2; exit 2; }
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
