@@ -41,7 +41,8 @@ bool ShortensThisWrite() { return g_fault.shortWrite && g_fault.failAt == g_step
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     if (StepFails()) return false;
-    const std::size_t ask = ShortensThisWrite() && n > 1 ? n / 2 : n;
+    std::size_t ask = ShortensThisWrite() && n > 1 ? n / 2 : n;
+    if (g_fault.writeChunk > 0 && ask > g_fault.writeChunk) ask = g_fault.writeChunk;
     ssize_t w = ::write(fd, p, ask);
     if (w < 0) {
       if (errno == EINTR) continue;

@@ -2,6 +2,7 @@
 // NativePath() turns the game's CP932 names, which may use "\" separators, into one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,8 +68,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
 // Every step of an atomic write is counted from 1 across calls: each write call, the sync,
 // the flush (the close, which reports deferred write errors), the rename, the folder sync.
 struct WriteFault {
-  std::uint64_t failAt = 0;  // the step that fails (EIO); 0: none
-  bool shortWrite = false;   // instead, a write at that step writes only part of what it was given
+  std::uint64_t failAt = 0;    // the step that fails (EIO); 0: none
+  bool shortWrite = false;     // instead, a write at that step writes only part of what it was given
+  std::size_t writeChunk = 0;  // the most bytes one write call passes on (0: all): a slow disk
 };
 // Sets the fault and restarts the count. Tests only; the game never sets one.
 void SetWriteFaultForTest(const WriteFault& fault);

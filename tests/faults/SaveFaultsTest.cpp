@@ -136,13 +136,14 @@ int LastReported(int fd, std::string text) {
 }
 
 // 200 times: a child saves in a loop and is killed with SIGKILL a random moment after its
-// first save. The file then holds a whole save: the last one reported, or the one in flight.
+// first save (every other time a random moment after a temporary appeared, inside a save's
+// writing). The file then holds a whole save: the last one reported, or the one in flight.
 TEST_F(SaveFaultsTest, KilledWhileSavingTheFileIsAlwaysOldOrNew) {
   ASSERT_TRUE(std::filesystem::exists(ChildProgram()));
   ASSERT_TRUE(SaveGeneration(0));
   std::mt19937 random(23);
   int generation = 0;
-  int killedInFlight = 0;
+  int killedInFlight = 0, killedMidWrite = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     int out = -1;
@@ -151,7 +152,13 @@ TEST_F(SaveFaultsTest, KilledWhileSavingTheFileIsAlwaysOldOrNew) {
     // Once its first save is done, the kill falls a random while into the saves after it.
     char first = 0;
     ASSERT_EQ(read(out, &first, 1), 1) << "the child saved nothing";
-    usleep(random() % 4000);  // <chrono> does not compile with the CP932 literals
+    if (round % 2 == 0) {
+      usleep(random() % 4000);  // <chrono> does not compile with the CP932 literals
+    } else {
+      // Every other kill waits for a save's temporary to appear, then falls inside its writing.
+      for (int i = 0; i < 5000 && Others().empty(); ++i) usleep(20);
+      usleep(random() % 300);
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -165,11 +172,13 @@ TEST_F(SaveFaultsTest, KilledWhileSavingTheFileIsAlwaysOldOrNew) {
     killedInFlight += *loaded == reported ? 1 : 0;
     generation = *loaded;
     ASSERT_LE(Others().size(), 1u) << "temporaries pile up";
+    killedMidWrite += Others().empty() ? 0 : 1;
   }
   // The next save clears what the last kill left.
   ASSERT_TRUE(SaveGeneration(generation + 1));
   EXPECT_TRUE(Others().empty());
   RecordProperty("killed_before_rename", killedInFlight);
+  RecordProperty("killed_with_a_temporary_on_disk", killedMidWrite);
 }
 
 // A file-size limit below the save's size: the save is refused, the game goes on, and the old

@@ -2,6 +2,7 @@
 // application-data folder given.
 //   qarn-save-child loop FOLDER FIRST      saves generation FIRST, FIRST+1, ... until killed,
 //                                          printing each generation once its save returned
+//                                          (written 16 bytes a call, like a slow disk)
 //   qarn-save-child limit FOLDER GEN BYTES saves generation GEN under a file-size limit;
 //                                          exit 0 saved, 3 refused (the clean answer), 1 misuse
 #include <sys/resource.h>
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
   GameSystem* gs = GameSystem::Instance();
   int generation = std::atoi(argv[3]);
   if (mode == "loop") {
+    // Small writes, as on a slow disk, so that most kills land inside a save's writing.
+    platform::SetWriteFaultForTest({0, false, 16});
     for (;; ++generation) {
       savestate::Fill(gs, generation);
       if (!gs->SaveGame(save_file::kFileName)) return 2;
