@@ -29,8 +29,9 @@ void PlaceFigure(Character* c, const float point[2]) {
 
 float ScriptTimedAction::Tick() {
   if (!started_) {
+    // From the start key the script gave it (the call's clock + 1), else from now.
     started_ = true;
-    stamp_ = GameTime();
+    stamp_ = startTime ? startTime : GameTime();
   }
   const float dt = FrameClock::Instance()->ElapsedSeconds(&stamp_);
   elapsed += dt;

@@ -1,6 +1,6 @@
 // The timed actions of the script display modules: figures of characters that stand, walk a
 // given offset or wander around their home. Each keeps its own elapsed time, adding at least
-// 1 ms per update, from its first update on (scripts queue them straight into a queue, so no
+// 1 ms per update, counted from its start key (scripts queue them straight into a queue, so no
 // start hook runs).
 #pragma once
 
@@ -12,7 +12,8 @@
 
 class Character;
 
-// Seconds since the action's first update, at least 0.001 added per update.
+// Seconds since the start key (or the first update when it has none), at least 0.001 added per
+// update.
 class ScriptTimedAction : public Action {
  public:
   void Prepare() override {}
