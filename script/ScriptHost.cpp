@@ -171,6 +171,31 @@ int ScriptRequire(lua_State* L) {
   return 0;
 }
 
+// Lua 5.1's pattern matcher recurses once per pattern item with no limit of its own, so a long
+// enough pattern overruns the C stack: the matching functions take patterns of bounded length.
+constexpr std::size_t kMaxPattern = 2000;
+
+int BoundedPattern(lua_State* L) {
+  const bool plainFind = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
+  if (!plainFind && lua_type(L, 2) == LUA_TSTRING && lua_objlen(L, 2) > kMaxPattern)
+    return luaL_error(L, "patterns are limited to %d bytes", static_cast<int>(kMaxPattern));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void BoundPatterns(lua_State* L) {
+  lua_getglobal(L, LUA_STRLIBNAME);
+  for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+    lua_getfield(L, -1, name);
+    lua_pushboolean(L, std::strcmp(name, "find") == 0);
+    lua_pushcclosure(L, BoundedPattern, 2);
+    lua_setfield(L, -2, name);
+  }
+  lua_pop(L, 1);
+}
+
 void RemoveFields(lua_State* L, const char* table, std::initializer_list<const char*> names) {
   lua_getglobal(L, table);
   if (lua_istable(L, -1)) {
@@ -292,6 +317,7 @@ void ScriptHost::OpenLibraries() {
   }
   lua_register(L, "loadstring", SafeLoadString);
   lua_register(L, "load", SafeLoad);
+  BoundPatterns(L);
   RemoveFields(L, LUA_LOADLIBNAME, {"loadlib", "loaders", "path", "cpath", "preload"});
   RemoveFields(L, LUA_OSLIBNAME, {"execute", "exit", "getenv", "remove", "rename", "setlocale", "tmpname"});
   RegisterScriptModules(L);

@@ -81,6 +81,7 @@ class ScriptHost : public ScriptService {
   // Coroutines alive on this host; the host lets go of them before it closes.
   void Track(ScriptContext* context) { contexts_.insert(context); }
   void Untrack(ScriptContext* context) { contexts_.erase(context); }
+  std::size_t LiveCoroutines() const { return contexts_.size(); }
 
   // Counted by the instruction hook.
   long instructionsRun = 0;

@@ -260,10 +260,11 @@ int MoveAStar(lua_State* L) {
   if (lua_gettop(L) != 2 || !MoveBinding(L, &map, &character)) return 0;
   float x = 0, y = 0;
   if (!scripthandles::PlaceOfMapCharacter(character, &x, &y)) return 0;
-  const std::vector<int> steps = FindPath(static_cast<const TileMap*>(map), static_cast<int>(x / 32),
-                                          static_cast<int>(y / 32), ToInt(L, 1), ToInt(L, 2));
+  // Kept outside the C stack: growing Lua's stack may raise, which skips destructors.
+  static std::vector<int> steps;
+  steps = FindPath(static_cast<const TileMap*>(map), static_cast<int>(x / 32), static_cast<int>(y / 32), ToInt(L, 1),
+                   ToInt(L, 2));
   if (!lua_checkstack(L, static_cast<int>(steps.size()) + 1)) return 0;
-  // The vector's storage would leak if a push raised; a number push allocates nothing.
   for (int code : steps) lua_pushnumber(L, code);
   return static_cast<int>(steps.size());
 }

@@ -166,6 +166,10 @@ TEST_F(ScriptHostTest, LibrariesAreTheSafeOnes) {
        "return load(function() if done then return nil end done = true return s end)",
        "precompiled chunks are not accepted"},
       {"return loadstring('return 4')()", "4"},
+      // The matcher recurses per pattern item: long patterns are refused, not a stack overrun.
+      {"return select(2, pcall(string.match, 'a', string.rep('a?', 100000)))", "patterns are limited to 2000 bytes"},
+      {"return ('x'):rep(3):gsub('x', 'y')", "yyy;3"},
+      {"return string.find(string.rep('a?', 2000) .. 'b', string.rep('a?', 2000) .. 'b', 1, true)", "1;4001"},
       {"return select(2, loadstring('x ='))", "[string \"x =\"]:1: unexpected symbol near '<eof>'"},
   };
   for (const auto& [body, expected] : cases) {
@@ -262,6 +266,18 @@ TEST_F(ScriptHostTest, InterleavedScriptsKeepTheirOwnManagers) {
   manager_->Update();
   ASSERT_FALSE(manager_->main.empty());
   EXPECT_EQ(manager_->main.back()->name, "a2") << "a still queues on its manager after b's action went";
+}
+
+// A talk waiting at its Script.Run goes with its manager (the scene leaving), thread and all.
+TEST_F(ScriptHostTest, DeletingTheManagerReleasesItsScripts) {
+  Start("function main() Msg.Message(\"wait\") Script.Run() Party.Event(\"late\") end\n");
+  Step();
+  EXPECT_EQ(Host()->LiveCoroutines(), 1u);
+  manager_.reset();
+  EXPECT_EQ(Host()->LiveCoroutines(), 0u);
+  manager_ = std::make_unique<ActionManager>();
+  Step(3);
+  EXPECT_FALSE(party_.HasEventFlag("late"));
 }
 
 TEST_F(ScriptHostTest, HostClosedBeforeItsCoroutines) {
