@@ -178,6 +178,32 @@ TEST_F(ScriptHostTest, LibrariesAreTheSafeOnes) {
   }
 }
 
+// Scripts that try to run away with the machine: each is stopped or refused, and the host runs
+// the next one as before.
+TEST_F(ScriptHostTest, RunawayScriptsAreStopped) {
+  GameSystem::Instance()->scriptHost = std::make_unique<ScriptHost>(std::size_t{8} << 20);
+  const char* bodies[] = {
+      "return string.rep('x', 2^31)",
+      "local function f() return f() + 1 end return f()",
+      "return setmetatable({}, {__index = function(t, k) return t[k] end}).x",
+      "return tostring(setmetatable({}, {__tostring = function() while true do end end}))",
+      "for i = 1, 1e12 do end",
+      "collectgarbage('stop') local t = {} for i = 1, 1e8 do t[i] = {} end",
+      "return unpack({}, 1, 1e8)",
+      "return string.format('%99999999d', 1)",
+      "return coroutine.wrap(Script.Run)()",
+      "local s = 'x' for i = 1, 40 do s = s .. s end return #s",
+  };
+  const std::string printed = testsupport::PrintedDiagnostics([&] {
+    for (const char* body : bodies) {
+      SCOPED_TRACE(body);
+      CallHook(body);
+      EXPECT_EQ(CallHook("return 'still here'"), "still here");
+    }
+  });
+  EXPECT_NE(printed.find("h.lua:2"), std::string::npos) << printed;
+}
+
 TEST_F(ScriptHostTest, HookResultsJoinTextsAndNumbers) {
   const std::pair<const char*, const char*> cases[] = {
       {"return 5, \"dream.lua\"", "5;dream.lua"},
