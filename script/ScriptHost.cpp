@@ -526,6 +526,15 @@ bool ScriptContext::Load(const std::string& cp932Text, const std::string& functi
     stage_ = Stage::kReady;
     return true;
   }
+  // All scripts share the globals: without this, a file lacking the function would run the one
+  // an earlier script left behind under that name (another person's talk).
+  if (!Protect(host_->State(), [&](lua_State* S) {
+        lua_pushnil(S);
+        lua_setfield(S, LUA_GLOBALSINDEX, function.c_str());
+      })) {
+    Fail(LUA_ERRMEM);
+    return false;
+  }
   const int status = host_->Enter(thread_, 0, binding, name_);
   if (status == LUA_YIELD) {
     errorText_ = name_ + ": the top level may not wait (Script.Run belongs in " + function + ")";

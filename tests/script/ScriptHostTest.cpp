@@ -97,7 +97,8 @@ TEST_F(ScriptHostTest, FailingScriptsNameFileAndLineAndEnd) {
       {"endless loop in a coroutine of its own",
        "function main()\n  local c = coroutine.wrap(function() while true do end end)\n  c()\nend\n", "main",
        "t.lua:2: script ran past its budget"},
-      {"missing function", "function other() end\n", "absent", "no function absent"},
+      // "main" of the earlier cases is still a global: a file without its own is not run with it.
+      {"missing function", "function other() end\n", "main", "no function main"},
       {"yield at the top level", "Script.Run()\nfunction main() end\n", "main", "top level"},
       {"precompiled chunk", "\x1BLuaQ\x00\x01\x04", "main", "precompiled"},
   };
