@@ -8,6 +8,7 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "field/TileMap.h"
 #include "script/ScriptHandles.h"
 
 namespace {
@@ -145,4 +146,48 @@ int CharacterWanderAction::Update() {
   if (character) PlaceFigure(character, current);
   if (elapsed * 1000.0f > legDuration) walking = false;
   return 0;
+}
+
+MapViewAction::MapViewAction() = default;
+
+MapViewAction::~MapViewAction() {
+  if (map_) {
+    scripthandles::Unregister(map_.get());
+    map_->Release();
+  }
+}
+
+MapViewAction* MapViewAction::Init(const std::string& file, float x, float y, int keep) {
+  n = keep;
+  map_ = std::make_unique<TileMap>();
+  const float focus[2] = {x, y};
+  map_->Load(file, focus);
+  scripthandles::Register(map_.get(), ScriptHandleKind::kMap);
+  return this;
+}
+
+float MapViewAction::Draw(float depth, const float*) {
+  if (map_ && map_->visible) map_->Draw(nullptr, nullptr, 1, nullptr);
+  return depth;
+}
+
+MapScrollAction* MapScrollAction::Init(TileMap* onMap, float dx, float dy, float durationMs) {
+  map = onMap;
+  if (map) {
+    start[0] = current[0] = map->camera[0];
+    start[1] = current[1] = map->camera[1];
+  }
+  goal[0] = start[0] + dx;
+  goal[1] = start[1] + dy;
+  elapsed = 0;
+  duration = durationMs < 0 ? 0 : durationMs;
+  return this;
+}
+
+int MapScrollAction::Update() {
+  Tick();
+  const float p = MoveProgress(elapsed, duration);
+  for (int i = 0; i < 2; ++i) current[i] = start[i] + p * (goal[i] - start[i]);
+  if (map) map->SetCamera(current);
+  return elapsed * 1000.0f > duration ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 // The timed actions of the script display modules: figures of characters that stand, walk a
-// given offset or wander around their home. Each keeps its own elapsed time, adding at least
-// 1 ms per update, counted from its start key (scripts queue them straight into a queue, so no
+// given offset or wander around their home, and maps shown as scenery that stand or scroll. Each keeps its own elapsed
+// time, adding at least 1 ms per update, counted from its start key (scripts queue them straight into a queue, so no
 // start hook runs).
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "app/Action.h"
 
 class Character;
+class TileMap;
 
 // Seconds since the start key (or the first update when it has none), at least 0.001 added per
 // update.
@@ -75,4 +76,33 @@ class CharacterWanderAction : public ScriptTimedAction {
   bool walking = false;
   float a = 0, b = 0;  // kept for the script, read nowhere
   float pause = 0, rest = 0, legDuration = 0;
+};
+
+// A second map drawn as scenery: loaded from its file with the focus (x, y), drawn with its own
+// camera and tint, no map objects. Never finishes; owns the map, which scripts hold as a handle.
+class MapViewAction : public ScriptTimedAction {
+ public:
+  MapViewAction();
+  ~MapViewAction() override;
+  MapViewAction* Init(const std::string& file, float x, float y, int n);
+  int Update() override { return 0; }
+  float Draw(float depth, const float* offset) override;
+  TileMap* GetMap() const { return map_.get(); }
+
+  int n = 0;  // kept for the script, no effect
+
+ private:
+  std::unique_ptr<TileMap> map_;
+};
+
+// Scrolls a map's camera by (dx, dy) over a duration in ms; the map clamps the camera each
+// frame, and the scroll still lasts its whole time.
+class MapScrollAction : public ScriptTimedAction {
+ public:
+  MapScrollAction* Init(TileMap* map, float dx, float dy, float durationMs);
+  int Update() override;
+
+  TileMap* map = nullptr;  // not owned
+  float start[2] = {}, goal[2] = {}, current[2] = {};
+  float duration = 0;
 };

@@ -37,7 +37,7 @@ class SampleScriptsTest : public ScriptFixture {
 };
 
 TEST_F(SampleScriptsTest, TalkGreetsTheLeaderThenHasOtherNews) {
-  Install("sample/lua", "talk.lua");
+  Install("sample/scripts", "talk.lua");
   AddMember("山田", "太郎");
   QueueScriptFunction(manager_.get(), "talk.lua", "main");
   Step();
@@ -47,7 +47,7 @@ TEST_F(SampleScriptsTest, TalkGreetsTheLeaderThenHasOtherNews) {
   Read();
   EXPECT_TRUE(Pages().empty()) << "the wait between the pages";
   Step(14);
-  EXPECT_EQ(Pages(), std::vector<std::string>{"ダンジョンは町の北にあるよ。\\n準備はしっかりね。"});
+  EXPECT_EQ(Pages(), std::vector<std::string>{"迷宮へは北の家の入口から入れるよ。\\n準備はしっかりね。"});
   EXPECT_FALSE(party_.HasEventFlag("talk01"));
   Read();
   Step();
@@ -59,8 +59,8 @@ TEST_F(SampleScriptsTest, TalkGreetsTheLeaderThenHasOtherNews) {
 }
 
 TEST_F(SampleScriptsTest, SecondTalkUsesAFrameAndTheRequiredWords) {
-  Install("sample/lua", "talk2.lua");
-  Install("sample/lua", "words.lua");
+  Install("sample/scripts", "talk2.lua");
+  Install("sample/scripts", "words.lua");
   QueueScriptFunction(manager_.get(), "talk2.lua", "main");
   Step();
   ASSERT_EQ(manager_->conditions.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(SampleScriptsTest, SecondTalkUsesAFrameAndTheRequiredWords) {
 }
 
 TEST_F(SampleScriptsTest, EventHooksStartNothingInThePlainSample) {
-  Install("sample/lua", "event.lua");
+  Install("sample/scripts", "event.lua");
   for (const char* hook : {"inn", "gameover", "defeat"}) EXPECT_EQ(RunScriptFunction("event.lua", hook), "") << hook;
 }
 

@@ -1,6 +1,6 @@
 // The script action classes on a fixed clock: walks that land exactly, the wander's legs and
-// its empty range, the figure's sheet rows (left is the last row), the rattle's one sound and
-// the fade without a target.
+// its empty range, the figure's sheet rows (left is the last row), maps that stand and scroll,
+// the rattle's one sound and the fade without a target.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "field/TileMap.h"
 #include "media/SoundManager.h"
 #include "script/ScriptDisplayActions.h"
 #include "script/ScriptHandles.h"
@@ -205,6 +206,51 @@ TEST_F(ScriptActionsTest, FadeWithoutATargetStillTakesItsTime) {
   EXPECT_FLOAT_EQ(sprite.alpha, 0.75f);
   EXPECT_EQ(StepBy(toHalf, 51), 1);
   EXPECT_FLOAT_EQ(sprite.alpha, 0.5f);
+}
+
+// A scroll past the map's edge stops there (the camera is clamped each frame) and still lasts
+// its whole time; no time (or a negative one) goes to the goal on the first update.
+TEST_F(ScriptActionsTest, MapScrollClampsAndKeepsItsTime) {
+  TileMap map;
+  map.width = 40;
+  map.height = 30;
+  map.cells.resize(40 * 30);
+  const float origin[2] = {0, 0};
+  map.SetCamera(origin);
+  MapScrollAction scroll;
+  scroll.Init(&map, 5000, 64, 400);
+  scroll.startTime = Now();
+  EXPECT_EQ(StepBy(scroll, 200), 0);
+  EXPECT_EQ(map.camera[0], 40 * 32 - 640.0f);
+  EXPECT_EQ(map.camera[1], 32.0f);
+  EXPECT_EQ(StepBy(scroll, 150), 0) << "clamped, but its time is not up";
+  EXPECT_EQ(StepBy(scroll, 51), 1);
+  EXPECT_EQ(map.camera[1], 64.0f);
+  for (float time : {0.0f, -5.0f}) {
+    map.SetCamera(origin);
+    MapScrollAction now;
+    now.Init(&map, 32, 32, time);
+    EXPECT_EQ(now.Update(), 1);
+    EXPECT_EQ(map.camera[0], 32.0f);
+    EXPECT_EQ(map.camera[1], 32.0f);
+  }
+}
+
+TEST_F(ScriptActionsTest, MapViewHoldsItsMapAsAHandle) {
+  const TileMap* held = nullptr;
+  {
+    MapViewAction view;
+    testsupport::ScopedQuietDiagnostics quiet;
+    view.Init("missing.map", 400, 300, 7);
+    held = view.GetMap();
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(scripthandles::IsLive(held, ScriptHandleKind::kMap));
+    EXPECT_EQ(view.Update(), 0);
+    EXPECT_EQ(held->camera[0], 96.0f);
+    EXPECT_EQ(held->camera[1], 76.0f);
+    EXPECT_TRUE(Drawn(view).empty()) << "a map that did not load draws nothing";
+  }
+  EXPECT_FALSE(scripthandles::IsLive(held, ScriptHandleKind::kMap));
 }
 
 }  // namespace
