@@ -1,6 +1,8 @@
 #include "field/TileMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -213,16 +215,27 @@ TextureAtlas* TileMap::Atlases() const {
   return GameSystem::Instance()->atlases.get();
 }
 
+namespace {
+
+// The cell a camera pixel falls in, from 0 up. A map file may declare a side of two billion
+// cells (with zero cells on the other); its clamped camera then lies beyond what an int
+// holds, so the cell is clamped before it is converted.
+std::int64_t CameraCell(float pixel) {
+  const double cell = std::trunc(static_cast<double>(pixel) / TileMap::kCell);
+  if (!(cell > 0)) return 0;
+  return cell >= 4e9 ? static_cast<std::int64_t>(4e9) : static_cast<std::int64_t>(cell);
+}
+
+int CullEnd(std::int64_t end, std::int32_t side) { return static_cast<int>(std::min<std::int64_t>(end, side)); }
+
+}  // namespace
+
 TileMap::Range TileMap::VisibleRange(const float* cam) const {
   Range r;
-  r.firstColumn = static_cast<int>(std::trunc(cam[0] / kCell));
-  r.firstRow = static_cast<int>(std::trunc(cam[1] / kCell));
-  if (r.firstColumn < 1) r.firstColumn = 0;
-  if (r.firstRow < 1) r.firstRow = 0;
-  r.endColumn = static_cast<int>(std::trunc((cam[0] + 608) / kCell)) + 2;
-  r.endRow = static_cast<int>(std::trunc((cam[1] + 448) / kCell)) + 2;
-  if (r.endColumn > width) r.endColumn = width;
-  if (r.endRow > height) r.endRow = height;
+  r.firstColumn = static_cast<int>(std::min<std::int64_t>(CameraCell(cam[0]), INT32_MAX));
+  r.firstRow = static_cast<int>(std::min<std::int64_t>(CameraCell(cam[1]), INT32_MAX));
+  r.endColumn = CullEnd(CameraCell(cam[0] + 608) + 2, width);
+  r.endRow = CullEnd(CameraCell(cam[1] + 448) + 2, height);
   return r;
 }
 

@@ -233,6 +233,22 @@ TEST(TileMap, WalkTestsAndCameraRules) {
   Archive::DestroyInstance();
 }
 
+// A file may declare a side of two billion cells with none on the other (no cell bytes, so
+// it is taken). Its clamped camera lies beyond what an int holds; the range stays inside the
+// map and draws nothing rather than wrapping to negative cells.
+TEST(TileMap, AHugeSideKeepsTheVisibleRangeInsideTheMap) {
+  TileMap map;
+  map.width = INT32_MAX;
+  map.height = 0;
+  const float pos[2] = {1e12f, 1e12f};
+  map.SetCamera(pos);
+  const TileMap::Range r = map.VisibleRange(map.camera);
+  EXPECT_GE(r.firstColumn, 0);
+  EXPECT_GE(r.endColumn, 0);
+  EXPECT_LE(r.endColumn, map.width);
+  EXPECT_EQ(r.endRow, 0);
+}
+
 TEST(TileMap, DrawsTheVisibleRangeInItsDepthLayers) {
   testsupport::ScopedQuietDiagnostics quiet;
   std::string source = "size 40 30\ntile . floor.png - walk\ntile r floor.png roof.png walk\n";
