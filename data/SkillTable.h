@@ -8,6 +8,8 @@
 
 #include "data/XmlDataFile.h"
 
+class PartyManager;
+
 struct SkillDefinition {
   static constexpr std::size_t kValues = 16;  // further numbers of a list are ignored
   std::string name;
@@ -24,6 +26,11 @@ struct SkillDefinition {
   std::int32_t critical = 0;
   std::int32_t evadable = 1;
   std::int32_t targetsMp = 0;
+
+  // The use outside battle on the party manager's selection (owner = the user, selected
+  // member = the target): heals, revives or cures by the skill's name (FieldSkillUse.cpp).
+  // 1 when used (the caller charges the costs), 0 when refused with the sound "MP不足".
+  int UseInField(PartyManager& selection) const;
 };
 
 class SkillTable : public XmlDataFile {

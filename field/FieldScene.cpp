@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/GameSystem.h"
+#include "field/TownStandIns.h"
 #include "platform/Debug.h"
 #include "ui/WindowStack.h"
 #include "ui/windows/EventMessageWindows.h"
@@ -14,7 +15,9 @@
 namespace {
 
 // Game key numbers of the stand-in window keys.
-constexpr int kKeyM = 50, kKeyW = 17, kKeyE = 18, kKeyK = 37;
+constexpr int kKeyM = 50, kKeyW = 17, kKeyE = 18, kKeyK = 37, kKeyH = 35, kKeyU = 22;
+// The game flag the escape items raise: the next field step returns to the town.
+constexpr int kEscapeFlag = 0;
 
 bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
 
@@ -31,6 +34,12 @@ void FieldScene::Leave(std::string) { ReleaseResources(); }
 int FieldScene::Update(const InputFrame* input) {
   WindowStack* stack = GameSystem::Instance()->windowStack.get();
   if (stack && !stack->Empty()) return RunWindows(*stack);
+  std::int32_t& escape = GameSystem::Instance()->flags[kEscapeFlag];
+  if (escape == 1) {
+    escape = 0;
+    request.SetChange("TOWN", 0, 0);
+    return 1;
+  }
   if (stack && Pressed(kKeyM)) {
     // Later the field's decide button.
     stack->Open(MainCommandWindow::kLayout, 0);
@@ -46,6 +55,15 @@ int FieldScene::Update(const InputFrame* input) {
   }
   if (stack && Pressed(kKeyK)) {
     stack->Open(BlackoutWindow::kLayout, 0);
+    return 0;
+  }
+  if (stack && Pressed(kKeyH)) {
+    townstandins::OpenRedChest();
+    return 0;
+  }
+  if (stack && Pressed(kKeyU)) {
+    townstandins::OpenTownWindow(*stack, nextTownWindow_);
+    nextTownWindow_ = (nextTownWindow_ + 1) % townstandins::kTownWindowCount;
     return 0;
   }
   return StandInScene::Update(input);

@@ -87,6 +87,14 @@ const std::map<std::string, Opener>& Openers() {
          window->Open(name, 0);
          stack.Push(std::move(window));
        }},
+      {"商店品種ウインドウ ",
+       [](WindowStack& stack, const std::string& name, std::intptr_t owner) {
+         // The shop's kind list: its layout's entries (the node name has no trailing blank).
+         auto window = std::make_unique<LayoutMenuWindow>();
+         window->Open(name, 0);
+         window->Begin(owner);
+         stack.Push(std::move(window));
+       }},
       {BlackoutWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {
          auto window = std::make_unique<BlackoutWindow>();
