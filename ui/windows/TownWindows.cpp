@@ -50,17 +50,6 @@ void TavernMemberListWindow::BuildContent() {
 
 // ---- stones ----
 
-void StoneListWindow::OnInputPolled() {
-  PartyManager* party = Party();
-  if (!party) return;
-  party->currentMember = EntryAt(&party->stones, cursor);
-}
-
-Character* StoneListWindow::GetSelected() const {
-  PartyManager* party = Party();
-  return party ? EntryAt(&party->stones, cursor) : nullptr;
-}
-
 InheritanceStoneListWindow::InheritanceStoneListWindow() { cancelCode = WindowStack::kCloseAll; }
 
 void InheritanceStoneListWindow::BuildContent() {

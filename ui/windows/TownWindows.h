@@ -39,16 +39,6 @@ class TavernMemberListWindow : public TavernListWindow {
   void BuildContent() override;
 };
 
-// The shared input step of the stone lists: the current member follows the cursor.
-class StoneListWindow : public CursorListWindow {
- public:
-  void Begin(std::intptr_t) override {}
-  void OnClose(WindowStack&) override {}
-  void OnInputPolled() override;
-  // The inheritance stone at the cursor, or null.
-  Character* GetSelected() const;
-};
-
 // Every inheritance stone as 苗字 + 名前 + "の継承石", a copy marked "(C)"; cancel -2.
 class InheritanceStoneListWindow : public StoneListWindow {
  public:
