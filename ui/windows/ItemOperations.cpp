@@ -150,6 +150,8 @@ void ReadBook(WindowStack& stack, PartyManager& party, InventoryItem* item, cons
       PlaySoundEffect("特技覚える");
       message = SystemMessage("特技覚える", reader, item, skill.c_str());
       RemoveSelectedItem(party, party.owner, item);
+      // The list under the notice loses the book at once.
+      stack.RefreshAll(1);
     }
   }
   PushNotice(stack, message);
