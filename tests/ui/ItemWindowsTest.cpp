@@ -91,6 +91,13 @@ TEST_F(ItemWindowsTest, TheFieldPanelIsAtLeast400WideAtItsLayoutPointAndTheBattl
   EXPECT_FLOAT_EQ(battle.panel->y + static_cast<float>(battle.panel->height), 416);
   EXPECT_GT(battle.panel->width, 0);
   EXPECT_FLOAT_EQ(battle.panel->alpha, 0.5f);
+  // A cursor move describes the item under it.
+  Give(owner, "空行本");
+  battle.Open(BattleItemSelectWindow::kLayout, reinterpret_cast<std::intptr_t>(owner));
+  Press(0, 1);
+  battle.HandleInput();
+  EXPECT_EQ(battle.cursor, 1);
+  EXPECT_EQ(battle.panel->text, "上\\n下\\n");
 }
 
 TEST_F(ItemWindowsTest, TheItemMenuFollowsTheMemberCursorAndOpensTheOperationsOnAnItem) {
