@@ -305,4 +305,30 @@ TEST_F(ItemOperationsTest, DiscardingAsksFirst) {
   EXPECT_EQ(party_.selectedItem, nullptr);
 }
 
+TEST_F(ItemOperationsTest, AReceiverListLeadingToTheAppraisalSaysHowItWent) {
+  // The shop's use of the receiver list: its entries open the appraisal instead.
+  InventoryItem* sword = Give(Member(0), "鋼の剣", false);
+  party_.owner = Member(0);
+  party_.selectedItem = sword;
+  struct Case {
+    const char* status;
+    std::int32_t mp;
+    const char* notice;
+  } cases[] = {{status_text::kDead, 30, "鑑定不可:x"}, {"", 5, "MP不足:x"}};
+  for (const Case& c : cases) {
+    Member(1)->SetString(attr::kStatus, c.status);
+    Member(1)->SetInt(attr::kMp, c.mp);
+    auto receivers = std::make_unique<TradeTargetSelectWindow>();
+    receivers->Open(TradeTargetSelectWindow::kLayout, 0);
+    receivers->SetElementsNext("鑑定ウインドウ");
+    stack_.Push(std::move(receivers));
+    Step(0, 1);
+    Decide();  // the second member appraises
+    Step();
+    EXPECT_EQ(TopNotice(), c.notice) << c.status;
+    EXPECT_EQ(sword->GetString(attr::kAppraised), "") << "still unknown";
+    stack_.Clear();
+  }
+}
+
 }  // namespace

@@ -93,6 +93,7 @@ inline const std::vector<std::pair<const char*, const char*>>& Messages() {
       {"通常モード", "通常"},
       {"マッハモードA", "マッハA"},
       {"町", "町だ"},
+      {"鑑定不可", "鑑定不可:%firstname"},
   };
   return kMessages;
 }
