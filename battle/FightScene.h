@@ -1,46 +1,252 @@
-// The battle scene and the base of every other battle scene, drawn as depth layers.
+// The battle scene registered as "FIGHT" and the base of every other battle scene: the
+// party against up to three enemies, staged as timelines on the scene's own action
+// manager, with a turn loop that moves on only while that manager is idle.
+// The class is split over sources by subject; each section below names the one that holds it.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-
-#include "app/ScenePlaceholder.h"
-
 #include <vector>
 
-class ActionManager;
-class BattleCommandMenuWindow;
-class BattlePartyStatusWindow;
-class BattleTargetWindow;
-class Character;
-class TextRenderer;
+#include "app/Scene.h"
 
-class FightScene : public placeholder::StandInScene<LayeredScene> {
+class Action;
+class ActionManager;
+class AttributeRecord;
+class BattlePartyStatusWindow;
+class Character;
+class Enemy;
+class InventoryItem;
+class TextRenderer;
+class Window;
+struct InputFrame;
+struct ItemDefinition;
+struct SkillDefinition;
+
+class FightScene : public LayeredScene {
  public:
+  using UnitList = std::deque<Character*>;
+
+  // The loop states of Update.
+  enum LoopState {
+    kEntered = 0,
+    kBeginTurn = 1,
+    kActing = 2,
+    kRefreshPanel = 3,
+    kEndCheck = 4,
+    kVictory = 5,
+    kFinished = 6,
+    kDefeated = 7,
+  };
+
+  // The guest rule of PhysicalDamage: this companion may hurt enemy kind 135, other guests not.
+  static constexpr const char* kCompanionGuid = "84218ad1-6219-493c-9978-a639a7a2ad08";
+
+  // ---- the scene's slots (FightScene.cpp) ----
   FightScene();
   ~FightScene() override;
-
-  int Update(const InputFrame* input) override;
+  int Update(const InputFrame* input) override;  // the turn loop (BattleTurns.cpp)
+  void OnEntered() override {}
+  void ReleaseResources() override;
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
+  void Pause(std::string, std::intptr_t) override {}
+  void Resume(std::string, std::intptr_t) override {}
   void SetUp() override;
-  void DrawBackground(float depth, const float* offset) override;
+  void DrawBackground(float, const float*) override {}
   void DrawField(float depth, const float* offset) override;
   void DrawWindows(float depth, const float* offset) override;
-  void ReleaseResources() override;
-  // The stand-in's I: the information box now and, 100 ms later, three event pages.
-  void QueueTestMessages();
-  // The stand-in's B: the party panel and the command menu of the first member.
-  void OpenTestCommandMenu();
-  // The open command menu or target choice takes this step's input; false when none is open.
-  bool UpdateTestWindows();
 
-  // Made afresh for each battle.
-  std::unique_ptr<ActionManager> actions;
+  // ---- the battle hooks the derived scenes replace (FightScene.cpp, BattleTurns.cpp) ----
+  virtual void LoadBackground();                             // 19
+  virtual void SpinReel(int step, Character* unit);          // 20: the reel comes later
+  virtual void OnEnemyDefeated(int step, Character* enemy);  // 21
+  virtual void OnEnemyRemoved(int step, Character* enemy);   // 22
+  virtual int PlaySwordStrike(int step) { return step; }     // 23
+  virtual int PlayAuraNotice(int step) { return step; }      // 24
+  virtual int PlayDeadReach(int step) { return step; }       // 25
+  virtual void OnDefeat() {}                                 // 26
+  virtual void OnVictory();                                  // 27
+  virtual void RollAuraFrames(std::vector<std::string>&) {}  // 28
+  virtual void RollSpeechPicture(std::string&) {}            // 29
+  virtual int OverrideAttack() { return 0; }                 // 30
+  virtual void SchedulePopupNumber(int step, int value, const float* position, std::uint32_t colour,
+                                   const char* name);  // 31
+  virtual void SchedulePopupNumberOrZero(int step, int value, const float* position, std::uint32_t colour,
+                                         const char* name);  // 32
+  virtual bool TryEscape(Character* unit);                   // 33 (BattleRules.cpp)
+
+  // ---- set-up helpers (FightScene.cpp) ----
+  Enemy* AddEnemy();
+  void SetUpEncounter();
+  void RemoveFromTurnLists(Character* unit);
+  // The background picture of a "ダンジョン" value.
+  static std::string BackgroundOf(std::int32_t dungeon);
+  // The monster keys [lo, hi] of a world and storey; false when the world has none.
+  static bool EncounterKeyRange(std::int32_t world, std::int32_t storey, std::int32_t* lo, std::int32_t* hi);
+
+  // ---- the turn loop (BattleTurns.cpp) ----
+  Character* NextActor();
+  int CheckBattleEnd();
+  static std::string GetCursedWeaponName(Character* unit);
+  // The chest a victory drops at the counter "X": 0 none, else the rank (2, 3 or 4).
+  static int ChestRank(std::int32_t x);
+  // The command phase's least form: decide strikes the first live enemy, cancel passes.
+  // 0 still choosing, 1 the turn is done, 3 the party escaped.
+  int RunCommandInput(const InputFrame* input);
+  // Takes every window off the battle window list; all but the command menu are deleted.
+  void EndCommandPhase();
+  int PerformWeaponAttack(int step, Character* attacker, Character* target);
+  void RunEnemyAction();
+  int ShowEnemyActionName(int step, int code);
+  void RollStarChange() {}
+  // The party's members in order (empty without a party).
+  static std::vector<Character*>& PartyList();
+
+  // ---- rules and pickers (BattleRules.cpp) ----
+  int PhysicalDamage(Character* attacker, Character* defender, int* hit, float factor);
+  bool RollEvasion(Character* attacker, Character* defender);
+  int ScaleDamage(int value, Character* defender) const;
+  static int GetEscapePercent(std::int32_t s, std::int32_t t);
+  static int SpendLifespan(Character* unit, std::int32_t amount);
+  static int GetMagicTier(Character* unit);
+  static int RestoreMpByRatio(Character* unit, float ratio);
+  static bool RollAbilityChance(Character* unit);
+  static bool RollPercent(const std::string& label, int percent);
+  static int GetStatusCode(const std::string& text);
+  static int GetSkillStatusCode(const std::string& attribute);
+  static std::string GetResistanceKey(const std::string& status);
+  static bool TextDiffers(const std::string& text, const char* literal) { return text != literal; }
+  bool IsReachShown() const;
+  static int CountActionsOfKind(int kind, const std::deque<Action*>& queue);
+  template <class List>
+  static Character* PickRandomUnit(const List& list);
+  template <class List>
+  static Character* PickRandomTarget(const List& list);
+  template <class List>
+  static Character* PickRandomLivingUnit(const List& list);
+  Character* PickRandomLivingEnemy() const;
+  Character* PickRandomUnitOfAll() const;
+  void PickRandomActingMember();
+  static Character* FindChainHead(Character* unit);
+  static void MoveToLostList(Character* unit);
+
+  // ---- timeline builders (BattleTimeline.cpp); each returns the next free step or nothing ----
+  static int ScheduleCutInReset(ActionManager* manager, int step);
+  static int ScheduleDoorFlashNotice(ActionManager* manager, int step);
+  static int ScheduleFrameSequence(ActionManager* manager, int step, Character* target, const int* frames, int count,
+                                   int frameMs);
+  static int ScheduleSoundStop(ActionManager* manager, int step, const char* sound);
+  int ScheduleInfoMessage(int step, const std::string& text);
+  int ScheduleInfoWait(int step, const std::string& text);
+  int ScheduleInfoNotice(int step, const std::string& text);
+  int ScheduleWindowVisible(int step, Window* window, int flag);
+  int ScheduleWait(int step, int ms);
+  int ScheduleShakeFlash(int step, const std::vector<Character*>& units);
+  int ScheduleShakeFlashBurst(int step, const std::vector<Character*>& units);
+  int SchedulePressButtonPrompt(int step, const char* picture, const float* position);
+  int ScheduleSound(int step, const std::string& sound);
+  int ScheduleMovePath(int step, Character* unit, float speed, const int (*points)[2], int count);
+  int ScheduleActorDown(int step, int flag);
+  int ScheduleActorDownGrey(int step, int flag);
+  int ScheduleUnitDownGrey(int step, Character* unit, int flag);
+  int ScheduleTargetMirrored(int step, int flag);
+  void ScheduleUnitMirrored(int step, Character* unit, int flag);
+  int ScheduleShowPicture(int step, const char* picture, const float* position, int ms);
+  int ScheduleTargetJitter(int step, int ignored, float amplitude);
+  void ScheduleSetUnitPosition(int step, Character* unit, const float* point);
+  void ScheduleOffsetUnitPosition(int step, Character* unit, const float* offset);
+  int ScheduleMoveUnit(int step, Character* unit, const float* from, const float* to);
+  int ScheduleUnitPath(int step, Character* unit, const float* point);
+  int ScheduleUnitPathRelative(int step, Character* unit, const float* offset);
+  int ScheduleUnitPathFlagged(int step, Character* unit, const float* point, int walkFlag);
+  int ScheduleActorCharge(int step);
+  int ScheduleActorBeside(int step, Character* unit, float factor);
+  int ScheduleActorJump(int step, const float* rectangle, int ignored, float height, float rate);
+  int ScheduleUnitJump(int step, Character* unit, const float* rectangle, int ignored, float height, float rate);
+  int ScheduleMoveHome(int step, Character* unit, float speed);
+  int ScheduleSprite(int step, float x, float y, int layer, int value, int drawFlags, const char* picture);
+  int ScheduleSpriteMove(int step, const float* from, const float* to, const char* picture, const char* text);
+  Action* AddStickySprite(const char* picture, float x, float y);
+  int ScheduleKeepCount(int step, Character* unit, int value);
+  int ScheduleKeepCount(int step, Action* action, int value);
+  void ScheduleRemoveAction(int step, Action* action);
+  void ScheduleStatusEffect(int step, Character* unit, const std::string& status);
+  void ScheduleActorStepOut(int step);
+  void SchedulePartyShift(int step, float speed, int walkFlag);
+  // The enemy's burst into four fading quarters, its present flag cleared at the same step.
+  void ScheduleEnemyBurst(int step, Character* enemy, const float* origin);
+  void ScheduleEnemyBurstParallel(int step, Character* enemy, const float* origin);
+  // Sheet animations from an effect record of the settings table (null: the defaults).
+  int PlaySheetEffectOnUnit(int& step, Character* unit, AttributeRecord* record);
+  int PlaySheetEffectMoving(int& step, const float* from, const float* to, AttributeRecord* record, float rate);
+
+  // ---- state (fields only) ----
+  std::string backgroundName;
+  int won = 0;
+  int escaped = 0;
+  int reelShown = 1;
+  int escapeItemWorks = 1;
   std::unique_ptr<TextRenderer> battleText;
-  std::string backgroundTexture;  // released by name when the visit ends
+  int infoStacking = 0;
+  int firstStrike = 0;  // -1 the party first, 0 normal, 1 an ambush
+  int commandState = 0;
+  int round = 1;
+  float battleScale = 1.0f;
+  Character* actingUnit = nullptr;
+  InventoryItem* chosenItem = nullptr;
+  Character* targetUnit = nullptr;
+  const SkillDefinition* chosenSkill = nullptr;
+  const ItemDefinition* chosenItemDefinition = nullptr;
+  std::unique_ptr<ActionManager> actions;
   std::unique_ptr<BattlePartyStatusWindow> partyPanel;
-  std::unique_ptr<BattleCommandMenuWindow> commandMenu;
-  std::unique_ptr<BattleTargetWindow> targetWindow;
-  std::vector<Character*> targetUnits;  // the party, for the target choice
+  std::vector<std::unique_ptr<Enemy>> encounter;  // owns the enemies of this battle
+  UnitList liveEnemies;
+  std::deque<int> reelDigits;
+  Action* middleDigit = nullptr;
+  UnitList toAct;
+  UnitList acted;
+  Character* turnUnit = nullptr;
+  std::deque<Window*> battleWindows;  // last = top; the command menu is not owned here
+  std::deque<Action*> stickySprites;
+  std::unique_ptr<Window> commandWindow;
+
+ private:
+  ActionManager* Manager() { return actions.get(); }
+  void QueueSheetOnUnit(int step, Character* unit, AttributeRecord* record, bool timed);
 };
+
+// ---- pickers (templates: lists of the party and of the live enemies) ----
+
+Character* PickFromList(const std::vector<Character*>& units);
+bool UnitIsDead(Character* unit);
+bool UnitCanAct(Character* unit);
+
+template <class List>
+Character* FightScene::PickRandomUnit(const List& list) {
+  return PickFromList(std::vector<Character*>(list.begin(), list.end()));
+}
+
+template <class List>
+Character* FightScene::PickRandomTarget(const List& list) {
+  const std::vector<Character*> all(list.begin(), list.end());
+  Character* unit = PickFromList(all);
+  if (unit && UnitIsDead(unit) && RollPercent("", 70)) {
+    std::vector<Character*> living;
+    for (Character* u : all)
+      if (!UnitIsDead(u)) living.push_back(u);
+    if (!living.empty()) unit = PickFromList(living);
+  }
+  return unit;
+}
+
+template <class List>
+Character* FightScene::PickRandomLivingUnit(const List& list) {
+  std::vector<Character*> able;
+  for (Character* u : list)
+    if (UnitCanAct(u)) able.push_back(u);
+  if (able.empty()) return list.empty() ? nullptr : *list.begin();
+  return PickFromList(able);
+}

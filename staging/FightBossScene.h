@@ -1,9 +1,9 @@
 // The floor-boss battle.
 #pragma once
 
-#include "battle/FightScene.h"
+#include "staging/FightSceneStandIn.h"
 
-class FightBossScene : public FightScene {
+class FightBossScene : public FightSceneStandIn {
  public:
   FightBossScene();
 };

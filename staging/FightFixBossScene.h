@@ -1,9 +1,9 @@
 // The fixed boss battle.
 #pragma once
 
-#include "battle/FightScene.h"
+#include "staging/FightSceneStandIn.h"
 
-class FightFixBossScene : public FightScene {
+class FightFixBossScene : public FightSceneStandIn {
  public:
   FightFixBossScene();
 };

@@ -1,9 +1,9 @@
 // The second star battle.
 #pragma once
 
-#include "battle/FightScene.h"
+#include "staging/FightSceneStandIn.h"
 
-class FightStar2Scene : public FightScene {
+class FightStar2Scene : public FightSceneStandIn {
  public:
   FightStar2Scene();
 };

@@ -1,9 +1,9 @@
 // The star battle.
 #pragma once
 
-#include "battle/FightScene.h"
+#include "staging/FightSceneStandIn.h"
 
-class FightStarScene : public FightScene {
+class FightStarScene : public FightSceneStandIn {
  public:
   FightStarScene();
 };

@@ -1,9 +1,9 @@
 // The mach mode battle.
 #pragma once
 
-#include "battle/FightScene.h"
+#include "staging/FightSceneStandIn.h"
 
-class MachModeScene : public FightScene {
+class MachModeScene : public FightSceneStandIn {
  public:
   MachModeScene();
 };

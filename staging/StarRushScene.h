@@ -1,9 +1,9 @@
 // The star rush.
 #pragma once
 
-#include "battle/FightScene.h"
+#include "staging/FightSceneStandIn.h"
 
-class StarRushScene : public FightScene {
+class StarRushScene : public FightSceneStandIn {
  public:
   StarRushScene();
 };

@@ -1,6 +1,7 @@
 // Message windows in whole runs over the sample data (needs a display: runs under xvfb-run):
-// the save window from the main menu, the stand-in pages and blackout of the town and the
-// fight stand-in's information box and pages. The screenshots stay in the build folder.
+// the save window from the main menu, the stand-in pages and blackout of the town. (The
+// battle's information boxes and pages are in BattlePlayTest.) The screenshots stay in the
+// build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,16 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ActionManager.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
-#include "battle/FightScene.h"
 #include "data/GameSystem.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
-#include "ui/WindowActions.h"
 #include "ui/WindowStack.h"
 #include "ui/windows/EventMessageWindows.h"
 #include "ui/windows/NoticeWindows.h"
@@ -77,7 +75,7 @@ TEST(MessagesPlayTest, TheSaveWindowSavesFromTheMainMenuAndSaysSoOnlyWhenItDid) 
   EXPECT_EQ(failed.texts[190], SaveWindow::kNotSaved) << "it waits for a key; the game goes on";
 }
 
-TEST(MessagesPlayTest, TownPagesAndBlackoutAndTheFightsInformationBox) {
+TEST(MessagesPlayTest, TownPagesAndBlackout) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   ShellOptions o = InTown(save.Path(), 320);
@@ -110,38 +108,6 @@ TEST(MessagesPlayTest, TownPagesAndBlackoutAndTheFightsInformationBox) {
   EXPECT_EQ(pages[190], "これで終わりです。キーで閉じます。");
   EXPECT_EQ(pages[210], "");
   EXPECT_TRUE(black);
-
-  // The fight stand-in: I shows the box and, 100 ms later, the pages; its keys wait.
-  ShellOptions f = InTown(save.Path(), 200);
-  Tap(&f.keys, 15, "Z");  // the dungeon
-  Tap(&f.keys, 20, "Z");  // the fight
-  Tap(&f.keys, 30, "I");
-  Tap(&f.keys, 100, "Z");  // the first page's key: the sound page plays, the third shows
-  f.screenshots = {{40, Shot("fight-info.png")}, {130, Shot("fight-pages.png")}};
-  struct FightSeen {
-    std::string scene, info, page;
-  };
-  std::map<std::uint64_t, FightSeen> fight;
-  f.onFrame = [&](std::uint64_t frame, const platform::Window&) {
-    if (frame != 40 && frame != 130) return;
-    FightSeen& s = fight[frame];
-    const auto& stack = SceneManager::Instance()->Stack();
-    if (!stack.empty()) s.scene = stack.front();
-    auto* scene = dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT"));
-    if (!scene || !scene->actions) return;
-    for (Action* a : scene->actions->main) {
-      if (auto* info = dynamic_cast<InfoWindowAction*>(a); info && info->GetWindow())
-        s.info = *info->GetWindow()->elements.at(0)->ownedText;
-      if (auto* run = dynamic_cast<RunWindowAction*>(a))
-        if (auto* w = dynamic_cast<const EventPagesWindow*>(run->GetWindow()); w && w->inner) s.page = w->inner->text;
-    }
-  };
-  ASSERT_EQ(RunShell(f), 0);
-  EXPECT_EQ(fight[40].scene, "FIGHT");
-  EXPECT_EQ(fight[40].info, "先手を取った！");
-  EXPECT_EQ(fight[40].page, "敵は宝箱を落としていった");
-  EXPECT_EQ(fight[130].scene, "FIGHT") << "the decide key went to the pages, not to the stand-in";
-  EXPECT_EQ(fight[130].page, "宝箱を開けますか？\\tキーを押すと続きます。");
 }
 
 }  // namespace

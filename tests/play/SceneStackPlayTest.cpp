@@ -35,8 +35,9 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   o.fixedStep = true;
   o.frames = 300;  // a safety net: the run ends earlier by popping every scene
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
-  const char* keys[] = {"Z", "Z", "X", "R", "Z", "Z", "P", "T", "C", "V", "Q"};
-  for (int i = 0; i < 11; ++i) Tap(&o.keys, 2 + 4 * i, keys[i]);
+  // The battle takes no stand-in keys: the requests are made from the field's stand-ins.
+  const char* keys[] = {"Z", "Z", "X", "R", "Z", "P", "T", "C", "V", "Q"};
+  for (int i = 0; i < 10; ++i) Tap(&o.keys, 2 + 4 * i, keys[i]);
   std::map<std::uint64_t, std::string> stacks;
   std::uint64_t lastFrame = 0;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
@@ -54,9 +55,8 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
       "DUNGEON.Leave()", "TOWN.Resume()",                                   // pop
       "TOWN.Enter(TOWN)",                                                   // re-enter
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
-      "DUNGEON.Pause(FIGHT)", "FIGHT.Enter(DUNGEON)",                       // push
                                                                             // pop to a name not on the stack: nothing
-      "FIGHT.Leave(FIGHT)", "TITLE.Resume(TITLE)",                          // pop to
+      "DUNGEON.Leave(DUNGEON)", "TITLE.Resume(TITLE)",                      // pop to
       "TITLE.Leave()", "TOWN.Enter(TITLE)",                                 // change
       "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",         // change and push
       "EVENTSCRIPT.Enter(TOWN)", "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
@@ -66,13 +66,13 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   EXPECT_EQ(stacks[4], "TOWN TITLE");
   EXPECT_EQ(stacks[8], "DUNGEON TOWN TITLE");
   EXPECT_EQ(stacks[12], "TOWN TITLE");
-  EXPECT_EQ(stacks[24], "FIGHT DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[28], "FIGHT DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[32], "TITLE");
-  EXPECT_EQ(stacks[36], "TOWN");
-  EXPECT_EQ(stacks[40], "EVENTSCRIPT DUNGEON");
-  EXPECT_EQ(stacks[43], "");
-  EXPECT_EQ(lastFrame, 43u);  // the next pass found the stack empty and ended the program
+  EXPECT_EQ(stacks[20], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[24], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[28], "TITLE");
+  EXPECT_EQ(stacks[32], "TOWN");
+  EXPECT_EQ(stacks[36], "EVENTSCRIPT DUNGEON");
+  EXPECT_EQ(stacks[39], "");
+  EXPECT_EQ(lastFrame, 39u);  // the next pass found the stack empty and ended the program
 }
 
 TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {
@@ -172,54 +172,40 @@ TEST_F(ProgramTest, RelativeSaveAndScreenshotPathsAreTakenFromWhereTheProgramSta
   EXPECT_FALSE(std::filesystem::exists(SampleData() + "/shot.png"));
 }
 
-TEST_F(ProgramTest, SeeThroughGameOverOverTheBattleInAScreenshot) {
+TEST_F(ProgramTest, TheTitleStandInShowsItsNameAndPictureInAScreenshot) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // TITLE -> TOWN -> DUNGEON -> FIGHT -> GAMEOVER, each by the decide key.
-  std::string keys;
-  for (int i = 0; i < 4; ++i) {
-    keys += std::to_string(2 + 4 * i) + " Z down\n" + std::to_string(3 + 4 * i) + " Z up\n";
-  }
-  dir.Write("run.keys", keys);
-  std::string first = dir.Native("title.png"), last = dir.Native("gameover.png");
+  std::string first = dir.Native("title.png");
   // The leak checker of the sanitizer build now and then crashes while it stops the GL
   // driver's threads in this child; the in-process runs above check the same code for leaks.
+  // (The game over drawn over the battle is checked by BattlePlayTest.)
   int rc = testsupport::RunCommand(
       "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " +
-      dir.Path() + " --fixed-step --frames 20 --seed 1 --keys " + dir.Native("run.keys") + " --screenshot 1:" + first +
-      " --screenshot 20:" + last + " 2>" + dir.Native("stderr.txt"));
+      dir.Path() + " --fixed-step --frames 3 --seed 1 --screenshot 1:" + first + " 2>" + dir.Native("stderr.txt"));
   ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
-  std::map<std::string, std::vector<std::uint8_t>> pictures;
-  auto pixel = [&](const std::string& file, int x, int y) {
-    std::vector<std::uint8_t>& rgba = pictures[file];
-    if (rgba.empty()) {
-      auto bytes = platform::ReadWholeFile(file);
-      int w = 0, h = 0;
-      EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
-      EXPECT_TRUE(w == 640 && h == 480) << file;
-      rgba.resize(640 * 480 * 4);
-    }
+  std::vector<std::uint8_t> rgba;
+  auto bytes = platform::ReadWholeFile(first);
+  int w = 0, h = 0;
+  ASSERT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba));
+  ASSERT_TRUE(w == 640 && h == 480);
+  auto pixel = [&](int x, int y) {
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
     return 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
   };
   // White pixels of the scene's name, written from 16 pixels inside the scene's quad.
-  auto namePixels = [&](const std::string& file, int left, int top) {
+  auto namePixels = [&](int left, int top) {
     int n = 0;
     for (int y = top; y < top + 24; ++y)
-      for (int x = left; x < left + 100; ++x) n += (pixel(file, x, y) & 0xC0C0C0u) == 0xC0C0C0u;
+      for (int x = left; x < left + 100; ++x) n += (pixel(x, y) & 0xC0C0C0u) == 0xC0C0C0u;
     return n;
   };
-  EXPECT_EQ(pixel(first, 320, 240), placeholder::ColourOf("TITLE"));
-  EXPECT_EQ(pixel(last, 10, 10), placeholder::ColourOf("FIGHT"));       // the battle below shows
-  EXPECT_EQ(pixel(last, 320, 240), placeholder::ColourOf("GAMEOVER"));  // drawn over it
+  EXPECT_EQ(pixel(320, 240), placeholder::ColourOf("TITLE"));
   // Each stand-in scene shows its name and its picture from the sample atlas: the title's
   // yellow disc "star.png" (32 x 32, FFE040) sits with its bottom-right corner at (624, 464).
-  EXPECT_GT(namePixels(first, 16, 16), 30) << "TITLE written on the title";
-  EXPECT_GT(namePixels(last, 16, 16), 30) << "FIGHT written on the battle";
-  EXPECT_GT(namePixels(last, 136, 136), 30) << "GAMEOVER written on the game over";
-  EXPECT_EQ(namePixels(first, 16, 60), 0) << "nothing written below the name";
-  EXPECT_EQ(pixel(first, 608, 448), 0xFFFFE040u) << "the title's picture";
-  EXPECT_EQ(pixel(first, 588, 448), placeholder::ColourOf("TITLE")) << "left of the title's picture";
+  EXPECT_GT(namePixels(16, 16), 30) << "TITLE written on the title";
+  EXPECT_EQ(namePixels(16, 60), 0) << "nothing written below the name";
+  EXPECT_EQ(pixel(608, 448), 0xFFFFE040u) << "the title's picture";
+  EXPECT_EQ(pixel(588, 448), placeholder::ColourOf("TITLE")) << "left of the title's picture";
 }
 
 }  // namespace

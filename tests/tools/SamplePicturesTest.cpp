@@ -7,6 +7,7 @@
 #include "media/AtlasFile.h"
 #include "platform/Files.h"
 #include "platform/PngImage.h"
+#include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -65,6 +66,26 @@ TEST_F(SamplePictures, MainRoadPicturesHaveTheirSizes) {
   for (const char* mark :
        {"天使の輪.png", "剣.png", "竜剣.png", "毒ドクロ.png", "いびき.png", "ビリビリ.png", "？？.png"})
     EXPECT_TRUE(qarn.HasSprite(mark)) << mark;
+}
+
+TEST_F(SamplePictures, EveryMonsterHasAPictureWhoseSizeIsItsChip) {
+  AtlasFile qarn;
+  ASSERT_TRUE(Open(&qarn, "qarn.utx"));
+  // The table as written (UTF-8); names go to the atlas in CP932.
+  const std::string table = testsupport::ReadAll(SourceDir() + "/sample/tables/monster.xml");
+  const std::string key = reinterpret_cast<const char*>(u8" 名前=\"");
+  int monsters = 0;
+  for (std::size_t at = table.find(key); at != std::string::npos; at = table.find(key, at + 1)) {
+    const std::size_t from = at + key.size(), to = table.find('"', from);
+    auto name = platform::Utf8ToCp932(table.substr(from, to - from) + ".png");
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(qarn.HasSprite(*name)) << table.substr(from, to - from);
+    const AtlasSprite& s = qarn.FindSprite(*name);
+    EXPECT_GE(s.Width(), 48);
+    EXPECT_EQ(s.Width(), s.Height());
+    ++monsters;
+  }
+  EXPECT_GT(monsters, 9) << "the main road's monsters at least";
 }
 
 TEST_F(SamplePictures, DigitsArePrintedAndTheRestIsClear) {

@@ -6,6 +6,9 @@
 //   KIND is fill, panel, frame, text, disc, tile, gradient or sheet (a 72 x 128 walking sheet
 //   of 3 frames x 4 facings); COLOUR is RRGGBB or RRGGBBAA; LABEL is the text printed on the
 //   picture: the rest of the line, "-" for none, the name without ".png" when absent.
+// Every monster of tables/monster.xml gets its picture 名前 + ".png" too, drawn as a creature
+// whose size the battle reads as the monster's chip size.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -156,6 +159,70 @@ bool Expand(const std::string& name, std::vector<std::pair<std::string, int>>* o
   return true;
 }
 
+// A creature: a body in a colour of its ID, a lighter belly, two eyes with pupils and feet.
+void DrawMonster(platform::RgbaImage& img, int id) {
+  const int w = img.width, h = img.height;
+  const Colour body = HueColour(id * 7 + 3);
+  auto lighter = [](std::uint8_t v) { return static_cast<std::uint8_t>(v + (255 - v) / 2); };
+  const Colour belly{lighter(body.r), lighter(body.g), lighter(body.b), 255};
+  const Colour white{255, 255, 255, 255}, pupil{20, 20, 30, 255}, feet = picturemaker::Darker(body, 40);
+  picturemaker::FillRect(img, w / 4, h * 7 / 8, w * 3 / 8, h, feet);
+  picturemaker::FillRect(img, w * 5 / 8, h * 7 / 8, w * 3 / 4, h, feet);
+  picturemaker::FillDisc(img, w / 2.0f, h * 0.52f, std::min(w, h) * 0.45f, body);
+  picturemaker::FillDisc(img, w / 2.0f, h * 0.64f, std::min(w, h) * 0.25f, belly);
+  for (const float ex : {0.35f, 0.65f}) {
+    picturemaker::FillDisc(img, w * ex, h * 0.38f, std::min(w, h) * 0.11f, white);
+    picturemaker::FillDisc(img, w * ex + 1, h * 0.39f, std::min(w, h) * 0.05f, pupil);
+  }
+}
+
+// The monsters' IDs and names, read from the lines of the monster table (one element a line).
+std::vector<std::pair<int, std::string>> MonsterNames(const std::string& tablePath) {
+  std::vector<std::pair<int, std::string>> out;
+  std::ifstream in(tablePath);
+  std::string line;
+  auto value = [&](const std::string& key) -> std::string {  // key in UTF-8
+    const auto at = line.find(" " + key + "=\"");
+    if (at == std::string::npos) return std::string();
+    const auto from = at + key.size() + 3, to = line.find('"', from);
+    return to == std::string::npos ? std::string() : line.substr(from, to - from);
+  };
+  while (std::getline(in, line)) {
+    // The table is read as written, in UTF-8, while this file's literals are CP932.
+    const std::string id = value("ID"), name = value(reinterpret_cast<const char*>(u8"名前"));
+    if (!id.empty() && !name.empty()) out.emplace_back(std::atoi(id.c_str()), name);
+  }
+  return out;
+}
+
+// Ordinary monsters 64 px, floor and named bosses 96, star enemies 48, demon kings 128.
+int MonsterSize(int id) {
+  if (id >= 1000) return 128;
+  if (id >= 900) return 48;
+  if (id >= 118) return 96;
+  return 64;
+}
+
+bool AddMonsterPictures(const SampleBuild& build, std::map<std::string, std::vector<AtlasPicture>>& atlases,
+                        std::string* error) {
+  std::vector<AtlasPicture>& pictures = atlases["qarn.utx"];
+  for (const auto& [id, name] : MonsterNames(build.sourceDir + "/tables/monster.xml")) {
+    auto cp932 = platform::Utf8ToCp932(name + ".png");
+    if (!cp932) {
+      *error = "monster name has no CP932 form: " + name;
+      return false;
+    }
+    // A picture the list draws already is kept as the list has it.
+    if (std::any_of(pictures.begin(), pictures.end(), [&](const AtlasPicture& p) { return p.name == *cp932; }))
+      continue;
+    const int size = MonsterSize(id);
+    platform::RgbaImage img(size, size);
+    DrawMonster(img, id);
+    pictures.push_back({*cp932, std::move(img)});
+  }
+  return true;
+}
+
 bool MakePictures(SampleBuild& build, std::string* error) {
   const std::string listPath = build.sourceDir + "/generated/pictures.txt";
   std::ifstream list(listPath);
@@ -206,6 +273,7 @@ bool MakePictures(SampleBuild& build, std::string* error) {
       atlases[one.atlas].push_back({*cp932, std::move(img)});
     }
   }
+  if (!AddMonsterPictures(build, atlases, error)) return false;
   for (auto& [atlasName, pictures] : atlases) {
     AtlasLayout layout;
     const std::string stem = atlasName.substr(0, atlasName.rfind('.'));

@@ -53,6 +53,7 @@ bool CopySources(SampleBuild& build, std::string* error) {
   for (const fs::path& p : paths) {
     const std::string rel = fs::relative(p, root).generic_string();
     if (rel.rfind("generated/", 0) == 0) continue;  // inputs of generator steps, not files
+    if (rel.rfind("saves/", 0) == 0) continue;      // prepared saves are packed on their own
     if (rel == "README.txt") continue;
     auto data = platform::ReadWholeFile(p.string());
     if (!data) {
