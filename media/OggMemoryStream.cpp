@@ -1,5 +1,8 @@
 #include "media/OggMemoryStream.h"
 
+#include <ogg/ogg.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +16,8 @@ std::size_t StreamRead(void* destination, std::size_t itemSize, std::size_t item
   std::size_t n = itemSize * itemCount;
   if (itemSize != 0 && n / itemSize != itemCount) n = left;  // overflowing request: all that is left
   if (n > left) n = left;
+  // An empty stream has no bytes to copy from (memcpy from a null source is undefined).
+  if (n == 0) return 0;
   std::memcpy(destination, s->bytes + s->position, n);
   s->position += n;
   return n;
@@ -47,6 +52,40 @@ int StreamClose(void*) { return 0; }
 
 long StreamTell(void* source) { return static_cast<long>(static_cast<OggMemoryStream*>(source)->position); }
 
+// The decoder follows chained and multiplexed streams, and libogg 1.3.5 breaks its own
+// buffers (a memmove of negative size) on some splices of pages from different streams. Every
+// sound of the game is one logical stream: a stream whose whole pages (those that pass the
+// checksum, as the decoder reads them) start with one first page and all carry its serial
+// number is handed on; anything else is refused before the decoder sees it.
+bool IsOneLogicalStream(const unsigned char* bytes, std::size_t size) {
+  if (size == 0 || size > static_cast<std::size_t>(LONG_MAX)) return false;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
+  bool fine = buffer != nullptr;
+  if (fine) {
+    std::memcpy(buffer, bytes, size);
+    ogg_sync_wrote(&sync, static_cast<long>(size));
+  }
+  bool first = true;
+  int serial = 0;
+  ogg_page page;
+  while (fine) {
+    const int got = ogg_sync_pageout(&sync, &page);
+    if (got == 0) break;    // no whole page left
+    if (got < 0) continue;  // bytes skipped to the next page, as the decoder skips them
+    if (first) {
+      serial = ogg_page_serialno(&page);
+      fine = ogg_page_bos(&page) != 0;
+      first = false;
+    } else {
+      fine = ogg_page_serialno(&page) == serial && ogg_page_bos(&page) == 0;
+    }
+  }
+  ogg_sync_clear(&sync);
+  return fine && !first;
+}
+
 }  // namespace
 
 ov_callbacks OggMemoryCallbacks() {
@@ -60,6 +99,10 @@ ov_callbacks OggMemoryCallbacks() {
 
 bool OpenOggStream(OggVorbis_File* file, OggMemoryStream* stream, const char* name) {
   stream->position = 0;
+  if (!IsOneLogicalStream(stream->bytes, stream->size)) {
+    platform::DebugPrintf("Ogg %s: not one logical stream (damaged, or pages of several); not played\n", name);
+    return false;
+  }
   const int status = ov_open_callbacks(stream, file, nullptr, 0, OggMemoryCallbacks());
   if (status != 0) {
     platform::DebugPrintf("Ogg %s: cannot be opened (%d)\n", name, status);

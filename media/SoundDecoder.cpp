@@ -24,6 +24,8 @@ bool WaveDecoder::Open(const SoundDataEntry& entry, const std::string& name) {
 
 std::size_t WaveDecoder::Read(void* destination, std::size_t length) {
   const std::size_t n = std::min(length, samples_.size() - position_);
+  // A file without samples has no buffer to copy from (memcpy from a null source is undefined).
+  if (n == 0) return 0;
   std::memcpy(destination, samples_.data() + position_, n);
   position_ += n;
   return n;

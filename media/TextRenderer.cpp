@@ -282,6 +282,13 @@ void TextRenderer::RenderGlyph(unsigned code, const TextRun& run) {
 
 TextSize TextRenderer::Layout(const std::string& given) {
   const std::string text = ReplaceNewlines(given);
+  // Only before a text, never inside one: a layout's runs must all stay on live pages. Texts
+  // already queued this frame from the dropped pages miss that one frame.
+  const std::string key = given;  // given may be a text the reset below drops
+  if (pages_.size() >= kMaxPages) {
+    Reset();
+    ++evictions_;
+  }
   if (!current_) NewPage();
   const TextSize whole = MeasureText(text);
   MoveToFreeSpace(whole.width, whole.height);
@@ -312,7 +319,7 @@ TextSize TextRenderer::Layout(const std::string& given) {
     previousHeight = size.height;
   }
   ++layouts_;
-  cache_[given] = std::move(layout);
+  cache_[key] = std::move(layout);
   return whole;
 }
 

@@ -6,6 +6,7 @@
 // renderer itself knows nothing of textures or the draw queue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -77,6 +78,11 @@ class TextRenderer {
   // which the sampler wraps round): under linear filtering the edge of a line's quad
   // samples half a pixel beyond it, which must never be a neighbour's glyph.
   static constexpr int kGutter = 2;
+  // Pages a renderer keeps. Laid-out texts stay on their pages until the pages run out; then
+  // a new text starts the renderer afresh (every page and layout dropped, texts laid out
+  // again when next drawn), so memory stays bounded however many distinct texts a long game
+  // shows, for a renderer that lives as long as the game (the shared caption renderer).
+  static constexpr std::size_t kMaxPages = 16;
 
   struct Page {
     std::string name;
@@ -123,6 +129,8 @@ class TextRenderer {
   int LineHeight() const { return lineHeight_; }
   // Number of texts laid out (rasterised) since construction.
   int LayoutCount() const { return layouts_; }
+  // Number of times the pages ran out and everything was dropped.
+  int EvictionCount() const { return evictions_; }
 
  private:
   bool NewPage();
@@ -146,5 +154,6 @@ class TextRenderer {
   std::map<std::string, TextLayout> cache_;
   int writeX_ = 0, writeY_ = 0;
   int layouts_ = 0;
+  int evictions_ = 0;
   std::map<unsigned, const platform::GlyphBitmap*> glyphCache_;  // by CP932 code
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -24,17 +25,52 @@ std::string& AppDataOverride() {
   return folder;
 }
 
+WriteFault g_fault;
+std::uint64_t g_steps = 0;
+
+// Counts one step of an atomic write; true when the test hook makes this one fail.
+bool StepFails() {
+  ++g_steps;
+  if (g_fault.failAt != g_steps || g_fault.shortWrite) return false;
+  errno = EIO;
+  return true;
+}
+
+bool ShortensThisWrite() { return g_fault.shortWrite && g_fault.failAt == g_steps; }
+
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    if (StepFails()) return false;
+    std::size_t ask = ShortensThisWrite() && n > 1 ? n / 2 : n;
+    if (g_fault.writeChunk > 0 && ask > g_fault.writeChunk) ask = g_fault.writeChunk;
+    ssize_t w = ::write(fd, p, ask);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+    // A full disk may take nothing without saying why; looping on it would never end.
+    if (w == 0) return false;
     p += w;
     n -= static_cast<std::size_t>(w);
   }
   return true;
+}
+
+// The temporary companions of target ("NAME.tmpXXXXXX") that a write killed before its
+// rename left behind. Only names of exactly that form are touched.
+void RemoveLeftoverTemporaries(const std::string& target) {
+  const std::filesystem::path p(target);
+  const std::string prefix = p.filename().string() + ".tmp";
+  const std::filesystem::path dir = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 && entry.is_regular_file(ec)) {
+      std::filesystem::remove(entry.path(), ec);
+    }
+  }
 }
 
 }  // namespace
@@ -149,25 +185,39 @@ std::optional<std::vector<char>> ReadWholeFile(const std::string& path) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
+  // Past a file-size limit the kernel would end the game with SIGXFSZ; ignored, the write
+  // fails with EFBIG instead and the save reports the failure like a full disk.
+  static const bool sizeSignalIgnored = (std::signal(SIGXFSZ, SIG_IGN), true);
+  (void)sizeSignalIgnored;
+  RemoveLeftoverTemporaries(path);
   std::string tmpl = path + ".tmpXXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size);
+  ok = ok && !StepFails() && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  ok = ok && !StepFails() && closed;
   if (ok) ok = ::chmod(tmpl.c_str(), 0644) == 0;
-  if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (ok) ok = !StepFails() && ::rename(tmpl.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(tmpl.c_str());
     return false;
   }
-  // Make the rename itself durable.
+  // The rename is durable only once the folder is synced; a failure here is reported, since
+  // the player should not be told the game is safe when a power cut could still undo it.
   std::string dir = std::filesystem::path(path).parent_path().string();
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  if (dfd < 0) return false;
+  const bool synced = !StepFails() && ::fsync(dfd) == 0;
+  ::close(dfd);
+  return synced;
 }
+
+void SetWriteFaultForTest(const WriteFault& fault) {
+  g_fault = fault;
+  g_steps = 0;
+}
+
+std::uint64_t WriteStepsForTest() { return g_steps; }
 
 }  // namespace platform

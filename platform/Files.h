@@ -2,6 +2,7 @@
 // NativePath() turns the game's CP932 names, which may use "\" separators, into one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,7 +58,23 @@ class ReadFile {
 std::optional<std::vector<char>> ReadWholeFile(const std::string& path);
 
 // Writes the file so that the old one is never lost: a temporary file in the same folder,
-// flushed to disk, then renamed over the target. False (old file untouched) on any failure.
+// flushed to disk, then renamed over the target, and the folder synced. False on any failure:
+// the old file is then untouched, or (a failed folder sync) the new one is in place whole but
+// may not survive a power cut. Temporary files that a killed earlier write left beside the
+// target are removed first.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+
+// ---- test hook: faults in WriteFileAtomic ----
+// Every step of an atomic write is counted from 1 across calls: each write call, the sync,
+// the flush (the close, which reports deferred write errors), the rename, the folder sync.
+struct WriteFault {
+  std::uint64_t failAt = 0;    // the step that fails (EIO); 0: none
+  bool shortWrite = false;     // instead, a write at that step writes only part of what it was given
+  std::size_t writeChunk = 0;  // the most bytes one write call passes on (0: all): a slow disk
+};
+// Sets the fault and restarts the count. Tests only; the game never sets one.
+void SetWriteFaultForTest(const WriteFault& fault);
+// The steps counted since the last SetWriteFaultForTest.
+std::uint64_t WriteStepsForTest();
 
 }  // namespace platform
