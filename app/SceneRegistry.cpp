@@ -8,6 +8,7 @@
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
 #include "script/EventScriptScene.h"
+#include "script/MapNpc.h"
 #include "staging/BossIntroScene.h"
 #include "staging/FightBossScene.h"
 #include "staging/FightFixBossScene.h"
@@ -18,6 +19,8 @@
 #include "staging/StarRushUnitScene.h"
 
 void RegisterScenes(SceneManager* manager) {
+  // The field scenes place the town's people as map characters of the script subsystem.
+  InstallMapNpcs();
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
   manager->Register("DUNGEON", new DungeonScene());

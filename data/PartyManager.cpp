@@ -380,7 +380,7 @@ void PartyManager::DrawMembers(const float* cameraOffset) {
   for (const MemberFigure& f : ComputeMemberFigures(cameraOffset)) f.member->DrawAppearance(f.point, f.index);
 }
 
-void PartyManager::MarkOccupiedTiles(std::map<std::uint16_t, PartyManager*>& tiles) {
+void PartyManager::MarkOccupiedTiles(CellIndex& tiles) {
   const int n = CountLivingMembers();
   std::size_t count = static_cast<std::size_t>(std::max(1, 4 * n - 3));
   count = std::min(count, trail.size());
@@ -392,7 +392,7 @@ void PartyManager::MarkOccupiedTiles(std::map<std::uint16_t, PartyManager*>& til
   for (std::size_t i = 0; i < count; ++i) {
     const float c = trail[i].x / 32;
     const float r = trail[i].y / 32;
-    tiles[key(std::ceil(r), std::ceil(c))] = this;
-    tiles[key(std::floor(r), std::floor(c))] = this;
+    tiles[key(std::ceil(r), std::ceil(c))] = CellOccupant::Of(this);
+    tiles[key(std::floor(r), std::floor(c))] = CellOccupant::Of(this);
   }
 }

@@ -19,7 +19,24 @@
 #include "data/CharacterServices.h"
 
 class InventoryItem;
+class MapCharacter;
+class PartyManager;
 struct SkillDefinition;
+
+// Who stands on a map cell: the party or a map character (a person of the field, whose class
+// the field scenes know).
+struct CellOccupant {
+  enum Kind { kNone = 0, kParty = 1, kCharacter = 2 };
+  Kind kind = kNone;
+  PartyManager* party = nullptr;
+  MapCharacter* character = nullptr;
+
+  static CellOccupant Of(PartyManager* p) { return {kParty, p, nullptr}; }
+  static CellOccupant Of(MapCharacter* c) { return {kCharacter, nullptr, c}; }
+  explicit operator bool() const { return kind != kNone; }
+};
+// The field's cells by key row << 8 | column (each modulo 256).
+using CellIndex = std::map<std::uint16_t, CellOccupant>;
 
 // One point of the party's movement: map pixels (tile column/row x 32) and the facing
 // (1 up, 2 right, 3 down, 4 left).
@@ -137,7 +154,7 @@ class PartyManager {
   // Draws those members' map sprites, each with its draw index (camera offset or null).
   void DrawMembers(const float* cameraOffset);
   // Records the tiles the snake covers (key row * 256 + column, both modulo 256).
-  void MarkOccupiedTiles(std::map<std::uint16_t, PartyManager*>& tiles);
+  void MarkOccupiedTiles(CellIndex& tiles);
 
   // ---- new party members (NewMembers.cpp) ----
   Character* CreatePartyMember(Character* source);

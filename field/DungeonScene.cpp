@@ -1,3 +1,3 @@
 #include "field/DungeonScene.h"
 
-DungeonScene::DungeonScene() : FieldScene("FIGHT") {}
+DungeonScene::DungeonScene() : StandInFieldScene("FIGHT") {}

@@ -1,9 +1,9 @@
 // A dungeon floor.
 #pragma once
 
-#include "field/FieldScene.h"
+#include "field/StandInFieldScene.h"
 
-class DungeonScene : public FieldScene {
+class DungeonScene : public StandInFieldScene {
  public:
   DungeonScene();
 };

@@ -1,130 +1,341 @@
 #include "field/FieldScene.h"
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
+#include "app/ActionManager.h"
+#include "data/Character.h"
 #include "data/GameSystem.h"
-#include "data/PartyManager.h"
-#include "field/ItemTestKit.h"
-#include "field/TownStandIns.h"
-#include "platform/Debug.h"
+#include "data/TownTable.h"
+#include "field/MapCharacter.h"
+#include "field/ReturnCircleConfirmWindow.h"
+#include "media/Graphics.h"
+#include "media/InputState.h"
+#include "media/ScreenEffects.h"
+#include "ui/TreasureMessages.h"
 #include "ui/WindowStack.h"
-#include "ui/windows/EventMessageWindows.h"
-#include "ui/windows/MenuWindows.h"
-#include "ui/windows/NoticeWindows.h"
 
 namespace {
 
-// Game key numbers of the stand-in window keys.
-constexpr int kKeyM = 50, kKeyW = 17, kKeyE = 18, kKeyK = 37, kKeyH = 35, kKeyU = 22, kKeyG = 34;
-// The game flag the escape items raise: the next field step returns to the town.
-constexpr int kEscapeFlag = 0;
+MapCharacterMaker* g_maker = nullptr;
 
-bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
+PartyManager* Party() { return GameSystem::Instance()->party; }
+
+// The party's head point, or the origin without a trail.
+TrailPoint Head() {
+  PartyManager* party = Party();
+  return party && !party->trail.empty() ? party->trail.front() : TrailPoint{};
+}
+
+// Removes every cell entry of the party.
+void RemoveParty(CellIndex& index) {
+  for (auto it = index.begin(); it != index.end();) {
+    it = it->second.kind == CellOccupant::kParty ? index.erase(it) : std::next(it);
+  }
+}
+
+// The element of a section under the key with the facing, else under the key without it.
+TownEntry* FindElement(TownRecord::PointMap& section, std::int32_t key) {
+  auto it = section.find(key);
+  if (it == section.end()) it = section.find(key & 0xFFFF);
+  return it == section.end() ? nullptr : it->second.get();
+}
+
+std::int32_t KeyWithFacing(float x, float y, float facing) {
+  const auto column = static_cast<std::int32_t>(std::trunc(x)) >> 5 & 0xFF;
+  const auto row = static_cast<std::int32_t>(std::trunc(y)) >> 5 & 0xFF;
+  return static_cast<std::int32_t>(facing) << 16 | row << 8 | column;
+}
 
 }  // namespace
 
+void SetMapCharacterMaker(MapCharacterMaker* maker) { g_maker = maker; }
+MapCharacterMaker* CurrentMapCharacterMaker() { return g_maker; }
+
+FieldScene::FieldScene() = default;
+
+FieldScene::~FieldScene() { ReleaseResources(); }
+
+void FieldScene::ReleaseResources() {
+  objectIndex.clear();
+  mapObjects.clear();
+  if (tileMap) tileMap->Release();
+  tileMap.reset();
+  fieldActions.reset();
+  encounterActions.reset();
+  mapCharacters.clear();
+}
+
 void FieldScene::Enter(std::string previousName, std::intptr_t param) {
-  enteredFrom = previousName;
-  EnterField(param);
+  cellIndex.clear();
+  enteredFrom = std::move(previousName);
+  enterParam = param;
+  if (tileMap) tileMap->Release();
+  tileMap = std::make_unique<TileMap>();
+  OnEnterMap();
   OnEntered();
 }
 
 void FieldScene::Leave(std::string) { ReleaseResources(); }
 
-int FieldScene::Update(const InputFrame* input) {
-  WindowStack* stack = GameSystem::Instance()->windowStack.get();
-  if (stack && !stack->Empty()) return RunWindows(*stack);
-  std::int32_t& escape = GameSystem::Instance()->flags[kEscapeFlag];
-  if (escape == 1) {
-    escape = 0;
-    request.SetChange("TOWN", 0, 0);
-    return 1;
-  }
-  if (stack && Pressed(kKeyM)) {
-    // Later the field's decide button.
-    stack->Open(MainCommandWindow::kLayout, 0);
-    return 0;
-  }
-  if (stack && Pressed(kKeyW)) {
-    OpenTestStack(*stack);
-    return 0;
-  }
-  if (stack && Pressed(kKeyE)) {
-    OpenTestPages(*stack);
-    return 0;
-  }
-  if (stack && Pressed(kKeyK)) {
-    stack->Open(BlackoutWindow::kLayout, 0);
-    return 0;
-  }
-  if (Pressed(kKeyG)) {
-    if (PartyManager* party = GameSystem::Instance()->party) itemtestkit::GiveFirstMember(*party);
-    return 0;
-  }
-  if (stack && Pressed(kKeyH)) {
-    townstandins::OpenRedChest();
-    return 0;
-  }
-  if (stack && Pressed(kKeyU)) {
-    townstandins::OpenTownWindow(*stack, nextTownWindow_);
-    nextTownWindow_ = (nextTownWindow_ + 1) % townstandins::kTownWindowCount;
-    return 0;
-  }
-  return StandInScene::Update(input);
+void FieldScene::OnEnterMap() {
+  fieldActions = std::make_unique<ActionManager>();
+  encounterActions = std::make_unique<ActionManager>();
+  drawEnabled = 1;
+  requestArmed = 0;
 }
 
-int FieldScene::RunWindows(WindowStack& stack) {
-  const int code = stack.Update();
-  switch (code) {
+int FieldScene::Update(const InputFrame* input) {
+  GameSystem* gs = GameSystem::Instance();
+  if (fieldActions && fieldActions->Update() == 0) return 0;
+  if (gs->flags[sceneflag::kEscape] == 1) {
+    CaptureSnapshot();
+    request.SetPopTo("TOWN", 0);
+    gs->flags[sceneflag::kEscape] = 0;
+    return 1;
+  }
+  if (requestArmed && (!encounterActions || encounterActions->IsFinished())) {
+    requestArmed = 0;
+    return 1;
+  }
+  if (gs->windowStack && !gs->windowStack->Empty()) return RunWindows();
+  if (!expiredMembers.empty()) {
+    ShowExpiredMember();
+    return 0;
+  }
+  PartyManager* party = gs->party;
+  const bool someoneActs =
+      party && std::any_of(party->party.begin(), party->party.end(), [](Character* c) { return c->CanAct() != 0; });
+  if (someoneActs) {
+    const int result = HandleFieldInput(input ? input : &gs->input.frame);
+    if (encounterActions) encounterActions->Update();
+    return result;
+  }
+  request.SetPush("GAMEOVER", 0, 0);
+  return 1;
+}
+
+int FieldScene::RunWindows() {
+  GameSystem* gs = GameSystem::Instance();
+  WindowStack& stack = *gs->windowStack;
+  switch (stack.Update()) {
+    case 0:
+      if (stack.Empty()) CheckDeaths();
+      return 0;
+    case WindowStack::kDebugScript: {
+      PartyManager* party = gs->party;
+      if (party && party->HasCounter("スクリプトデバッグ")) {
+        scriptParam_ = party->GetCounterText("スクリプトデバッグ");
+        request.SetPush("EVENTSCRIPT", 0, reinterpret_cast<std::intptr_t>(&scriptParam_));
+      }
+      return 1;
+    }
+    case WindowStack::kEventScript:
+      if (const std::string* event = gs->GetValue("event")) {
+        scriptParam_ = *event;
+        request.SetPush("EVENTSCRIPT", 0, reinterpret_cast<std::intptr_t>(&scriptParam_));
+      }
+      return 1;
+    case WindowStack::kCircle:
+      ReturnThroughCircle();
+      return 1;
     case WindowStack::kQuit:
       request.SetPopAll(std::string(), 0);
-      return 1;
-    case WindowStack::kDebugScript:
-    case WindowStack::kEventScript:
-    case WindowStack::kCircle:
-      // The event scripts and the circle transition come with the event and field scenes.
-      platform::DebugPrintf("field: window code %d is not acted on yet\n", code);
+      requestArmed = 1;
       return 0;
     default:
       return 0;
   }
 }
 
-int FieldScene::Draw(float depth, const float* offset) {
-  StandInScene::Draw(depth, offset);
-  if (WindowStack* stack = GameSystem::Instance()->windowStack.get()) stack->Draw(depth * 0.5f);
+int FieldScene::HandleFieldInput(const InputFrame* input) {
+  GameSystem* gs = GameSystem::Instance();
+  PartyManager* party = gs->party;
+  for (auto& character : mapCharacters) character->Update(tileMap.get(), cellIndex);
+  TrailPoint head = Head();
+  RemoveParty(cellIndex);
+
+  if (party->IsWalkQueueEmpty()) {
+    if (input->buttons[0]) {
+      if (areaRecord) {
+        if (TownEntry* element = FindElement(areaRecord->active, KeyWithFacing(head.x, head.y, head.facing))) {
+          const std::string* who = element->FindString("キャラクター");
+          for (auto& character : mapCharacters)
+            if (who && character->Name() == *who) character->ResetToStart();
+          if (gs->windowStack) gs->windowStack->Open(element->elementName, 0);
+          return 0;
+        }
+      }
+      if (MapObject* chest = FindTreasureAhead(head)) {
+        // The chest stays when nobody had room for its item.
+        if (GiveTreasureWithMessage(chest->kind, kTreasureNoRoomText, nullptr, nullptr)) RemoveMapObject(chest);
+      } else if (const CellOccupant ahead = FindObjectAhead(head)) {
+        // Talking to a person starts its event script; that comes with the script host.
+        (void)ahead;
+      } else if (ScreenDoor::IsOpen() && gs->windowStack) {
+        gs->windowStack->Open("メインコマンドウインドウ", 0);
+      }
+      return 0;
+    }
+    int direction = 0;
+    if (input->heldY != 0) {
+      direction = input->heldY < 0 ? 1 : 3;
+    } else if (input->heldX != 0) {
+      direction = input->heldX < 0 ? 4 : 2;
+    }
+    if (direction) {
+      party->SetFacing(direction);
+      head = Head();
+      const float tx = head.x + (direction == 2 ? 32.0f : direction == 4 ? -32.0f : 0.0f);
+      const float ty = head.y + (direction == 3 ? 32.0f : direction == 1 ? -32.0f : 0.0f);
+      if (!FindObjectAhead(head) && !FindChestAhead(head) && tileMap->IsWalkableAt(tx, ty)) {
+        party->QueueTileWalk(direction);
+      }
+    }
+  }
+
+  if (party->AdvanceWalkStep() != 0) {
+    party->MarkOccupiedTiles(cellIndex);
+    return 0;
+  }
+  party->MarkOccupiedTiles(cellIndex);
+  head = Head();
+  const float column = head.x / TileMap::kCell, row = head.y / TileMap::kCell;
+  switch (EventKindAt(column, row)) {
+    case 5: {
+      const std::string question = kCircleQuestion;
+      auto window = std::make_unique<ReturnCircleConfirmWindow>();
+      window->Open(ReturnCircleConfirmWindow::kLayout, reinterpret_cast<std::intptr_t>(&question));
+      if (gs->windowStack) gs->windowStack->Push(std::move(window));
+      return 0;
+    }
+    case 0:
+      OnStep();
+      break;
+    default:
+      break;
+  }
+  const int c = static_cast<int>(column), r = static_cast<int>(row);
+  if (areaRecord && objectIndex.count(CellKey(c, r))) {
+    const std::int32_t key = static_cast<std::int32_t>(head.facing) << 16 | (r & 0xFF) << 8 | (c & 0xFF);
+    if (TownEntry* element = FindElement(areaRecord->passive, key)) return EnterDungeonDoor(*element);
+  }
+  return FireEventAt(column, row);
+}
+
+std::uint16_t FieldScene::CellKeyAhead(const TrailPoint& pos) {
+  float x = pos.x, y = pos.y;
+  switch (static_cast<int>(pos.facing)) {
+    case 1:
+      y -= 32;
+      break;
+    case 2:
+      x += 32;
+      break;
+    case 3:
+      y += 32;
+      break;
+    case 4:
+      x -= 32;
+      break;
+    default:
+      break;
+  }
+  return CellKey(static_cast<int>(std::ceil(x / 32)), static_cast<int>(std::ceil(y / 32)));
+}
+
+CellOccupant FieldScene::FindObjectAhead(const TrailPoint& pos) {
+  auto it = cellIndex.find(CellKeyAhead(pos));
+  return it == cellIndex.end() ? CellOccupant{} : it->second;
+}
+
+MapObject* FieldScene::FindChestAhead(const TrailPoint& pos) {
+  auto it = objectIndex.find(CellKeyAhead(pos));
+  if (it == objectIndex.end()) return nullptr;
+  return it->second->kind >= 2 && it->second->kind <= 4 ? it->second : nullptr;
+}
+
+int FieldScene::EventKindAt(float column, float row) {
+  for (const auto& object : mapObjects) {
+    if ((object->kind == 1 || object->kind == 5) && object->x == column && object->y == row) return object->kind;
+  }
+  return 0;
+}
+
+int FieldScene::FireEventAt(float column, float row) {
+  switch (EventKindAt(column, row)) {
+    case 1:
+      return OnStairs();
+    case 5:
+      return ReturnThroughCircle();
+    default:
+      return 0;
+  }
+}
+
+void FieldScene::PostRequest(const std::string& name, std::intptr_t param) {
+  request.SetPush(name, 0, param);
+  requestArmed = 1;
+}
+
+void FieldScene::CaptureSnapshot() {
+  Graphics* graphics = Graphics::Instance();
+  graphics->ClearDrawQueue();
+  Draw(0, nullptr);
+  if (graphics->CaptureFrameToTexture(kSnapshotTexture) == 0)
+    GameSystem::Instance()->flags[sceneflag::kCrossFadeOnReturn] = 1;
+  graphics->ClearDrawQueue();
+}
+
+int FieldScene::ReturnThroughCircle() {
+  CaptureSnapshot();
+  ScreenFade::Start();
   return 1;
 }
 
-void FieldScene::OpenTestStack(WindowStack& stack) {
-  static const std::vector<std::string> kEntries = {"はじめから", "続きから"};
-  auto title = std::make_unique<TitleMenuWindow>();
-  title->Open(TitleMenuWindow::kLayout, reinterpret_cast<std::intptr_t>(&kEntries));
-  title->Begin(stack.AsArgument());
-  stack.Push(std::move(title));
-
-  auto confirm = std::make_unique<LayoutMenuWindow>();
-  confirm->Open("確認ウインドウ", 0);
-  confirm->Begin(stack.AsArgument());
-  stack.Push(std::move(confirm));
-
-  const std::string text = "テスト用の窓です。どれかのキーで閉じます。";
-  auto info = std::make_unique<SmallInfoWindow>();
-  info->cancelCode = WindowStack::kClose;
-  info->Open(SmallInfoWindow::kLayout, reinterpret_cast<std::intptr_t>(&text));
-  info->AddTextElement(text, 0, 0, 0xFFFFFFFFu, 5);
-  info->Rearrange();
-  stack.Push(std::move(info));
+MapObject* FieldScene::AddMapObject(int kind, float column, float row, const std::string& image) {
+  auto object = std::make_unique<MapObject>();
+  object->kind = kind;
+  object->x = column;
+  object->y = row;
+  object->image = image;
+  MapObject* raw = object.get();
+  mapObjects.push_back(std::move(object));
+  objectIndex[CellKey(static_cast<int>(column), static_cast<int>(row))] = raw;
+  return raw;
 }
 
-void FieldScene::OpenTestPages(WindowStack& stack) {
-  std::vector<std::string> pages = {
-      "%play[決定]ようこそ、旅の方。ここは試しの町です。",
-      "この二枚目は長めの文です。窓の右の端より手前で折り返して、次の行へと続いていきます。"
-      "一文字ずつ現れて、最後まで出たらキーで次へ進みます。",
-      "これで終わりです。キーで閉じます。",
-  };
-  stack.Open(kEventMessageLayout, reinterpret_cast<std::intptr_t>(&pages));
+void FieldScene::RemoveMapObject(MapObject* object) {
+  // The index must not keep the address of a deleted object.
+  for (auto it = objectIndex.begin(); it != objectIndex.end();) {
+    it = it->second == object ? objectIndex.erase(it) : std::next(it);
+  }
+  for (auto it = mapObjects.begin(); it != mapObjects.end(); ++it) {
+    if (it->get() == object) {
+      mapObjects.erase(it);
+      return;
+    }
+  }
+}
+
+int FieldScene::Draw(float, const float* offset) {
+  if (!drawEnabled) return 1;
+  GameSystem* gs = GameSystem::Instance();
+  if (tileMap) {
+    const TrailPoint head = Head();
+    const float pos[2] = {head.x, head.y};
+    tileMap->FollowCamera(pos);
+    const int white = -1;
+    tileMap->Draw(tileMap->camera, &mapObjects, drawLayer1, &white);
+  }
+  DrawBelowNpcs(0.45f);
+  const float* camera = tileMap ? tileMap->camera : nullptr;
+  if (gs->party) gs->party->DrawMembers(camera);
+  const float origin[2] = {0, 0};
+  for (auto& character : mapCharacters) character->Draw(camera ? camera : origin, 1);
+  DrawOverlay(0.275f);
+  if (fieldActions) fieldActions->Draw(0, offset);
+  if (encounterActions) encounterActions->Draw(0, offset);
+  if (gs->windowStack) gs->windowStack->Draw(0.25f);
+  return 1;
 }

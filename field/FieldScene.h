@@ -1,37 +1,120 @@
-// The base of the town and dungeon scenes: Enter keeps the previous scene's name and calls
-// OnEntered last; Leave drops the visit's resources. While windows are open the scene runs
-// the window stack instead of its own keys and acts on the codes the stack hands it.
+// The scene on which the party walks a tile map cell by cell: the town and the dungeon floors
+// build on it. It owns the map, the objects on it (stairs, chests, the exit circle, pictures),
+// the people and two action managers; it reads the party's input, walks the party, runs the
+// window stack and turns window codes and steps into scene requests.
+// The class is split over sources by subject; each section names the one that holds it.
 #pragma once
 
-#include "app/ScenePlaceholder.h"
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
 
-class WindowStack;
+#include "app/Scene.h"
+#include "data/PartyManager.h"
+#include "field/TileMap.h"
 
-class FieldScene : public placeholder::StandInScene<> {
+class ActionManager;
+class Character;
+class MapCharacter;
+class TownEntry;
+class TownRecord;
+
+// Words of the game system's flags the field scenes read and write.
+namespace sceneflag {
+constexpr int kEscape = 0;             // set by the escape notice: back to the town
+constexpr int kCrossFadeOnReturn = 2;  // a snapshot of the scene that was left waits in "EFFECTTEXTUREOUT"
+}  // namespace sceneflag
+
+class FieldScene : public Scene {
  public:
-  using StandInScene::StandInScene;
-  // Runs the open windows once; without any, M opens the main command menu, W a stack of
-  // test windows, E three test pages, K the blackout, G gives the first member the menus'
-  // test kit (ItemTestKit.h), H opens a red chest, U the next town window, and the stand-in
-  // keys go on. A raised escape flag (game flag 0) changes to the town.
+  static constexpr const char* kSnapshotTexture = "EFFECTTEXTUREOUT";
+  static constexpr const char* kCircleQuestion = "町に帰る魔方陣です。\\n町に帰還しますか？";
+
+  // ---- the scene (FieldScene.cpp) ----
+  FieldScene();
+  ~FieldScene() override;
   int Update(const InputFrame* input) override;
+  void ReleaseResources() override;
+  // Clears the cell index, keeps the names and the parameter, makes a new empty map, then
+  // OnEnterMap and OnEntered.
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;
-  // The scene's quad, and the open windows over it at half its depth.
   int Draw(float depth, const float* offset) override;
 
-  // The stand-in test stack: a title menu, a yes/no menu and on top an information box
-  // that any key removes.
-  static void OpenTestStack(WindowStack& stack);
-  // The stand-in event message: a page with a sound directive, one that wraps, a last one.
-  static void OpenTestPages(WindowStack& stack);
+  // The hooks of the derived field scenes.
+  virtual int OnStairs() { return 1; }
+  // Fresh action managers; drawing on, no armed request.
+  virtual void OnEnterMap();
+  virtual MapObject* FindTreasureAhead(const TrailPoint&) { return nullptr; }
+  virtual CellOccupant FindObjectAhead(const TrailPoint& pos);
+  virtual MapObject* FindChestAhead(const TrailPoint& pos);
+  virtual void DrawBelowNpcs(float) {}
+  virtual void DrawOverlay(float) {}
+  // 1 or 5 when stairs or the exit circle stand exactly at the cell, else 0.
+  virtual int EventKindAt(float column, float row);
+  virtual int FireEventAt(float column, float row);
+  virtual int OnStep() { return 0; }
+  // The encounter sequence; it joins with the dungeon's encounters.
+  virtual void RunEncounter() {}
+
+  // Pushes the scene once the encounter presentations have played.
+  void PostRequest(const std::string& name, std::intptr_t param);
+  // Snapshot, fade, and 1: the default request takes the party back to the town.
+  int ReturnThroughCircle();
+  MapObject* AddMapObject(int kind, float column, float row, const std::string& image);
+  // Deletes the object; it leaves both the list and the cell index.
+  void RemoveMapObject(MapObject* object);
+  int HandleFieldInput(const InputFrame* input);
+
+  // The cell ahead of a point: (ceil(x / 32), ceil(y / 32)) moved one cell in its facing.
+  static std::uint16_t CellKeyAhead(const TrailPoint& pos);
+  static std::uint16_t CellKey(int column, int row) {
+    return static_cast<std::uint16_t>((row & 0xFF) << 8 | (column & 0xFF));
+  }
+
+  // ---- population and conditions (FieldArea.cpp) ----
+  void PopulateArea();
+  int EventFlagsHold(const std::string& text) const;
+  static int CompareCondition(std::int32_t value, const std::string& text);
+  int EnterDungeonDoor(TownEntry& element);
+
+  // ---- deaths and lifespans (FieldDeaths.cpp) ----
+  void StepPoison();
+  void CheckDeaths();
+  void CollectExpiredMembers();
+  void ShowExpiredMember();
+  static const std::string* FindCapturingWeapon(Character* member);
+  void ShowLifespanEnd(Character* member);
+  static std::string FullName(Character* member);
+
+  // ---- state ----
+  int requestArmed = 0;
+  int drawEnabled = 0;
+  int fightsSinceModeChange = 0;
+  CellIndex cellIndex;
+  std::intptr_t enterParam = 0;
+  std::unique_ptr<TileMap> tileMap;
+  std::unique_ptr<ActionManager> fieldActions;
+  std::unique_ptr<ActionManager> encounterActions;
+  TrailPoint savedPosition;
+  TownRecord* areaRecord = nullptr;
+  MapObjectList mapObjects;
+  std::map<std::uint16_t, MapObject*> objectIndex;
+  std::deque<Character*> expiredMembers;
+  std::deque<std::unique_ptr<MapCharacter>> mapCharacters;
+  int drawLayer1 = 1;
+  std::string areaText;
 
  protected:
-  // What a field scene does on entry, before OnEntered.
-  virtual void EnterField(std::intptr_t param) { (void)param; }
+  // The scene drawn once and caught into the snapshot texture; sets the cross-fade flag when
+  // the texture took it.
+  void CaptureSnapshot();
+  // The death message: one page per member.
+  void ShowDeaths(const std::deque<Character*>& dead);
 
  private:
-  int RunWindows(WindowStack& stack);
-
-  int nextTownWindow_ = 0;  // the town window U opens next
+  int RunWindows();
+  std::string scriptParam_;  // the event-script text a push hands over
 };

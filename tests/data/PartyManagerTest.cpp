@@ -304,11 +304,12 @@ TEST_F(PartyManagerTest, FiguresSkipTheDeadAndAnimateOnlyWalkingMembers) {
 TEST_F(PartyManagerTest, OccupiedTilesCoverTheSnake) {
   Member(pm.party, "a");
   pm.PlaceAtTile(3, 5, 3);
-  std::map<std::uint16_t, PartyManager*> tiles;
+  CellIndex tiles;
   pm.MarkOccupiedTiles(tiles);
   ASSERT_EQ(tiles.size(), 1u) << "one member on a tile marks that tile once";
   EXPECT_EQ(tiles.begin()->first, 5 * 256 + 3);
-  EXPECT_EQ(tiles.begin()->second, &pm);
+  EXPECT_EQ(tiles.begin()->second.kind, CellOccupant::kParty);
+  EXPECT_EQ(tiles.begin()->second.party, &pm);
 
   pm.QueueTileWalk(2);
   pm.AdvanceWalkStep();  // leader between columns 3 and 4
@@ -341,7 +342,7 @@ TEST_F(PartyManagerTest, OccupiedTilesCoverTheSnake) {
 TEST_F(PartyManagerTest, TileKeysWrapModulo256) {
   Member(pm.party, "a");
   pm.PlaceAtTile(257, 300, 1);
-  std::map<std::uint16_t, PartyManager*> tiles;
+  CellIndex tiles;
   pm.MarkOccupiedTiles(tiles);
   ASSERT_EQ(tiles.size(), 1u);
   EXPECT_EQ(tiles.begin()->first, (300 % 256) * 256 + 1);

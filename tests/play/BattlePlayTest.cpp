@@ -1,6 +1,7 @@
 // Whole battles over the sample data (needs a display: runs under xvfb-run): a prepared save
-// in the save folder, the keys walk the field's stand-ins from the title to "FIGHT" and then
-// fight (decide strikes) or pass (cancel). The screenshots stay in the build folder.
+// in the save folder, the keys take the party from the title through the town's dungeon door
+// and the dungeon stand-in to "FIGHT" and then fight (decide strikes) or pass (cancel). The screenshots stay in the
+// build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,11 +74,12 @@ struct Seen {
   std::map<std::uint64_t, int> popups;                     // pop-up numbers running
 };
 
-// The way to the battle: Z pushes the town over the title, the dungeon over the town and
-// the battle over the dungeon, which is on top from kFight on. Every later key and check
-// counts from kFight.
-constexpr std::uint64_t kFight = 11;
-std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{2, "Z"}, {6, "Z"}, {10, "Z"}}; }
+// The way to the battle: Z pushes the town over the title, the party walks from frame 6
+// onto the dungeon door (playtest::WalkToDungeon) and Z pushes the battle over the dungeon,
+// which is on top from kFight on. Every later key and check counts from kFight.
+constexpr std::uint64_t kWalk = 6;
+constexpr std::uint64_t kFight = kWalk + playtest::kWalkToDungeonFrames + 1;
+std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{2, "Z"}, {kFight - 1, "Z"}}; }
 
 Seen Watch(ShellOptions& o) {
   Seen seen;
@@ -117,6 +119,9 @@ ShellOptions Journey(const testsupport::ScratchFolder& dir, const std::string& s
   o.seed = 7;
   std::string error;
   EXPECT_TRUE(ReadKeyFile(dir.Native(save + ".keys"), &o.keys, &error)) << error;
+  playtest::WalkToDungeon(&o.keys, kWalk);
+  std::stable_sort(o.keys.begin(), o.keys.end(),
+                   [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   return o;
 }
 

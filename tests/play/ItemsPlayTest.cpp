@@ -1,6 +1,7 @@
 // The item and skill menus through the whole shell with the key file of the headless run
-// (tests/play/items.keys): the first member's inventory, skills, battle commands, HP and MP
-// and the party's counters after each step (needs a display: runs under xvfb-run).
+// (tests/play/items.keys, in the dungeon stand-in): the first member's inventory, skills,
+// battle commands, HP and MP and the party's counters after each step (needs a display:
+// runs under xvfb-run).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,9 +71,9 @@ TEST(ItemsPlayTest, TheMenusChangeTheFirstMembersItemsSkillsAndCommands) {
   // G: the kit, the two skills, the MP and half the HP.
   std::vector<std::string> kit;
   for (const itemtestkit::KitItem& item : itemtestkit::kItems) kit.push_back(item.name);
-  const Seen& before = seen[19];
+  const Seen& before = seen[78];
   ASSERT_TRUE(before.items.empty()) << "a new member carries nothing";
-  const Seen& kitted = seen[23];
+  const Seen& kitted = seen[84];
   EXPECT_EQ(kitted.items, kit);
   EXPECT_EQ(kitted.skills[0], "シゲロ");
   EXPECT_EQ(kitted.skills[1], "クレヤボヤンス");
@@ -80,50 +81,50 @@ TEST(ItemsPlayTest, TheMenusChangeTheFirstMembersItemsSkillsAndCommands) {
   EXPECT_EQ(kitted.hp, kitted.maxHp / 2);
 
   // The steel sword equipped: its comparison over the party panel; any key closes all.
-  EXPECT_EQ(Top(seen[42]), "パーティ状態ウインドウ");
-  ASSERT_FALSE(seen[42].windows.empty());
-  EXPECT_EQ(seen[42].windows.back(), "メインコマンドウインドウ");
-  EXPECT_EQ(seen[42].weapon, steelSword[42]);
-  EXPECT_TRUE(seen[47].windows.empty());
+  EXPECT_EQ(Top(seen[101]), "パーティ状態ウインドウ");
+  ASSERT_FALSE(seen[101].windows.empty());
+  EXPECT_EQ(seen[101].windows.back(), "メインコマンドウインドウ");
+  EXPECT_EQ(seen[101].weapon, steelSword[101]);
+  EXPECT_TRUE(seen[104].windows.empty());
 
   // "おにぎり" eaten: gone, the HP up, the notice on top.
   const std::vector<std::string> afterFood = {
       "はがねの剣", "炎の剣",   "バラエティパック", "生命の滴", "ボール投げの奥義書",
       "ハリセン",   "百科事典", "勇者の剣",         "合わせ鏡"};
-  EXPECT_EQ(seen[75].items, afterFood);
-  EXPECT_GT(seen[75].hp, kitted.hp);
-  EXPECT_EQ(Top(seen[75]), "メッセージウインドウ");
+  EXPECT_EQ(seen[132].items, afterFood);
+  EXPECT_GT(seen[132].hp, kitted.hp);
+  EXPECT_EQ(Top(seen[132]), "メッセージウインドウ");
 
   // The book read: "ボール投げ" in the free slot, the book gone.
-  EXPECT_EQ(seen[118].skills[2], "ボール投げ");
-  EXPECT_EQ(seen[118].items.size(), afterFood.size() - 1);
+  EXPECT_EQ(seen[172].skills[2], "ボール投げ");
+  EXPECT_EQ(seen[172].items.size(), afterFood.size() - 1);
 
   // G again halves the HP (the items fill the hands to 15); "シゲロ" heals for 3 MP.
-  const Seen& halved = seen[124];
+  const Seen& halved = seen[177];
   EXPECT_EQ(halved.items.size(), Character::kMaxItems);
   EXPECT_EQ(halved.hp, halved.maxHp / 2);
-  EXPECT_GT(seen[144].hp, halved.hp);
-  EXPECT_EQ(seen[144].mp, halved.mp - 3);
-  EXPECT_EQ(Top(seen[144]), "パーティ状態ウインドウ") << "back on the target list";
+  EXPECT_GT(seen[195].hp, halved.hp);
+  EXPECT_EQ(seen[195].mp, halved.mp - 3);
+  EXPECT_EQ(Top(seen[195]), "パーティ状態ウインドウ") << "back on the target list";
   // Clairvoyance: 6 MP and a notice.
-  EXPECT_EQ(seen[175].mp, halved.mp - 3 - 6);
-  EXPECT_EQ(Top(seen[175]), "メッセージウインドウ");
+  EXPECT_EQ(seen[224].mp, halved.mp - 3 - 6);
+  EXPECT_EQ(Top(seen[224]), "メッセージウインドウ");
 
   // The five commands in the order left, up, down, right, decide.
   const std::vector<std::string> chosen = {"シゲロ", "通常攻撃", "防御", "逃走", "アイテム"};
-  EXPECT_NE(seen[219].commands, chosen) << "not before the fifth";
-  EXPECT_EQ(seen[250].commands, chosen);
+  EXPECT_NE(seen[266].commands, chosen) << "not before the fifth";
+  EXPECT_EQ(seen[297].commands, chosen);
 
   // "シゲロ" forgotten: the slot empty and its command an attack.
-  EXPECT_TRUE(seen[290].skills[0].empty());
-  EXPECT_EQ(seen[290].skills[1], "クレヤボヤンス");
-  EXPECT_EQ(seen[290].commands, (std::vector<std::string>{"通常攻撃", "通常攻撃", "防御", "逃走", "アイテム"}));
+  EXPECT_TRUE(seen[336].skills[0].empty());
+  EXPECT_EQ(seen[336].skills[1], "クレヤボヤンス");
+  EXPECT_EQ(seen[336].commands, (std::vector<std::string>{"通常攻撃", "通常攻撃", "防御", "逃走", "アイテム"}));
 
   // The red chest's item goes to a member with room; the bank counter its 1234.
-  EXPECT_EQ(seen[330].partyItems, seen[290].partyItems + 1);
-  EXPECT_EQ(seen[342].windows, (std::vector<std::string>{"出入金"}));
-  EXPECT_EQ(seen[342].bank, "1234");
-  EXPECT_TRUE(seen[369].windows.empty()) << "the last town window closed";
+  EXPECT_EQ(seen[362].partyItems, seen[336].partyItems + 1);
+  EXPECT_EQ(seen[375].windows, (std::vector<std::string>{"出入金"}));
+  EXPECT_EQ(seen[375].bank, "1234");
+  EXPECT_TRUE(seen[398].windows.empty()) << "the last town window closed";
 }
 
 }  // namespace

@@ -35,24 +35,25 @@ TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   o.seed = 3;
   // The controller pair the run starts with.
   const std::vector<int> pad = {0, 1};
-  // N, Z to the town, M; Z on "ステータス", Z on the first member: a page; Right: the next.
+  // N, Z to the town, Z there opens the main menu; Z on "ステータス", Z on the first member: a
+  // page; Right: the next.
   Tap(&o.keys, 5, "N");
   Tap(&o.keys, 10, "Z");
-  Tap(&o.keys, 20, "M");
+  Tap(&o.keys, 20, "Z");
   Tap(&o.keys, 30, "Z");
   Tap(&o.keys, 40, "Z");
   Tap(&o.keys, 50, "Right");
   Tap(&o.keys, 60, "Z");  // closes every window
-  // M, six times down to "設定", Z; Z on "キーコンフィグ"; A for decide, D for cancel.
-  Tap(&o.keys, 70, "M");
+  // Z, six times down to "設定", Z; Z on "キーコンフィグ"; A for decide, D for cancel.
+  Tap(&o.keys, 70, "Z");
   for (int i = 0; i < 6; ++i) Tap(&o.keys, 80 + 4 * i, "Down");
   Tap(&o.keys, 110, "Z");
   Tap(&o.keys, 120, "Z");
   Tap(&o.keys, 130, "A");
   Tap(&o.keys, 140, "D");
   Tap(&o.keys, 170, "A");  // dismisses the notice: every window closes
-  Tap(&o.keys, 190, "M");
-  Tap(&o.keys, 200, "A");  // the new decide button chooses "ステータス"
+  Tap(&o.keys, 190, "A");  // the new decide button opens the menu in the town
+  Tap(&o.keys, 200, "A");  // and chooses "ステータス"
   o.screenshots = {{45, build + "/tests/play/menus-status.png"}, {160, build + "/tests/play/menus-keyconfig.png"}};
   std::map<std::uint64_t, std::vector<std::string>> seen;  // window names, top first
   std::vector<int> bound, boundPad;                        // as the game holds them after the configuration

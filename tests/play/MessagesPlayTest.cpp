@@ -1,5 +1,5 @@
 // Message windows in whole runs over the sample data (needs a display: runs under xvfb-run):
-// the save window from the main menu, the stand-in pages and blackout of the town. (The
+// the save window from the main menu, the stand-in pages and blackout of the dungeon. (The
 // battle's information boxes and pages are in BattlePlayTest.) The screenshots stay in the
 // build folder.
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ struct SaveSeen {
 
 SaveSeen RunSave(const std::string& saveDir, const std::string& prefix) {
   ShellOptions o = InTown(saveDir, 200);
-  Tap(&o.keys, 20, "M");   // the main menu
+  Tap(&o.keys, 20, "Z");   // the main menu: nobody ahead in the town
   Tap(&o.keys, 30, "Up");  // wraps to its last entry, "セーブ"
   Tap(&o.keys, 40, "Z");   // the question
   Tap(&o.keys, 100, "Z");  // yes
@@ -75,25 +75,29 @@ TEST(MessagesPlayTest, TheSaveWindowSavesFromTheMainMenuAndSaysSoOnlyWhenItDid) 
   EXPECT_EQ(failed.texts[190], SaveWindow::kNotSaved) << "it waits for a key; the game goes on";
 }
 
-TEST(MessagesPlayTest, TownPagesAndBlackout) {
+TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  ShellOptions o = InTown(save.Path(), 320);
-  Tap(&o.keys, 20, "E");
-  Tap(&o.keys, 60, "Z");   // the second page
-  Tap(&o.keys, 150, "Z");  // the third
-  Tap(&o.keys, 200, "Z");  // closed
-  Tap(&o.keys, 220, "K");  // black at 220 + 90
-  o.screenshots = {{50, Shot("pages-1.png")}, {140, Shot("pages-2.png")}, {310, Shot("blackout.png")}};
+  // The test keys belong to the dungeon stand-in: the party walks there first; d is how much
+  // later than in the town everything happens.
+  ShellOptions o = InTown(save.Path(), 0);
+  const std::uint64_t d = playtest::WalkToDungeon(&o.keys, 15) - 20;
+  o.frames = static_cast<std::int64_t>(320 + d);
+  Tap(&o.keys, 20 + d, "E");
+  Tap(&o.keys, 60 + d, "Z");   // the second page
+  Tap(&o.keys, 150 + d, "Z");  // the third
+  Tap(&o.keys, 200 + d, "Z");  // closed
+  Tap(&o.keys, 220 + d, "K");  // black at 220 + 90
+  o.screenshots = {{50 + d, Shot("pages-1.png")}, {140 + d, Shot("pages-2.png")}, {310 + d, Shot("blackout.png")}};
   std::map<std::uint64_t, std::string> pages;
   bool black = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     WindowStack* windows = GameSystem::Instance()->windowStack.get();
-    if (frame == 50 || frame == 140 || frame == 190 || frame == 210) {
+    if (frame == 50 + d || frame == 140 + d || frame == 190 + d || frame == 210 + d) {
       const auto* w = windows ? dynamic_cast<const EventPagesWindow*>(windows->Top()) : nullptr;
-      pages[frame] = w && w->inner ? Shown(*w->inner) : "";
+      pages[frame - d] = w && w->inner ? Shown(*w->inner) : "";
     }
-    if (frame == 310) {
+    if (frame == 310 + d) {
       std::vector<std::uint8_t> rgba;
       if (!Graphics::Instance()->ReadBackBuffer(&rgba) || rgba.size() != 640u * 480 * 4) return;
       black = true;

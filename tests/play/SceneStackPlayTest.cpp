@@ -31,13 +31,40 @@ std::string StackText() {
 
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  // The town is a real scene: a new party walks it to the dungeon door, and the stand-in keys
+  // of the dungeon, the fight, the title and the event scene drive the other requests.
+  testsupport::ScratchFolder save;
   ShellOptions o;
+  o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
+  o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 300;  // a safety net: the run ends earlier by popping every scene
+  o.frames = 400;  // a safety net: the run ends earlier by popping every scene
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
-  // The battle takes no stand-in keys: the requests are made from the field's stand-ins.
-  const char* keys[] = {"Z", "Z", "X", "R", "Z", "P", "T", "C", "V", "Q"};
-  for (int i = 0; i < 10; ++i) Tap(&o.keys, 2 + 4 * i, keys[i]);
+  // The battle takes no stand-in keys: the requests are made from the dungeon's, the title's
+  // and the event scene's stand-ins.
+  Tap(&o.keys, 2, "N");
+  Tap(&o.keys, 6, "Z");  // push the town
+  const std::uint64_t firstDungeon = playtest::WalkToDungeon(&o.keys, 10);
+  std::uint64_t f = firstDungeon;
+  std::vector<std::uint64_t> at;
+  for (const char* k : {"R", "P", "X"}) {
+    Tap(&o.keys, f, k);
+    at.push_back(f);
+    f += 4;
+  }
+  // Back in the town on the door cell: one cell left and onto the door again.
+  playtest::Hold(&o.keys, f, 2, "Left");
+  playtest::Hold(&o.keys, f + 8, 2, "Right");
+  const std::uint64_t backOnTheDoor = f + 8;
+  f += 20;
+  for (const char* k : {"T", "C"}) {
+    Tap(&o.keys, f, k);
+    at.push_back(f);
+    f += 4;
+  }
+  const std::uint64_t secondDungeon = playtest::WalkToDungeon(&o.keys, f + 4);
+  Tap(&o.keys, secondDungeon, "V");
+  Tap(&o.keys, secondDungeon + 4, "Q");
   std::map<std::uint64_t, std::string> stacks;
   std::uint64_t lastFrame = 0;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
@@ -50,29 +77,32 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   manager->EnableTrace(false);
   ASSERT_EQ(rc, 0);
   const std::vector<std::string> expected = {
-      "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",            // push
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
-      "DUNGEON.Leave()", "TOWN.Resume()",                                   // pop
-      "TOWN.Enter(TOWN)",                                                   // re-enter
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",                         // push
-                                                                            // pop to a name not on the stack: nothing
-      "DUNGEON.Leave(DUNGEON)", "TITLE.Resume(TITLE)",                      // pop to
-      "TITLE.Leave()", "TOWN.Enter(TITLE)",                                 // change
-      "TOWN.Leave()", "DUNGEON.Enter(TOWN)", "DUNGEON.Pause(TOWN)",         // change and push
-      "EVENTSCRIPT.Enter(TOWN)", "EVENTSCRIPT.Leave()", "DUNGEON.Leave()",  // pop all, once
+      "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",  // push
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
+      "DUNGEON.Enter(DUNGEON)",                                   // re-enter
+                                                                  // pop to a name not on the stack: nothing
+      "DUNGEON.Leave()", "TOWN.Resume()",                         // pop
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door again
+      "DUNGEON.Leave(DUNGEON)", "TITLE.Resume(TITLE)",            // pop to
+      "TITLE.Leave()", "TOWN.Enter(TITLE)",                       // change
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
+      "DUNGEON.Leave()", "TOWN.Leave()", "FIGHT.Enter(DUNGEON)", "FIGHT.Pause(DUNGEON)",  // change and push
+      "EVENTSCRIPT.Enter(DUNGEON)", "EVENTSCRIPT.Leave()", "FIGHT.Leave()",               // pop all, once
   };
   EXPECT_EQ(manager->Trace(), expected);
-  EXPECT_EQ(stacks[1], "TITLE");
-  EXPECT_EQ(stacks[4], "TOWN TITLE");
-  EXPECT_EQ(stacks[8], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[12], "TOWN TITLE");
-  EXPECT_EQ(stacks[20], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[24], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[28], "TITLE");
-  EXPECT_EQ(stacks[32], "TOWN");
-  EXPECT_EQ(stacks[36], "EVENTSCRIPT DUNGEON");
-  EXPECT_EQ(stacks[39], "");
-  EXPECT_EQ(lastFrame, 39u);  // the next pass found the stack empty and ended the program
+  EXPECT_EQ(stacks[4], "TITLE");
+  EXPECT_EQ(stacks[9], "TOWN TITLE");
+  EXPECT_EQ(stacks[firstDungeon - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[1] - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[2] - 1], "DUNGEON TOWN TITLE") << "P found no ENDING";
+  EXPECT_EQ(stacks[backOnTheDoor - 1], "TOWN TITLE");
+  EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(stacks[at[4] - 1], "TITLE");
+  EXPECT_EQ(stacks[at[4] + 3], "TOWN");
+  EXPECT_EQ(stacks[secondDungeon - 1], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[secondDungeon + 3], "EVENTSCRIPT FIGHT");
+  EXPECT_EQ(stacks[lastFrame], "");
+  EXPECT_EQ(lastFrame, secondDungeon + 5);  // the next pass found the stack empty and ended the program
 }
 
 TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {

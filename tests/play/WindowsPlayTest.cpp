@@ -28,7 +28,7 @@ struct Seen {
   std::string scene;
 };
 
-TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheTestStack) {
+TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
@@ -36,20 +36,23 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheTestStack) {
   o.dataDir = build + "/sample-data";
   o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 140;
+  o.frames = 210;
   o.seed = 1;
-  // N: a new party in the title; Z: to the town; M: the menu; Down twice; X closes it; W.
+  // N: a new party in the title; Z: to the town; Z there: the menu; Down twice; X closes it;
+  // the walk to the dungeon stand-in, and W there.
   Tap(&o.keys, 5, "N");
   Tap(&o.keys, 10, "Z");
-  Tap(&o.keys, 20, "M");
+  Tap(&o.keys, 20, "Z");
   Tap(&o.keys, 30, "Down");
   Tap(&o.keys, 40, "Down");
   Tap(&o.keys, 70, "X");
-  Tap(&o.keys, 80, "W");
-  o.screenshots = {{60, build + "/tests/play/windows-menu.png"}, {130, build + "/tests/play/windows-stack.png"}};
+  const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 80);
+  Tap(&o.keys, dungeon, "W");
+  const std::uint64_t stackShown = dungeon + 50;
+  o.screenshots = {{60, build + "/tests/play/windows-menu.png"}, {stackShown, build + "/tests/play/windows-stack.png"}};
   std::map<std::uint64_t, Seen> seen;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
-    if (frame != 60 && frame != 75 && frame != 130) return;
+    if (frame != 60 && frame != 75 && frame != stackShown) return;
     Seen& s = seen[frame];
     const auto& stack = SceneManager::Instance()->Stack();
     if (!stack.empty()) s.scene = stack.front();
@@ -77,11 +80,11 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheTestStack) {
   EXPECT_TRUE(menu.bandIsWhite);
   EXPECT_TRUE(menu.insideIsDark);
   EXPECT_TRUE(seen[75].names.empty()) << "X closed the menu";
-  const Seen& test = seen[130];
+  const Seen& test = seen[stackShown];
   EXPECT_EQ(test.names,
             (std::vector<std::string>{"インフォメーションウインドウ小", "確認ウインドウ", "タイトルウインドウ"}));
   EXPECT_TRUE(test.bandIsWhite);
-  EXPECT_EQ(test.scene, "TOWN");
+  EXPECT_EQ(test.scene, "DUNGEON");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "tools/common/ArchiveWriter.h"
 #include "tools/common/AtlasWriter.h"
+#include "tools/common/MapWriter.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ constexpr char kUsage[] =
     "  save-encode IN OUT NAME   write IN as a compressed file, NAME in its header\n"
     "  atlas [--max-page N] OUT.utx DIR-or-LIST\n"
     "                            pack PNG pictures (a folder, or a list of paths) into an atlas\n"
-    "                            with pages of at most N x N pixels (a power of two, default 4096)\n";
+    "                            with pages of at most N x N pixels (a power of two, default 4096)\n"
+    "  map OUT.map SOURCE.txt      write a tile map from its text form (UTF-8)\n"
+    "  map-text MAP OUT.txt        write a tile map back as text, read as the game reads it\n";
 
 // A wrong call: what is wrong, then the usage.
 int Usage(const std::string& problem) {
@@ -203,6 +206,34 @@ int Atlas(const std::vector<std::string>& given) {
   return 0;
 }
 
+int Map(const std::vector<std::string>& a) {
+  std::vector<char> text;
+  if (!ReadInput(a[1], &text)) return Fail("cannot read " + a[1]);
+  TileMapContents map;
+  std::string error;
+  if (!ParseMapSource(std::string(text.begin(), text.end()), &map, &error)) return Fail(a[1] + ": " + error);
+  const std::vector<char> bytes = EncodeTileMap(map);
+  if (!WriteOutput(a[0], bytes.data(), bytes.size())) return Fail("cannot write " + a[0]);
+  return 0;
+}
+
+int MapText(const std::vector<std::string>& a) {
+  std::vector<char> bytes;
+  if (!ReadInput(a[0], &bytes)) return Fail("cannot read " + a[0]);
+  bytes.resize(bytes.size() + 16, 0);  // the game's parsers read from a padded buffer
+  TileMapContents map;
+  std::string fault;
+  std::vector<std::string> warnings;
+  if (!ParseTileMap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() - 16, &map, &fault, &warnings)) {
+    return Fail(a[0] + ": " + fault);
+  }
+  for (const std::string& w : warnings) std::fprintf(stderr, "qarn-tool: %s: %s\n", a[0].c_str(), w.c_str());
+  std::string text, error;
+  if (!MapToSource(map, &text, &error)) return Fail(a[0] + ": " + error);
+  if (!WriteOutput(a[1], text.data(), text.size())) return Fail("cannot write " + a[1]);
+  return 0;
+}
+
 struct Command {
   std::size_t args;
   std::function<int(const std::vector<std::string>&)> run;
@@ -222,6 +253,8 @@ int main(int argc, char** argv) {
       {"save-decode", {2, SaveDecode, "FILE OUT"}},
       {"save-encode", {3, SaveEncode, "IN OUT NAME"}},
       {"atlas", {2, Atlas, "OUT.utx DIR-or-LIST", 4}},
+      {"map", {2, Map, "OUT.map SOURCE.txt"}},
+      {"map-text", {2, MapText, "MAP OUT.txt"}},
   };
   if (argc < 2) return Usage("no command given");
   const std::string name = argv[1];

@@ -1,0 +1,160 @@
+#include "script/MapNpc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "data/GameSystem.h"
+#include "data/TownTable.h"
+#include "field/TileMap.h"
+#include "media/TextureAtlas.h"
+
+namespace {
+
+std::uint16_t Key(float row, float column) {
+  const auto r = static_cast<std::uint8_t>(static_cast<std::int64_t>(row));
+  const auto c = static_cast<std::uint8_t>(static_cast<std::int64_t>(column));
+  return static_cast<std::uint16_t>(r << 8 | c);
+}
+
+class NpcMaker : public MapCharacterMaker {
+ public:
+  std::unique_ptr<MapCharacter> Make(TownEntry& element) override {
+    auto npc = std::make_unique<MapNpc>();
+    npc->Init(element);
+    return npc;
+  }
+};
+
+}  // namespace
+
+void InstallMapNpcs() {
+  static NpcMaker maker;
+  SetMapCharacterMaker(&maker);
+}
+
+void MapNpc::Init(TownEntry& element) {
+  name = element.elementName;
+  image = element.GetString("画像ファイル名");
+  if (image.empty()) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d.png", 1);
+    image = buffer;
+  }
+  eventScript = element.GetString("イベントスクリプト");
+  eventFunction = element.GetString("イベントファンクション");
+  moveScript = element.GetString("移動スクリプト");
+  moveFunction = element.GetString("移動ファンクション");
+  x = element.GetFloat("x") * 32;
+  y = element.GetFloat("y") * 32;
+  facing = element.GetFloat("z");
+  anim = 0;
+  startX = x, startY = y, startFacing = facing, startAnim = 0;
+  idleFrames = 0;
+  frequency = element.GetInt("頻度");
+}
+
+void MapNpc::ResetToStart() {
+  x = startX, y = startY, facing = startFacing, anim = startAnim;
+  steps.clear();
+}
+
+void MapNpc::Update(TileMap* map, CellIndex& index) {
+  for (auto it = index.begin(); it != index.end();) {
+    it = it->second.kind == CellOccupant::kCharacter && it->second.character == this ? index.erase(it) : std::next(it);
+  }
+  if (steps.empty() && !directions.empty()) {
+    const int d = directions.front();
+    directions.pop_front();
+    if (map) TryStep(map, d, index);
+  }
+  anim += 0.125f;
+  if (!steps.empty()) {
+    const int code = steps.front();
+    steps.pop_front();
+    switch (code) {
+      case 1:
+        y -= 4, facing = 1;
+        break;
+      case 2:
+        x += 4, facing = 2;
+        break;
+      case 3:
+        y += 4, facing = 3;
+        break;
+      case 4:
+        x -= 4, facing = 4;
+        break;
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+        facing = static_cast<float>(code - 4);
+        break;
+      default:
+        break;
+    }
+  }
+  EnterCells(index);
+}
+
+void MapNpc::EnterCells(CellIndex& index) {
+  const CellOccupant me = CellOccupant::Of(static_cast<MapCharacter*>(this));
+  const std::uint16_t low = Key(std::floor(y / 32), std::floor(x / 32));
+  const std::uint16_t high = Key(std::ceil(y / 32), std::ceil(x / 32));
+  switch (static_cast<int>(facing)) {
+    case 1:
+      index[low] = me;
+      if (std::fmod(y, 32.0f) > 8) index[high] = me;
+      break;
+    case 4:
+      index[low] = me;
+      if (std::fmod(x, 32.0f) > 8) index[high] = me;
+      break;
+    case 3:
+      if (std::fmod(y, 32.0f) < 24) index[low] = me;
+      index[high] = me;
+      break;
+    case 2:
+      if (std::fmod(x, 32.0f) < 24) index[low] = me;
+      index[high] = me;
+      break;
+    default:
+      break;
+  }
+}
+
+int MapNpc::TryStep(TileMap* map, int dir, CellIndex& index) {
+  float tx = x, ty = y;
+  switch (dir) {
+    case 1:
+      ty -= 32;
+      break;
+    case 2:
+      tx += 32;
+      break;
+    case 3:
+      ty += 32;
+      break;
+    case 4:
+      tx -= 32;
+      break;
+    default:
+      break;
+  }
+  facing = static_cast<float>(dir);
+  if (!map->IsWalkableAt(tx, ty)) return 0;
+  if (index.count(Key(std::ceil(ty / 32), std::ceil(tx / 32)))) return 0;
+  for (int i = 0; i < 8; ++i) steps.push_back(dir);
+  return 1;
+}
+
+void MapNpc::Draw(const float camera[2], int layer) {
+  TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
+  if (!atlases) return;
+  const float column = std::fmod(std::floor(anim), 3.0f), row = facing - 1;
+  const float source[4] = {24 * column, 32 * row, 24 * column + 24, 32 * row + 32};
+  const float left = x - camera[0] + 4, top = y - camera[1];
+  const float dest[4] = {left, top, left + 24, top + 32};
+  atlases->DrawCroppedSprite(kAtlas, image, 0, 3, layer, source, dest, nullptr, 0, 1, 0xFFFFFF, 0);
+}

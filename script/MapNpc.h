@@ -1,0 +1,51 @@
+// A person of a field map, made from one element of the town data's people: a 3 x 4 sheet of
+// 24 x 32 cells, walking cell by cell at 4 pixels a frame along the direction codes it is
+// handed, blocking the cells it stands on. Its move script (a coroutine on the game's script
+// host) joins with the script host; until then nothing hands it directions and it stands.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "field/MapCharacter.h"
+
+class MapNpc : public MapCharacter {
+ public:
+  MapNpc() = default;
+  // From the element's attributes: name, sheet ("01.png" when empty), event and move scripts,
+  // cell position, facing ("z") and idle frames between moves ("頻度").
+  void Init(TownEntry& element);
+
+  void Update(TileMap* map, CellIndex& index) override;
+  // 1 and eight queued step codes when the cell in dir is walkable and free; it faces dir
+  // either way.
+  int TryStep(TileMap* map, int dir, CellIndex& index);
+  void Draw(const float camera[2], int layer) override;
+  void ResetToStart() override;
+  const std::string& Name() const override { return name; }
+  const std::string& EventScript() const override { return eventScript; }
+  const std::string& EventFunction() const override { return eventFunction; }
+
+  static constexpr const char* kAtlas = "qarn.utx";
+
+  std::deque<int> steps;  // one code a frame: 1..4 move 4 pixels that way, 5..8 face code - 4
+  std::string image;
+  std::string eventScript;
+  std::string eventFunction;
+  std::string moveScript;
+  std::string moveFunction;
+  float x = 0, y = 0;
+  float facing = 0;
+  float anim = 0;
+  float startX = 0, startY = 0, startFacing = 0, startAnim = 0;
+  int frequency = 0;
+  int idleFrames = 0;
+  std::deque<int> directions;  // handed over by the move script, not yet started
+  std::string name;
+
+ private:
+  void EnterCells(CellIndex& index);
+};
+
+// Lets the field scenes make map characters of this class.
+void InstallMapNpcs();

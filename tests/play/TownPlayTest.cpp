@@ -1,0 +1,78 @@
+// The town through the whole shell (needs a display: runs under xvfb-run): the party walks
+// the sample town from its start, is stopped by a wall, opens the main menu with the decide
+// key and takes the dungeon door. The screenshots stay in the build folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "tests/play/PlaySupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Window.h"
+#include "ui/WindowStack.h"
+
+namespace {
+
+using playtest::Hold;
+using playtest::Tap;
+
+struct Seen {
+  TrailPoint head;
+  std::vector<std::string> windows;
+  std::string stack;
+  std::string area;
+};
+
+TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  const std::string build = std::getenv("QARN_BINARY_DIR");
+  ShellOptions o;
+  o.dataDir = build + "/sample-data";
+  o.saveDir = save.Path();
+  o.fixedStep = true;
+  o.frames = 140;
+  o.seed = 1;
+  Tap(&o.keys, 5, "N");             // a new party in the title
+  Tap(&o.keys, 10, "Z");            // to the town
+  Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck
+  Tap(&o.keys, 75, "Z");            // the wall ahead, nobody there: the main menu
+  Tap(&o.keys, 90, "X");            // closed
+  Hold(&o.keys, 100, 26, "Right");  // five cells right onto the dungeon door
+  o.screenshots = {{20, build + "/tests/play/town-start.png"},
+                   {70, build + "/tests/play/town-wall.png"},
+                   {85, build + "/tests/play/town-menu.png"}};
+  std::map<std::uint64_t, Seen> seen;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    Seen& s = seen[frame];
+    GameSystem* gs = GameSystem::Instance();
+    if (gs->party && !gs->party->trail.empty()) s.head = gs->party->trail.front();
+    if (gs->party && gs->party->HasCounter("面")) s.area = gs->party->GetCounterText("面");
+    if (gs->windowStack)
+      for (const auto& w : gs->windowStack->Windows()) s.windows.push_back(w->GetName());
+    for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
+  };
+  ASSERT_EQ(RunShell(o), 0);
+
+  EXPECT_EQ(seen[20].stack, "TOWN TITLE");
+  EXPECT_EQ(seen[20].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the town's start cell, facing down";
+  EXPECT_EQ(seen[20].area, "町");
+  EXPECT_EQ(seen[45].head.facing, 1);
+  EXPECT_LT(seen[45].head.y, 10 * 32.0f) << "walking up";
+  EXPECT_EQ(seen[70].head, (TrailPoint{20 * 32, 4 * 32, 1})) << "the wall on row 3 stops the party";
+  EXPECT_EQ(seen[85].windows, std::vector<std::string>{"メインコマンドウインドウ"});
+  EXPECT_TRUE(seen[95].windows.empty());
+  EXPECT_EQ(seen[95].stack, "TOWN TITLE");
+  EXPECT_EQ(seen[135].stack, "DUNGEON TOWN TITLE") << "the door pushes the dungeon";
+  EXPECT_EQ(seen[135].head.x, 25 * 32.0f);
+  EXPECT_EQ(seen[135].head.y, 4 * 32.0f);
+  EXPECT_EQ(seen[135].area, "1") << "the door's floor";
+}
+
+}  // namespace
