@@ -161,6 +161,19 @@ ByteBuffer Archive::Load(const std::string& name) {
   return ReadBlock(archive, it->second.offset);
 }
 
+bool IsBareDataName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t n = platform::Cp932CharLength(name, i);
+    if (n == 1) {
+      const unsigned char c = static_cast<unsigned char>(name[i]);
+      if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
 int AnsiToUtf8(unsigned* length, const char* text, ByteBuffer* out) {
   auto utf8 = platform::Cp932ToUtf8(text ? text : "");
   if (!utf8) {

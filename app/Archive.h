@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ByteBuffer.h"
@@ -71,6 +72,12 @@ class Archive {
   std::list<std::string> archiveNames_;
   std::map<std::string, ArchiveEntry> index_;
 };
+
+// True when a name read from scripts, saves or data may name a data file: not empty, not "."
+// or "..", no control byte and no "/" or "\\" character (scanned by CP932 characters, so the
+// 0x5C trail byte of a double-byte character is no separator). Such a name reaches only the
+// working folder, its data folders and the archives.
+bool IsBareDataName(std::string_view cp932);
 
 // ANSI (CP932) text -> UTF-8 buffer of *length bytes (the padding terminates it).
 // Returns 1; on text that does not convert, returns 0 with *out absent and *length = 0.

@@ -80,6 +80,17 @@ void GameSystem::DestroyInstance() {
 
 void GameSystem::SetRandomSeed(std::int64_t seed) { g_seed = seed; }
 
+namespace {
+ScriptServiceFactory g_scriptFactory = nullptr;
+}
+
+void GameSystem::SetScriptHostFactory(ScriptServiceFactory factory) { g_scriptFactory = factory; }
+
+ScriptService* GameSystem::ScriptHostService() {
+  if (!scriptHost && g_scriptFactory) scriptHost = g_scriptFactory();
+  return scriptHost.get();
+}
+
 GameSystem::GameSystem() {
   env.Load("env.xml");
   soundNames.Load(env.GetString("効果音"));
@@ -104,6 +115,8 @@ int GameSystem::Initialize(platform::Window* window) {
     SetDefaultTextPageOutput(GpuSpriteServices::Instance());
   }
   // Script host: created here, before the random generator.
+  scriptHost.reset();
+  if (g_scriptFactory) scriptHost = g_scriptFactory();
   random.reset();
   random = g_seed >= 0 ? std::make_unique<RandomGenerator>(static_cast<std::uint32_t>(g_seed))
                        : std::make_unique<RandomGenerator>();
@@ -191,7 +204,8 @@ void GameSystem::Shutdown() {
   stoneItems.reset();
   settings.reset();
   textRenderer.reset();
-  // Script host: deleted here, its script state closed first.
+  // Script host: deleted here; it lets go of the coroutines still alive before it closes.
+  scriptHost.reset();
   InputManager::DestroyInstance();
   SoundDataCache::DestroyInstance();
   SoundManager::DestroyInstance();

@@ -39,6 +39,14 @@ class TextRenderer;
 class PartyManager;
 class WindowStack;
 
+// The script host as the game object owns it: the script layer makes it through the factory
+// it registers, so the game data needs to know nothing of the script language.
+class ScriptService {
+ public:
+  virtual ~ScriptService() = default;
+};
+using ScriptServiceFactory = std::unique_ptr<ScriptService> (*)();
+
 class GameSystem {
  public:
   // The first call builds the object: it loads "env.xml" and the five name and message lists.
@@ -107,7 +115,12 @@ class GameSystem {
   // and tests hold and swap it as one.
   PartyManager* party = nullptr;
   std::unique_ptr<ItemTable> items;
-  // script host: joins here
+  // The long-lived script host every script coroutine runs on; made in Initialize (or on
+  // first use) by the registered factory, closed in Shutdown.
+  std::unique_ptr<ScriptService> scriptHost;
+  static void SetScriptHostFactory(ScriptServiceFactory factory);
+  // The host, made now when there is none and a factory is registered; else null.
+  ScriptService* ScriptHostService();
   std::unique_ptr<MusicMixer> music;
   std::unique_ptr<RecordTable> jobBonus;
   std::unique_ptr<StoneItemTable> stoneItems;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/AudioConverter.h"
@@ -157,6 +158,26 @@ bool AudioOutput::IsVoicePlaying(int voice) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = voices_.find(voice);
   return it != voices_.end() && it->second.playing;
+}
+
+std::shared_ptr<const AudioSamples> AudioOutput::MessageBeepTone() {
+  constexpr int kFrames = kAudioRate * 120 / 1000;
+  constexpr int kRamp = kAudioRate * 10 / 1000;  // no click at either end
+  auto tone = std::make_shared<AudioSamples>(static_cast<std::size_t>(kFrames) * kAudioChannels);
+  for (int i = 0; i < kFrames; ++i) {
+    const double ramp = std::min({1.0, static_cast<double>(i) / kRamp, static_cast<double>(kFrames - 1 - i) / kRamp});
+    const double v = std::sin(2 * 3.14159265358979 * 880.0 * i / kAudioRate) * 8192.0 * ramp;
+    for (int c = 0; c < kAudioChannels; ++c)
+      (*tone)[static_cast<std::size_t>(i) * kAudioChannels + c] = static_cast<std::int16_t>(v);
+  }
+  return tone;
+}
+
+bool AudioOutput::PlayMessageBeep() {
+  if (!IsOpen()) return false;
+  if (!beepVoice_) beepVoice_ = CreateVoice(MessageBeepTone());
+  PlayVoice(beepVoice_);
+  return true;
 }
 
 void AudioOutput::Pull(std::uint8_t* out, std::size_t bytes) {

@@ -60,6 +60,12 @@ class AudioOutput {
   void StopVoice(int voice);
   bool IsVoicePlaying(int voice) const;
 
+  // The system's message beep, which SDL lacks: a short soft tone played as a voice of its
+  // own (made on first use). False when no device is open.
+  bool PlayMessageBeep();
+  // The beep's samples: 120 ms of 880 Hz at a quarter of full scale, faded in and out.
+  static std::shared_ptr<const AudioSamples> MessageBeepTone();
+
   // Produces the next bytes of output: the music blocks in turn, with every playing voice
   // added and each sum clamped. The device's thread calls it; in manual mode tests do.
   void Pull(std::uint8_t* out, std::size_t bytes);
@@ -85,6 +91,7 @@ class AudioOutput {
   std::map<int, Voice> voices_;
   std::vector<int> mixBuffer_;
   int nextVoice_ = 1;
+  int beepVoice_ = 0;
 };
 
 }  // namespace platform

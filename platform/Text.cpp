@@ -81,6 +81,75 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   return Utf8ToCp932Conv().Run(utf8.data(), utf8.size());
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[pos] (no overlong forms, surrogates or
+// values past U+10FFFF), or 0 when the byte there starts none.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  const unsigned char c = at(0);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (pos + n > text.size()) return 0;
+  if (at(1) < lo || at(1) > hi) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string Utf8ToCp932Lossy(std::string_view utf8, bool* lossy) {
+  if (lossy) *lossy = false;
+  if (auto whole = Utf8ToCp932(utf8)) return *whole;
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t n = Utf8SequenceLength(utf8, i);
+    std::optional<std::string> one = n ? Utf8ToCp932(utf8.substr(i, n)) : std::nullopt;
+    if (one) {
+      out += *one;
+    } else {
+      out += ' ';
+      if (lossy) *lossy = true;
+    }
+    i += n ? n : 1;
+  }
+  return out;
+}
+
+std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* lossy) {
+  if (lossy) *lossy = false;
+  if (auto whole = Cp932ToUtf8(cp932)) return *whole;
+  std::string out;
+  for (std::size_t i = 0; i < cp932.size();) {
+    const std::size_t n = Cp932CharLength(cp932, i);
+    if (auto one = Cp932ToUtf8(cp932.substr(i, n))) {
+      out += *one;
+      i += n;
+    } else {
+      // The first byte goes; a trail byte that fails with it may start a character itself.
+      out += ' ';
+      if (lossy) *lossy = true;
+      i += 1;
+    }
+  }
+  return out;
+}
+
 std::optional<std::u16string> Cp932ToUtf16(std::string_view cp932) {
   auto bytes = Cp932ToUtf16Conv().Run(cp932.data(), cp932.size());
   if (!bytes) return std::nullopt;

@@ -14,6 +14,11 @@ namespace platform {
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 // UTF-8 -> CP932. Empty optional when a character has no CP932 form.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+// The lossy forms, for texts that cross into and out of scripts: each character the other
+// side lacks, and each byte that starts no well-formed character, becomes one blank. *lossy
+// (when given) tells whether anything was replaced.
+std::string Utf8ToCp932Lossy(std::string_view utf8, bool* lossy = nullptr);
+std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* lossy = nullptr);
 // CP932 -> UTF-16 code units.
 std::optional<std::u16string> Cp932ToUtf16(std::string_view cp932);
 // UTF-16 -> CP932.

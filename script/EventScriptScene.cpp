@@ -1,8 +1,11 @@
 #include "script/EventScriptScene.h"
 
 #include "app/ActionManager.h"
+#include "script/ScriptHost.h"
 
-EventScriptScene::EventScriptScene() = default;
+// Built by the scene registry: from here on the game system makes its script host (at once
+// on first use when it has already started).
+EventScriptScene::EventScriptScene() { InstallScriptHost(); }
 
 EventScriptScene::~EventScriptScene() = default;
 

@@ -44,10 +44,23 @@ case "${1:-}" in
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    repeat=()
+    if [ "${QARN_SANITIZE:-0}" = 1 ]; then
+      # The leak checker stops every thread at exit; under a loaded machine its tracer
+      # crashes now and then on the software renderer's worker and shader-cache threads
+      # ("Tracer caught signal 11"), failing a test that passed. Render on the calling
+      # thread and leave the shader cache off, so those threads never exist.
+      export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+      export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+      # Even then the tracer crashes now and then in whole-game runs on a busy machine (its
+      # own fault, before any leak is looked at): a test that fails is run once more. A real
+      # sanitizer report comes back on the second run and still fails the suite.
+      repeat=(--repeat until-pass:2)
+    fi
     if command -v xvfb-run >/dev/null && [ -z "${DISPLAY:-}" ]; then
-      xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+      xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${repeat[@]}"
     else
-      ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+      ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${repeat[@]}"
     fi
     ;;
   run)

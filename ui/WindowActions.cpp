@@ -29,6 +29,11 @@ void ScriptMessageAction::Open(std::vector<std::string>& pages) { window_ = Open
 
 void ScriptMessageFrameAction::Open(std::vector<std::string>& pages) { window_ = OpenPages<MessageFrameWindow>(pages); }
 
+void ScriptMessageFrameAction::SetText(const std::string& text, std::uint32_t textColour) {
+  auto* frame = dynamic_cast<EventPagesWindow*>(window_.get());
+  if (frame && frame->inner) frame->inner->SetText(text, textColour);
+}
+
 void RunWindowAction::SetWindow(std::unique_ptr<Window> window) { window_ = std::move(window); }
 
 int RunWindowAction::Update() { return window_ ? window_->Update() : 1; }

@@ -3,6 +3,7 @@
 // small information box after a second and a half (or, in its waiting form, on a key).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class ScriptMessageAction : public RunWindowAction {
 class ScriptMessageFrameAction : public RunWindowAction {
  public:
   void Open(std::vector<std::string>& pages) override;
+  // The frame's new text in that ARGB colour, revealed from its start; nothing before Open.
+  void SetText(const std::string& text, std::uint32_t textColour);
+  std::uint32_t colour = 0xFFFFFFFFu;  // the frame's own colour, for texts given without one
 };
 
 // The small information box with a text, shown for 1.5 seconds of game time. The window is

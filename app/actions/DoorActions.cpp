@@ -108,7 +108,10 @@ int DoorPanelShakeAction::Update() {
   return 0;
 }
 
-void DoorRattleShakeAction::OnStart() { PlaySoundEffect("扉ガタガタ予告1"); }
+// One Door.Shake makes a shake per panel; only the one of panel 1 sounds, so the rattle plays once.
+void DoorRattleShakeAction::OnStart() {
+  if (panel == 1) PlaySoundEffect("扉ガタガタ予告1");
+}
 
 CutInRouletteAction* CutInRouletteAction::Setup(int startStep) {
   step = startStep;

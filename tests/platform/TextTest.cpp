@@ -99,3 +99,44 @@ TEST(Text, FullWidthUpperCaseDisplayForm) {
   EXPECT_EQ(shown.size(), 256u);
   EXPECT_EQ(platform::ToFullWidthUpper(std::string(127, 'a') + "漢漢"), std::string(shown, 0, 254) + "漢");
 }
+
+namespace {
+
+// The lossy forms used at the script boundary: one blank for each character the other side
+// lacks and for each byte that starts no well-formed character.
+TEST(Text, LossyConversionsGiveOneBlankPerBadCharacterOrByte) {
+  const std::pair<std::string, std::string> toCp932[] = {
+      {"abc", "abc"},
+      {"\xE3\x82\xBD\xE8\xA1\xA8", "ソ表"},  // trail bytes 0x5C survive
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "a b"},  // a character CP932 lacks
+      {"a\xC3"
+       "b",
+       "a b"},                  // a lead byte without its continuation
+      {"\xC0\xAF", "  "},       // an overlong form: two bad bytes
+      {"\xED\xA0\x80", "   "},  // a surrogate
+      {"x\xFF", "x "},
+  };
+  for (const auto& [utf8, expected] : toCp932) {
+    bool lossy = false;
+    EXPECT_EQ(platform::Utf8ToCp932Lossy(utf8, &lossy), expected) << platform::Cp932ForDisplay(expected);
+    EXPECT_EQ(lossy, expected.find(' ') != std::string::npos);
+  }
+  const std::pair<std::string, std::string> toUtf8[] = {
+      {"ソ", "\xE3\x82\xBD"},
+      {"a\x80"
+       "b",
+       "a b"},
+      {"\xFF\xFD", "  "},
+      {"a\x81", "a "},
+      {"\x81\x20", "  "},
+  };
+  for (const auto& [cp932, expected] : toUtf8) {
+    bool lossy = false;
+    EXPECT_EQ(platform::Cp932ToUtf8Lossy(cp932, &lossy), expected);
+    EXPECT_EQ(lossy, expected.size() == cp932.size() && expected.find(' ') != std::string::npos);
+  }
+}
+
+}  // namespace

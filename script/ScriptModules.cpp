@@ -1,0 +1,593 @@
+// The module tables "Script", "Move", "Msg", "Party", "Music", "Se" and "System", and the
+// display tables "Map", "Character", "Graphic" and "Door" (empty so far). No function raises a
+// Lua error: a wrong argument count or a bad handle does nothing (or returns nil). The
+// actions go to the manager the running script's entry bound.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "app/ActionManager.h"
+#include "app/FrameClock.h"
+#include "app/RandomGenerator.h"
+#include "app/Scene.h"
+#include "app/SceneManager.h"
+#include "app/actions/ActionServices.h"
+#include "data/Character.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "data/SaveFile.h"
+#include "platform/AudioOutput.h"
+#include "platform/Debug.h"
+#include "platform/Text.h"
+#include "script/ScriptHandles.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptLua.h"
+#include "script/ScriptModules.h"
+#include "ui/WindowActions.h"
+
+// ---- the waits and the path stub ----
+
+int ScriptWaitAction::Update() {
+  if (static_cast<std::int32_t>(GameTime() - startTime) < 0) return 0;
+  return WaitAction::Update();
+}
+
+int ScriptKeyWaitAction::Update() {
+  if (actionservices::AnyKeyPressed()) return 1;
+  if (static_cast<std::int32_t>(GameTime() - startTime) < 0) return 0;
+  return WaitInputAction::Update();
+}
+
+std::vector<int> FindPath(const TileMap*, int, int, int, int) { return {}; }
+
+namespace scriptmodules {
+
+std::string& AreaText() {
+  static std::string area = "町";
+  return area;
+}
+
+}  // namespace scriptmodules
+
+// ---- shared readers ----
+
+namespace scriptlua {
+
+std::int32_t ToInt(lua_State* L, int index) {
+  const double d = lua_type(L, index) == LUA_TNUMBER || lua_type(L, index) == LUA_TSTRING ? lua_tonumber(L, index) : 0;
+  if (std::isnan(d)) return 0;
+  if (d >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (d <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(std::trunc(d));
+}
+
+std::uint32_t ToColour(lua_State* L, int index, std::uint32_t fallback) {
+  const int type = lua_type(L, index);
+  if (type == LUA_TSTRING) {
+    const char* p = lua_tostring(L, index);
+    while (*p == ' ' || *p == '\t') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    std::uint32_t v = 0;
+    for (; *p; ++p) {
+      int digit = -1;
+      if (*p >= '0' && *p <= '9') digit = *p - '0';
+      if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+      if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+      if (digit < 0) break;
+      v = (v << 4) | static_cast<std::uint32_t>(digit);  // modulo 2^32, as the number form
+    }
+    return v;
+  }
+  if (type == LUA_TNUMBER) {
+    const double d = std::trunc(lua_tonumber(L, index));
+    if (!std::isfinite(d)) return 0;
+    double m = std::fmod(d, 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<std::uint32_t>(m);
+  }
+  return fallback;
+}
+
+const std::string& ToText(lua_State* L, int index, int slot) {
+  ScriptHost* host = ScriptHost::Of(L);
+  static std::string none;
+  std::string& out = host ? host->scratch[slot & 3] : none;
+  out.clear();
+  const int type = lua_type(L, index);
+  if (type == LUA_TSTRING) {
+    std::size_t size = 0;
+    const char* text = lua_tolstring(L, index, &size);
+    bool lossy = false;
+    out = platform::Utf8ToCp932Lossy(std::string_view(text, size), &lossy);
+    if (lossy) Report(L, "a text has characters CP932 lacks; they read as blanks");
+  } else if (type == LUA_TNUMBER) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, LUA_NUMBER_FMT, lua_tonumber(L, index));
+    out = buf;
+  }
+  return out;
+}
+
+void PushText(lua_State* L, const std::string& cp932) {
+  ScriptHost* host = ScriptHost::Of(L);
+  static std::string none;
+  std::string& utf8 = host ? host->scratch[3] : none;
+  bool lossy = false;
+  utf8 = platform::Cp932ToUtf8Lossy(cp932, &lossy);
+  if (lossy) Report(L, "a game text is not CP932; its bad bytes read as blanks");
+  lua_pushlstring(L, utf8.data(), utf8.size());
+}
+
+std::string WhereOf(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+      return platform::Utf8ToCp932Lossy(ar.short_src) + ":" + std::to_string(ar.currentline);
+  }
+  return "?";
+}
+
+void Report(lua_State* L, const char* what) { platform::DebugPrintf("script %s: %s\n", WhereOf(L).c_str(), what); }
+
+void* ToHandle(lua_State* L, int index) {
+  return lua_type(L, index) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, index) : nullptr;
+}
+
+}  // namespace scriptlua
+
+namespace {
+
+using namespace scriptlua;
+
+// The manager the running entry bound; null outside a script action.
+ActionManager* Manager(lua_State* L) {
+  ScriptHost* host = ScriptHost::Of(L);
+  const ScriptBinding* b = host ? host->CurrentBinding() : nullptr;
+  return b ? b->manager : nullptr;
+}
+
+RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
+PartyManager* Party() { return GameSystem::Instance()->party; }
+
+// The nil a function that returns a value gives for a wrong count or a bad handle.
+int Nil(lua_State* L) {
+  lua_pushnil(L);
+  return 1;
+}
+
+// Queues on the main queue at game clock + 1: the script's next Script.Run waits for it.
+void QueueMain(ActionManager* manager, Action* action) { manager->PushMainDelayed(1, action); }
+
+// Game code below may throw (an allocation); nothing may unwind through Lua's C frames.
+template <int (*F)(lua_State*)>
+int Guarded(lua_State* L) {
+  int results = 0;
+  bool failed = false;
+  try {
+    results = F(L);
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    Report(L, "a module function failed and did nothing");
+    return 0;
+  }
+  return results;
+}
+
+// ---- Script ----
+
+int ScriptRun(lua_State* L) { return lua_yield(L, 0); }
+
+int ScriptMessageBeep(lua_State*) {
+  platform::AudioOutput::Instance()->PlayMessageBeep();
+  return 0;
+}
+
+int ScriptColor(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n == 0 || n > 4) {
+    lua_pushliteral(L, "0");
+    return 1;
+  }
+  std::uint32_t parts[4] = {};  // r, g, b, a
+  for (int i = 0; i < 4; ++i) {
+    float v = i < n && lua_type(L, i + 1) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(L, i + 1)) : 0.0f;
+    if (std::isnan(v)) v = 0;
+    v = std::fmin(std::fmax(v, 0.0f), 255.0f);
+    parts[i] = static_cast<std::uint32_t>(v * (1.0f / 255.0f) * 255.0f);
+  }
+  const std::uint32_t argb = parts[3] << 24 | parts[0] << 16 | parts[1] << 8 | parts[2];
+  char text[16];
+  std::snprintf(text, sizeof text, "%x", argb);
+  lua_pushstring(L, text);
+  return 1;
+}
+
+template <class W>
+int QueueWait(lua_State* L, std::int32_t fallback) {
+  ActionManager* manager = Manager(L);
+  if (!manager) return 0;
+  const std::int32_t ms = lua_gettop(L) == 1 ? ToInt(L, 1) : fallback;
+  auto* wait = new W();
+  wait->params[0] = static_cast<std::uint32_t>(ms);
+  QueueMain(manager, wait);
+  return 0;
+}
+
+int ScriptWait(lua_State* L) { return QueueWait<ScriptWaitAction>(L, 0); }
+int ScriptKeyWait(lua_State* L) { return QueueWait<ScriptKeyWaitAction>(L, -1); }
+int ScriptNothing(lua_State*) { return 0; }
+
+int ScriptRandom(lua_State* L) {
+  RandomGenerator* random = Random();
+  if (lua_gettop(L) == 2 && ToInt(L, 2) >= 0 && random) {
+    lua_pushnumber(L, random->RangeOpenLow(ToInt(L, 1), ToInt(L, 2)));
+    return 1;
+  }
+  if (random) random->NextRaw();
+  lua_pushnumber(L, 1);
+  return 1;
+}
+
+// ---- Move ----
+
+// The map and map character of a move script, both live; else false.
+bool MoveBinding(lua_State* L, const void** map, const void** character) {
+  ScriptHost* host = ScriptHost::Of(L);
+  const ScriptBinding* b = host ? host->CurrentBinding() : nullptr;
+  if (!b || !scripthandles::IsLive(b->map, ScriptHandleKind::kMap) ||
+      !scripthandles::IsLive(b->mapCharacter, ScriptHandleKind::kMapCharacter))
+    return false;
+  *map = b->map;
+  *character = b->mapCharacter;
+  return true;
+}
+
+int MoveRandom(lua_State* L) {
+  const void *map = nullptr, *character = nullptr;
+  RandomGenerator* random = Random();
+  if (!MoveBinding(L, &map, &character) || !random) return 0;
+  random->NextRaw();
+  lua_pushnumber(L, random->NextRaw() % 4 + 1);
+  return 1;
+}
+
+int MoveAStar(lua_State* L) {
+  const void *map = nullptr, *character = nullptr;
+  if (lua_gettop(L) != 2 || !MoveBinding(L, &map, &character)) return 0;
+  float x = 0, y = 0;
+  if (!scripthandles::PlaceOfMapCharacter(character, &x, &y)) return 0;
+  // Kept outside the C stack: growing Lua's stack may raise, which skips destructors.
+  static std::vector<int> steps;
+  steps = FindPath(static_cast<const TileMap*>(map), static_cast<int>(x / 32), static_cast<int>(y / 32), ToInt(L, 1),
+                   ToInt(L, 2));
+  if (!lua_checkstack(L, static_cast<int>(steps.size()) + 1)) return 0;
+  for (int code : steps) lua_pushnumber(L, code);
+  return static_cast<int>(steps.size());
+}
+
+// ---- Msg ----
+
+int MsgMessage(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (!manager) return 0;
+  std::vector<std::string> pages{ToText(L, 1, 0)};
+  auto* action = new ScriptMessageAction();
+  action->Open(pages);
+  QueueMain(manager, action);
+  return 0;
+}
+
+int MsgFrameOn(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (!manager || lua_gettop(L) != 0) return Nil(L);
+  std::vector<std::string> none;
+  auto* frame = new ScriptMessageFrameAction();
+  frame->Open(none);
+  frame->colour = 0xFFFFFFFFu;
+  frame->startTime = GameTime() + 1;
+  manager->conditions.push_back(frame);
+  lua_pushlightuserdata(L, frame);
+  return 1;
+}
+
+ScriptMessageFrameAction* FrameArg(lua_State* L) {
+  ScriptMessageFrameAction* frame = scripthandles::FrameOf(Manager(L), ToHandle(L, 1));
+  if (!frame && lua_gettop(L) >= 1) Report(L, "not a message frame of this script");
+  return frame;
+}
+
+int MsgFrameOff(lua_State* L) {
+  if (lua_gettop(L) != 1) return 0;
+  if (ScriptMessageFrameAction* frame = FrameArg(L)) Manager(L)->RemovePersistent(frame);
+  return 0;
+}
+
+int MsgUpdate(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n != 2 && n != 3) return 0;
+  ScriptMessageFrameAction* frame = FrameArg(L);
+  if (!frame) return 0;
+  const std::uint32_t colour = n == 3 ? ToColour(L, 3, 0xFFFFFFFFu) : frame->colour;
+  frame->SetText(ToText(L, 2, 0), colour);
+  return 0;
+}
+
+int MsgAdd(lua_State* L) {
+  if (lua_gettop(L) == 2 && FrameArg(L)) ToText(L, 2, 0);
+  return 0;
+}
+
+int MsgColor(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n != 1 && n != 2) return 0;
+  if (ScriptMessageFrameAction* frame = FrameArg(L)) frame->colour = n == 2 ? ToColour(L, 2, 0xFFFFFFFFu) : 0xFFFFFFFFu;
+  return 0;
+}
+
+// ---- Party ----
+
+// A key the save cannot write (not an XML name) is kept; the save skips it.
+void CheckSaveable(lua_State* L, const std::string& key) {
+  if (IsXmlName(key)) return;
+  const std::string what = "the key \"" + platform::Cp932ForDisplay(key) + "\" is no XML name; the save skips it";
+  Report(L, what.c_str());
+}
+
+void PushCharacter(lua_State* L, Character* c) {
+  if (c) {
+    lua_pushlightuserdata(L, c);
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+int PartyIsEvent(lua_State* L) {
+  PartyManager* party = Party();
+  if (lua_gettop(L) != 1 || !party || !party->HasEventFlag(ToText(L, 1, 0))) return Nil(L);
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+int PartyEvent(lua_State* L) {
+  PartyManager* party = Party();
+  if (lua_gettop(L) != 1 || !party) return 0;
+  const std::string& name = ToText(L, 1, 0);
+  CheckSaveable(L, "event" + name);
+  party->AddEventFlag(name);
+  return 0;
+}
+
+template <bool (PartyManager::*Test)(const std::string&) const>
+int PartyTest(lua_State* L) {
+  PartyManager* party = Party();
+  lua_pushboolean(L, lua_gettop(L) == 1 && party && (party->*Test)(ToText(L, 1, 0)));
+  return 1;
+}
+
+// The text of Party.GetPartyData, or null.
+const std::string* PartyDataOf(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n != 1 && n != 2) return nullptr;
+  const std::string& key = ToText(L, 2, 1);
+  if (lua_type(L, 1) == LUA_TLIGHTUSERDATA) {
+    Character* c = scripthandles::CharacterOf(ToHandle(L, 1));
+    if (!c) Report(L, "not a character");
+    return c ? c->FindString(key) : nullptr;
+  }
+  PartyManager* party = Party();
+  return party ? party->FindPartyValue(key) : nullptr;
+}
+
+int PartyGetData(lua_State* L) {
+  const std::string* value = PartyDataOf(L);
+  if (!value) return Nil(L);
+  PushText(L, *value);
+  return 1;
+}
+
+int PartyGetDataNumber(lua_State* L) {
+  const std::string* value = PartyDataOf(L);
+  if (!value) return Nil(L);
+  lua_pushnumber(L, std::atoi(value->c_str()));
+  return 1;
+}
+
+int PartySetData(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n != 2 && n != 3) return 0;
+  Character* c = scripthandles::CharacterOf(ToHandle(L, 1));
+  if (!c) {
+    Report(L, "not a character");
+    return 0;
+  }
+  const std::string& key = ToText(L, 2, 0);
+  CheckSaveable(L, key);
+  c->SetString(key, n == 3 ? ToText(L, 3, 1) : std::string());
+  return 0;
+}
+
+template <bool kWithReserve>
+int PartyFind(lua_State* L) {
+  const int n = lua_gettop(L);
+  PartyManager* party = Party();
+  if ((n != 1 && n != 2) || !party) return Nil(L);
+  const std::string& key = ToText(L, 1, 0);
+  static const std::string kNoValue;
+  const std::string& value = n == 2 ? ToText(L, 2, 1) : kNoValue;
+  PushCharacter(L, kWithReserve ? party->FindMemberOrReserveBy(key, value) : party->FindPartyMemberBy(key, value));
+  return 1;
+}
+
+int PartyGetMember(lua_State* L) {
+  PartyManager* party = Party();
+  if (!party) return Nil(L);
+  const std::int64_t index = lua_gettop(L) == 1 ? static_cast<std::int64_t>(ToInt(L, 1)) - 1 : 0;
+  if (index < 0 || index >= static_cast<std::int64_t>(party->party.size())) return Nil(L);
+  PushCharacter(L, party->party[static_cast<std::size_t>(index)]);
+  return 1;
+}
+
+int PartyCopy(lua_State* L) {
+  if (lua_gettop(L) != 2) return 0;
+  Character* dst = scripthandles::CharacterOf(ToHandle(L, 1));
+  Character* src = scripthandles::CharacterOf(ToHandle(L, 2));
+  if (!dst || !src) {
+    Report(L, "Party.Copy needs two characters");
+    return 0;
+  }
+  if (dst != src) dst->CopyFrom(*src);
+  return 0;
+}
+
+template <bool kReserve>
+int PartyAdd(lua_State* L) {
+  PartyManager* party = Party();
+  if (lua_gettop(L) != 1 || !party) return 0;
+  const std::string& guid = ToText(L, 1, 0);
+  if (kReserve) {
+    party->AddReserveFromNpcList(guid);
+  } else {
+    party->AddFromNpcList(guid);
+  }
+  return 0;
+}
+
+// ---- Music and Se ----
+
+int MusicPlay(lua_State* L) {
+  const int n = lua_gettop(L);
+  ActionManager* manager = Manager(L);
+  if ((n != 1 && n != 2) || !manager) return 0;
+  auto* music = new MusicAction();
+  music->SetName(ToText(L, 1, 0).c_str());
+  music->params[0] = -1;
+  music->params[1] = n == 2 ? ToInt(L, 2) : 10000;
+  QueueMain(manager, music);
+  return 0;
+}
+
+int MusicStop(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (lua_gettop(L) != 0 || !manager) return 0;
+  auto* music = new MusicAction();
+  music->params[0] = 0;
+  QueueMain(manager, music);
+  return 0;
+}
+
+template <class A>
+int SoundAction(lua_State* L) {
+  const int n = lua_gettop(L);
+  ActionManager* manager = Manager(L);
+  if ((n != 1 && n != 2) || !manager) return 0;
+  if (n == 2) ToInt(L, 2);  // read and not used
+  auto* sound = new A();
+  sound->SetName(ToText(L, 1, 0).c_str());
+  QueueMain(manager, sound);
+  return 0;
+}
+
+// ---- System ----
+
+template <bool kChange>
+int SystemScene(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n > 2) return 0;
+  ScriptHost* host = ScriptHost::Of(L);
+  const ScriptBinding* b = host ? host->CurrentBinding() : nullptr;
+  Scene* scene = b ? b->scene : nullptr;
+  const std::string& target = ToText(L, 1, 0);
+  if (!scene) {
+    Report(L, "System.Push and System.Change belong to event scripts; nothing done");
+    return 0;
+  }
+  if (target.empty() || !SceneManager::Instance()->Find(target)) {
+    const std::string what = "no scene \"" + platform::Cp932ForDisplay(target) + "\"; nothing done";
+    Report(L, what.c_str());
+    return 0;
+  }
+  std::string& area = scriptmodules::AreaText();
+  area = n == 2 ? ToText(L, 2, 1) : std::string("町");
+  const auto param = reinterpret_cast<std::intptr_t>(&area);
+  if (kChange) {
+    scene->request.SetChange(target, 0, param);
+  } else {
+    scene->request.SetPush(target, 0, param);
+  }
+  scene->words[0] = 1;
+  return 0;
+}
+
+int SystemGetData(lua_State* L) {
+  PartyManager* party = Party();
+  if (lua_gettop(L) != 1 || !party) return Nil(L);
+  const std::string& key = ToText(L, 1, 0);
+  if (!party->HasCounter(key)) return Nil(L);
+  lua_pushnumber(L, party->GetCounter(key));
+  return 1;
+}
+
+int SystemSave(lua_State*) {
+  GameSystem::Instance()->SaveGame("qarn.sav");
+  return 0;
+}
+
+#define QARN_FN(name, fn) \
+  { name, &Guarded<fn> }
+
+const luaL_Reg kScript[] = {
+    QARN_FN("Run", ScriptRun),         QARN_FN("MessageBeep", ScriptMessageBeep), QARN_FN("Color", ScriptColor),
+    QARN_FN("Wait", ScriptWait),       QARN_FN("KeyWait", ScriptKeyWait),         QARN_FN("AddPerson", ScriptNothing),
+    QARN_FN("Include", ScriptNothing), QARN_FN("Random", ScriptRandom),           {nullptr, nullptr}};
+const luaL_Reg kMove[] = {QARN_FN("Random", MoveRandom), QARN_FN("AStar", MoveAStar), {nullptr, nullptr}};
+const luaL_Reg kMsg[] = {QARN_FN("Message", MsgMessage),
+                         QARN_FN("MessageFrameOn", MsgFrameOn),
+                         QARN_FN("MessageFrameOff", MsgFrameOff),
+                         QARN_FN("Update", MsgUpdate),
+                         QARN_FN("Add", MsgAdd),
+                         QARN_FN("Color", MsgColor),
+                         {nullptr, nullptr}};
+const luaL_Reg kParty[] = {QARN_FN("IsEvent", PartyIsEvent),
+                           QARN_FN("Event", PartyEvent),
+                           QARN_FN("IsBoss", PartyTest<&PartyManager::IsBossDefeated>),
+                           QARN_FN("IsDevil", PartyTest<&PartyManager::IsDemonKingDefeated>),
+                           QARN_FN("IsLastDefeatBoss", PartyTest<&PartyManager::IsLastDefeatedBoss>),
+                           QARN_FN("GetPartyData", PartyGetData),
+                           QARN_FN("GetPartyDataNumber", PartyGetDataNumber),
+                           QARN_FN("SetPartyData", PartySetData),
+                           QARN_FN("FindParty", PartyFind<false>),
+                           QARN_FN("FindMenber", PartyFind<true>),  // the spelling scripts use
+                           QARN_FN("GetPartyMember", PartyGetMember),
+                           QARN_FN("Copy", PartyCopy),
+                           QARN_FN("Add", PartyAdd<false>),
+                           QARN_FN("AddReserve", PartyAdd<true>),
+                           {nullptr, nullptr}};
+const luaL_Reg kMusic[] = {QARN_FN("Play", MusicPlay), QARN_FN("Stop", MusicStop), {nullptr, nullptr}};
+const luaL_Reg kSe[] = {
+    QARN_FN("Play", SoundAction<PlaySoundAction>), QARN_FN("Stop", SoundAction<StopSoundAction>), {nullptr, nullptr}};
+const luaL_Reg kSystem[] = {QARN_FN("Push", SystemScene<false>),
+                            QARN_FN("Change", SystemScene<true>),
+                            QARN_FN("GetData", SystemGetData),
+                            QARN_FN("Save", SystemSave),
+                            {nullptr, nullptr}};
+// "Map", "Character", "Graphic" and "Door" come with the display functions.
+const luaL_Reg kEmpty[] = {{nullptr, nullptr}};
+
+#undef QARN_FN
+
+}  // namespace
+
+void RegisterScriptModules(lua_State* L) {
+  const std::pair<const char*, const luaL_Reg*> modules[] = {
+      {"Script", kScript}, {"Move", kMove},       {"Msg", kMsg},       {"Party", kParty},
+      {"Map", kEmpty},     {"Character", kEmpty}, {"Graphic", kEmpty}, {"Door", kEmpty},
+      {"Music", kMusic},   {"Se", kSe},           {"System", kSystem}};
+  for (const auto& [name, functions] : modules) {
+    luaL_register(L, name, functions);
+    lua_pop(L, 1);
+  }
+}

@@ -1,0 +1,84 @@
+// Scripts as outside input. The first byte picks the way in: a talk run through LoadScript in
+// an idle queue for up to 64 resumes (keys pressed on every other frame), each hook of
+// "event.lua", or a file that a talk requires; the rest is the script's CP932 text. The host
+// has a small budget and cap so that each input stays quick; the modules act on a test party.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/ActionManager.h"
+#include "app/FrameClock.h"
+#include "data/Character.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "platform/Files.h"
+#include "script/ScriptHost.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+// A loose file of the working folder (the fuzz scratch folder), which the archive reads first.
+void Write(const std::string& name, const std::string& bytes) {
+  std::ofstream(platform::WorkingFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void PrepareGame() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  GameSystem* gs = GameSystem::Instance();
+  InstallScriptHost();
+  if (!gs->party) gs->party = new PartyManager();
+  auto* leader = new Character();
+  leader->SetString("名前", "太郎");
+  gs->party->party.push_back(leader);
+}
+
+void RunTalk(const std::string& file) {
+  ActionManager manager;
+  QueueScriptFunction(&manager, file, "main");
+  InputFrame& keys = GameSystem::Instance()->input.frame;
+  for (int frame = 0; frame < 128 && !manager.idle.empty(); ++frame) {
+    FrameClock::Instance()->gameTime += 25;
+    keys = InputFrame();
+    keys.buttons[0] = frame % 2;
+    manager.Update();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::SetUpOnce();
+  PrepareGame();
+  if (size == 0) return 0;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  GameSystem* gs = GameSystem::Instance();
+  auto host = std::make_unique<ScriptHost>(std::size_t{16} << 20);
+  host->SetInstructionBudget(20000);
+  gs->scriptHost = std::move(host);
+  switch (data[0] % 3) {
+    case 0:
+      Write("fuzz.lua", text);
+      RunTalk("fuzz.lua");
+      break;
+    case 1: {
+      Write("event.lua", text);
+      ScriptHost* h = GameScriptHost();
+      for (const char* hook : {"inn", "gameover", "defeat"}) {
+        std::string out;
+        h->CallFunction("event.lua", hook, &out);
+      }
+      break;
+    }
+    default:
+      Write("req.lua", text);
+      Write("talk.lua",
+            "function main() require(\"req\") Script.Run() if type(main2) == \"function\" then main2() end end\n");
+      RunTalk("talk.lua");
+      break;
+  }
+  gs->scriptHost.reset();
+  return 0;
+}

@@ -1,0 +1,324 @@
+// The host: talks in the idle queue, the step barrier, returned and failed coroutines, the
+// budget and the memory cap, refused names, libraries and chunks, require, hook results,
+// texts, and scripts on two managers at once.
+#include <cstring>
+#include <string>
+
+#include "app/Archive.h"
+#include "platform/Text.h"
+#include "tests/script/ScriptTestSupport.h"
+
+namespace {
+
+using scripttest::ScriptFixture;
+
+class ScriptHostTest : public ScriptFixture {
+ protected:
+  // The message actions on the main queue, by their page text.
+  std::vector<std::string> ShownPages() const {
+    std::vector<std::string> out;
+    for (const Action* a : manager_->main)
+      if (dynamic_cast<const ScriptMessageAction*>(a)) out.push_back(PageText(a));
+    return out;
+  }
+  // Steps until the page has appeared, then presses a key.
+  void ReadPage() {
+    Step(40);
+    PressDecide();
+    Step();
+  }
+};
+
+// The talk of two pages: in the idle queue each Script.Run waits for its page, so the second
+// window opens only after the first has been read (in the main queue both would show at once).
+TEST_F(ScriptHostTest, TalkInTheIdleQueueShowsOnePageAtATime) {
+  ScriptAction* talk = Start(
+      "function main()\n"
+      "  Msg.Message(\"one\") Script.Run()\n"
+      "  Msg.Message(\"two\") Script.Run()\n"
+      "  Party.Event(\"talked\")\n"
+      "end\n");
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(manager_->idle.size(), 1u);
+  Step();
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"one"});
+  Step(40);
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"one"}) << "the script waits while the page is shown";
+  PressDecide();
+  Step(2);
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"two"});
+  EXPECT_FALSE(party_.HasEventFlag("talked"));
+  ReadPage();
+  Step(2);
+  EXPECT_TRUE(party_.HasEventFlag("talked"));
+  EXPECT_TRUE(manager_->idle.empty()) << "the returned script's action is gone";
+  Step(3);  // a returned coroutine is never resumed again
+}
+
+TEST_F(ScriptHostTest, WaitAndFrameHoldTheScriptAtItsNextRun) {
+  Start(
+      "function main()\n"
+      "  Script.Wait(100) Script.Run()\n"
+      "  Party.Event(\"waited\")\n"
+      "  local h = Msg.MessageFrameOn()\n"
+      "  Msg.Update(h, \"line\") Script.Run()\n"
+      "  Party.Event(\"read\")\n"
+      "  Msg.MessageFrameOff(h) Script.Run()\n"
+      "  Party.Event(\"off\")\n"
+      "end\n");
+  Step(3);  // 75 ms
+  EXPECT_FALSE(party_.HasEventFlag("waited"));
+  Step(3);
+  EXPECT_TRUE(party_.HasEventFlag("waited"));
+  Step(40);
+  EXPECT_FALSE(party_.HasEventFlag("read")) << "the frame's text waits for its key";
+  EXPECT_EQ(manager_->conditions.size(), 1u);
+  PressDecide();
+  Step(2);
+  EXPECT_TRUE(party_.HasEventFlag("read"));
+  Step(2);
+  EXPECT_TRUE(party_.HasEventFlag("off"));
+  EXPECT_TRUE(manager_->conditions.empty());
+}
+
+// Failures end the action as if the script had returned, and name the file and line.
+TEST_F(ScriptHostTest, FailingScriptsNameFileAndLineAndEnd) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* function;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"syntax error", "function main()\n  Msg.Message(\"a\"\nend\n", "main", "t.lua:3:"},
+      {"runtime error", "function main()\n  local x = nil\n  x.y = 1\nend\n", "main", "t.lua:3:"},
+      {"endless loop", "function main()\n  while true do\n  end\nend\n", "main", "t.lua:2"},
+      {"endless top level", "local n = 0\nwhile true do n = n + 1 end\n", "main", "t.lua:2"},
+      {"endless loop in a coroutine of its own",
+       "function main()\n  local c = coroutine.wrap(function() while true do end end)\n  c()\nend\n", "main",
+       "t.lua:2: script ran past its budget"},
+      // "main" of the earlier cases is still a global: a file without its own is not run with it.
+      {"missing function", "function other() end\n", "main", "no function main"},
+      {"yield at the top level", "Script.Run()\nfunction main() end\n", "main", "top level"},
+      {"precompiled chunk", "\x1BLuaQ\x00\x01\x04", "main", "precompiled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager_ = std::make_unique<ActionManager>();
+    std::string printed = testsupport::PrintedDiagnostics([&] {
+      Start(std::string(c.text, c.what == std::string("precompiled chunk") ? 8 : std::strlen(c.text)), c.function);
+      Step(3);
+    });
+    EXPECT_NE(printed.find(c.place), std::string::npos) << printed;
+    EXPECT_TRUE(manager_->idle.empty());
+  }
+}
+
+TEST_F(ScriptHostTest, MemoryCapFailsTheScriptWithItsPlace) {
+  GameSystem::Instance()->scriptHost = std::make_unique<ScriptHost>(std::size_t{2} << 20);
+  const std::string printed = testsupport::PrintedDiagnostics([&] {
+    Start("function main()\n  local t = {}\n  for i = 1, 1e7 do\n    t[i] = string.rep(\"x\", 100) .. i\n  end\nend\n");
+    Step(2);
+  });
+  EXPECT_NE(printed.find("t.lua:4: not enough memory"), std::string::npos) << printed;
+  EXPECT_TRUE(manager_->idle.empty());
+  EXPECT_LE(Host()->MemoryInUse(), std::size_t{2} << 20);
+  EXPECT_EQ(CallHook("return 1 + 1"), "2") << "the host works on after the failure";
+}
+
+TEST_F(ScriptHostTest, MissingOrRefusedFilesFinishAtOnce) {
+  for (const std::string name : {"none.lua", "../t.lua", "sub/t.lua", "sub\\t.lua", "", ".", ".."}) {
+    SCOPED_TRACE(name);
+    WriteScript("t.lua", "function main() Party.Event(\"ran\") end\n");
+    ScriptAction* action = LoadScript(manager_.get(), name, "main");
+    manager_->idle.push_back(action);
+    Step();
+    EXPECT_TRUE(manager_->idle.empty());
+  }
+  EXPECT_FALSE(party_.HasEventFlag("ran"));
+}
+
+TEST(BareDataNameTest, RefusesWhatCouldLeaveTheDataFolders) {
+  const std::pair<std::string, bool> cases[] = {
+      {"talk.lua", true}, {"ソ.lua", true}, {"表示.lua", true}, {"", false},     {".", false},     {"..", false},
+      {"../x", false},    {"a/b", false},   {"a\\b", false},    {"\\x", false},  {"a\x01", false}, {"a\x7F", false},
+      {"a\nb", false},    {"...", true},    {"/etc/x", false},  {"x\x83", true},
+  };
+  for (const auto& [name, bare] : cases) EXPECT_EQ(IsBareDataName(name), bare) << platform::Cp932ForDisplay(name);
+}
+
+TEST_F(ScriptHostTest, LibrariesAreTheSafeOnes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"return type(io)", "nil"},
+      {"return type(debug)", "nil"},
+      {"return type(dofile), type(loadfile)", "nil;nil"},
+      {"return type(package.loadlib), type(package.loaders)", "nil;nil"},
+      {"return type(package.path), type(package.cpath)", "nil;nil"},
+      {"return type(module), type(package.seeall)", "function;function"},
+      {"return type(package.loaded), type(os.execute)", "table;nil"},
+      {"return type(os.time()), type(os.clock())", "number;number"},
+      {"return type(os.date), type(os.difftime)", "function;function"},
+      {"return type(os.getenv), type(os.remove)", "nil;nil"},
+      {"return type(coroutine.create), type(string.rep)", "function;function"},
+      {"return type(table.insert), type(math.floor)", "function;function"},
+      {"math.randomseed(os.time()) return type(math.random(1, 6))", "number"},
+      {"return loadstring(string.dump(function() end))", "precompiled chunks are not accepted"},
+      {"local s = string.dump(function() end) local done = false\n"
+       "return load(function() if done then return nil end done = true return s end)",
+       "precompiled chunks are not accepted"},
+      {"return loadstring('return 4')()", "4"},
+      // The matcher recurses per pattern item: long patterns are refused, not a stack overrun.
+      {"return select(2, pcall(string.match, 'a', string.rep('a?', 100000)))", "patterns are limited to 2000 bytes"},
+      {"return ('x'):rep(3):gsub('x', 'y')", "yyy;3"},
+      {"return string.find(string.rep('a?', 2000) .. 'b', string.rep('a?', 2000) .. 'b', 1, true)", "1;4001"},
+      {"return select(2, loadstring('x ='))", "[string \"x =\"]:1: unexpected symbol near '<eof>'"},
+  };
+  for (const auto& [body, expected] : cases) {
+    SCOPED_TRACE(body);
+    EXPECT_EQ(CallHook(body), expected);
+  }
+}
+
+// Scripts that try to run away with the machine: each is stopped or refused, and the host runs
+// the next one as before.
+TEST_F(ScriptHostTest, RunawayScriptsAreStopped) {
+  GameSystem::Instance()->scriptHost = std::make_unique<ScriptHost>(std::size_t{8} << 20);
+  const char* bodies[] = {
+      "return string.rep('x', 2^31)",
+      "local function f() return f() + 1 end return f()",
+      "return setmetatable({}, {__index = function(t, k) return t[k] end}).x",
+      "return tostring(setmetatable({}, {__tostring = function() while true do end end}))",
+      "for i = 1, 1e12 do end",
+      "collectgarbage('stop') local t = {} for i = 1, 1e8 do t[i] = {} end",
+      "return unpack({}, 1, 1e8)",
+      "return string.format('%99999999d', 1)",
+      "return coroutine.wrap(Script.Run)()",
+      "local s = 'x' for i = 1, 40 do s = s .. s end return #s",
+  };
+  const std::string printed = testsupport::PrintedDiagnostics([&] {
+    for (const char* body : bodies) {
+      SCOPED_TRACE(body);
+      CallHook(body);
+      EXPECT_EQ(CallHook("return 'still here'"), "still here");
+    }
+  });
+  EXPECT_NE(printed.find("h.lua:2"), std::string::npos) << printed;
+}
+
+TEST_F(ScriptHostTest, HookResultsJoinTextsAndNumbers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"return 5, \"dream.lua\"", "5;dream.lua"},
+      {"return nil, \"dream.lua\"", "dream.lua"},
+      {"return {}", ""},
+      {"", ""},
+      {"return \"a\", \"b\", \"c\"", "a;b"},
+      {"return 1.5", "1.5"},
+      {"return \"表示\"", "表示"},
+      {"error(\"no\")", ""},
+  };
+  for (const auto& [body, expected] : cases) {
+    SCOPED_TRACE(body);
+    EXPECT_EQ(CallHook(body), expected);
+  }
+  WriteScript("event.lua", "function inn() return \"dream.lua\", \"main\" end\n");
+  EXPECT_EQ(RunScriptFunction("event.lua", "inn"), "dream.lua;main");
+  EXPECT_EQ(RunScriptFunction("event.lua", "gameover"), "");
+  EXPECT_EQ(RunScriptFunction("missing.lua", "inn"), "");
+  WriteScript("loop.lua", "function inn() while true do end end\n");
+  const std::string printed = testsupport::PrintedDiagnostics([] { RunScriptFunction("loop.lua", "inn"); });
+  EXPECT_NE(printed.find("loop.lua:1"), std::string::npos) << printed;
+}
+
+TEST_F(ScriptHostTest, RequireRunsTheFileEachTime) {
+  WriteScript("counter.lua", "count = (count or 0) + 1\nreturn {name = ...}\n");
+  EXPECT_EQ(CallHook("require(\"counter\") require(\"counter\") return count, type(package.loaded.counter)"),
+            "2;boolean");
+  EXPECT_EQ(CallHook("require(\"counter\") return tostring(package.loaded.counter)"), "true");
+  EXPECT_EQ(CallHook("require(\"absent\") return \"went on\""), "went on");
+  WriteScript("empty.lua", "");
+  EXPECT_EQ(CallHook("require(\"empty\") return \"went on\""), "went on");
+  WriteScript("broken.lua", "x = \n");
+  EXPECT_EQ(CallHook("return select(2, pcall(require, \"broken\"))"), "broken.lua:2: unexpected symbol near '<eof>'");
+  WriteScript("self.lua", "require(\"self\")\n");
+  const std::string printed = testsupport::PrintedDiagnostics([&] { CallHook("require(\"self\")"); });
+  EXPECT_NE(printed.find("self.lua:1"), std::string::npos) << printed;
+  WriteScript("bin.lua", std::string("\x1BLuaQ", 5));
+  EXPECT_EQ(CallHook("return select(2, pcall(require, \"bin\"))"), "bin.lua: precompiled chunks are not accepted");
+  WriteScript("t.lua", "return 1\n");
+  const std::string refused = testsupport::PrintedDiagnostics([&] { CallHook("require(\"../t\")"); });
+  EXPECT_NE(refused.find("refused"), std::string::npos) << refused;
+}
+
+// "ソ" and "表" end in the byte 0x5C: they cross into Lua and back byte-exact.
+TEST_F(ScriptHostTest, TextsCrossByteExact) {
+  Start("function main() Msg.Message(\"ソ表\\\\n次\") end\n");
+  Step();
+  ASSERT_EQ(manager_->main.size(), 1u);
+  auto* run = dynamic_cast<RunWindowAction*>(manager_->main.front());
+  auto* window = run ? dynamic_cast<EventPagesWindow*>(run->GetWindow()) : nullptr;
+  ASSERT_TRUE(window && window->inner);
+  EXPECT_EQ(window->inner->text, "ソ表\\n次");
+  // A text that is no CP932 (an edited save): each bad byte one blank, with a diagnostic.
+  Character* c = AddMember("山田", "太郎");
+  c->SetString("メモ", std::string("a\x80"
+                                   "b\xFF",
+                                   4));
+  std::string printed = testsupport::PrintedDiagnostics(
+      [&] { EXPECT_EQ(CallHook("return Party.GetPartyData(Party.GetPartyMember(1), \"メモ\")"), "a b "); });
+  EXPECT_NE(printed.find("not CP932"), std::string::npos) << printed;
+  printed = testsupport::PrintedDiagnostics([&] { EXPECT_EQ(CallHook("return \"x\\240\\159\\152\\128y\""), "x y"); });
+  EXPECT_NE(printed.find("CP932 lacks"), std::string::npos) << printed;
+}
+
+// Each script binds its own manager before every entry: deleting one script's action leaves the
+// other's binding alone, and a script resumed after another queues on its own manager.
+TEST_F(ScriptHostTest, InterleavedScriptsKeepTheirOwnManagers) {
+  ActionManager other;
+  WriteScript("a.lua", "function main() Script.Run() Se.Play(\"a\") Script.Run() Se.Play(\"a2\") end\n");
+  WriteScript("b.lua", "function main() Script.Run() Se.Play(\"b\") end\n");
+  QueueScriptFunction(manager_.get(), "a.lua", "main");
+  QueueScriptFunction(&other, "b.lua", "main");
+  FrameClock::Instance()->gameTime += 25;
+  manager_->Update();
+  other.Update();
+  manager_->Update();
+  EXPECT_EQ(manager_->main.size(), 1u);
+  EXPECT_EQ(manager_->main.front()->name, "a");
+  other.Update();
+  ASSERT_EQ(other.main.size(), 1u);
+  EXPECT_EQ(other.main.front()->name, "b");
+  other.Update();
+  other.Update();
+  EXPECT_TRUE(other.idle.empty()) << "b has ended and its action is deleted";
+  manager_->Update();
+  ASSERT_FALSE(manager_->main.empty());
+  EXPECT_EQ(manager_->main.back()->name, "a2") << "a still queues on its manager after b's action went";
+}
+
+// A talk waiting at its Script.Run goes with its manager (the scene leaving), thread and all.
+TEST_F(ScriptHostTest, DeletingTheManagerReleasesItsScripts) {
+  Start("function main() Msg.Message(\"wait\") Script.Run() Party.Event(\"late\") end\n");
+  Step();
+  EXPECT_EQ(Host()->LiveCoroutines(), 1u);
+  manager_.reset();
+  EXPECT_EQ(Host()->LiveCoroutines(), 0u);
+  manager_ = std::make_unique<ActionManager>();
+  Step(3);
+  EXPECT_FALSE(party_.HasEventFlag("late"));
+}
+
+TEST_F(ScriptHostTest, HostClosedBeforeItsCoroutines) {
+  Start("function main() Script.Run() Script.Run() end\n");
+  Step();
+  GameSystem::Instance()->scriptHost.reset();
+  Step(2);
+  EXPECT_TRUE(manager_->idle.empty());
+}
+
+TEST_F(ScriptHostTest, GlobalsAreBoundOnlyDuringTheEntry) {
+  Start("function main() seen = tostring(actionmanager ~= nil) .. tostring(this) Script.Run() end\n");
+  Step();
+  EXPECT_EQ(CallHook("return seen, tostring(actionmanager)"), "truenil;nil");
+}
+
+}  // namespace
