@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "field/ItemTestKit.h"
 #include "field/TownStandIns.h"
 #include "platform/Debug.h"
 #include "ui/WindowStack.h"
@@ -15,7 +17,7 @@
 namespace {
 
 // Game key numbers of the stand-in window keys.
-constexpr int kKeyM = 50, kKeyW = 17, kKeyE = 18, kKeyK = 37, kKeyH = 35, kKeyU = 22;
+constexpr int kKeyM = 50, kKeyW = 17, kKeyE = 18, kKeyK = 37, kKeyH = 35, kKeyU = 22, kKeyG = 34;
 // The game flag the escape items raise: the next field step returns to the town.
 constexpr int kEscapeFlag = 0;
 
@@ -55,6 +57,10 @@ int StandInFieldScene::Update(const InputFrame* input) {
   }
   if (stack && Pressed(kKeyK)) {
     stack->Open(BlackoutWindow::kLayout, 0);
+    return 0;
+  }
+  if (Pressed(kKeyG)) {
+    if (PartyManager* party = GameSystem::Instance()->party) itemtestkit::GiveFirstMember(*party);
     return 0;
   }
   if (stack && Pressed(kKeyH)) {

@@ -11,8 +11,9 @@ class StandInFieldScene : public placeholder::StandInScene<> {
  public:
   using StandInScene::StandInScene;
   // Runs the open windows once; without any, M opens the main command menu, W a stack of
-  // test windows, E three test pages, K the blackout, H a red chest, U the next town window,
-  // and the stand-in keys go on. A raised escape flag (game flag 0) changes to the town.
+  // test windows, E three test pages, K the blackout, G gives the first member the menus'
+  // test kit (ItemTestKit.h), H opens a red chest, U the next town window, and the stand-in
+  // keys go on. A raised escape flag (game flag 0) changes to the town.
   int Update(const InputFrame* input) override;
   void Enter(std::string previousName, std::intptr_t param) override;
   void Leave(std::string name) override;

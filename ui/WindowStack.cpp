@@ -8,6 +8,7 @@
 #include "media/SoundManager.h"
 #include "platform/Debug.h"
 #include "ui/Window.h"
+#include "ui/windows/CompositeWindows.h"
 #include "ui/windows/EventMessageWindows.h"
 #include "ui/windows/MenuWindows.h"
 #include "ui/windows/NoticeWindows.h"
@@ -19,6 +20,15 @@ namespace {
 // How a name is opened: made, opened and put on top by the opener itself, since the
 // classes differ in their parameter, in whether they are begun and in what follows.
 using Opener = std::function<void(WindowStack& stack, const std::string& name, std::intptr_t parameter)>;
+
+// Opened under its name with no parameter, begun with the stack, put on top.
+template <class W>
+void OpenBegun(WindowStack& stack, const std::string& name, std::intptr_t) {
+  auto window = std::make_unique<W>();
+  window->Open(name, 0);
+  window->Begin(stack.AsArgument());
+  stack.Push(std::move(window));
+}
 
 // The stack's single knowledge of the window classes it opens by name.
 const std::map<std::string, Opener>& Openers() {
@@ -95,6 +105,13 @@ const std::map<std::string, Opener>& Openers() {
          window->Begin(owner);
          stack.Push(std::move(window));
        }},
+      // The item, skill and forget-skill menus and the battle command setup: begun with the
+      // stack, on which they push their notices and follow-ups.
+      {PartySelectWindow::kLayout, OpenBegun<PartySelectWindow>},
+      {SkillSelectWindow::kLayout, OpenBegun<SkillSelectWindow>},
+      {ForgetSkillWindow::kLayoutForget, OpenBegun<ForgetSkillWindow>},
+      {BattleCommandWindow::kLayout, OpenBegun<BattleCommandWindow>},
+      {BattleCommandSelectWindow::kLayout, OpenBegun<BattleCommandSelectWindow>},
       {BlackoutWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {
          auto window = std::make_unique<BlackoutWindow>();

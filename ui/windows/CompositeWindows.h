@@ -49,10 +49,17 @@ class StepContainerWindow : public Window {
 };
 
 // The item menu: a member, then one of that member's items; a member without items cannot
-// be chosen. Its step windows come with the item lists.
+// be chosen. Its step windows, BuildContent, OnClose and OnResume are in ItemWindows.cpp.
 class PartySelectWindow : public StepContainerWindow {
  public:
   static constexpr const char* kLayout = "パーティ選択ウインドウ";
+  PartySelectWindow() { cancelCode = -2; }
+  // The member list and the item list of the member under its cursor.
+  void BuildContent() override;
+  // Opens the operations on the selected item.
+  void OnClose(WindowStack& stack) override;
+  // Back on top after an item was given: the member list again.
+  void OnResume(WindowStack&) override { step = 0; }
 
  protected:
   // After the last step the selected item becomes the owner's item at the index (null
@@ -62,16 +69,35 @@ class PartySelectWindow : public StepContainerWindow {
 };
 
 // The skill menu and the forget-skill menu: a member, then one of the member's skill slots.
-// The choices themselves come with the skill windows.
+// Their step windows and choices are in SkillWindows.cpp.
 class SkillSelectWindow : public StepContainerWindow {
  public:
   static constexpr const char* kLayout = "特技選択ウインドウ";
+  SkillSelectWindow() { cancelCode = -2; }
+  // The member list and the skill list of the member under its cursor.
+  void BuildContent() override;
+  // The chosen skill's target list, or its use at once.
+  void OnClose(WindowStack& stack) override;
   void OnResume(WindowStack&) override { step = 0; }
+
+ protected:
+  // A field-usable skill with enough MP gives 1; anything else keeps the skill list.
+  int Choose(int index) override;
+  // Dead and petrified members are refused with a notice.
+  bool AcceptsMember(Character* member) override;
 };
 
 class ForgetSkillWindow : public SkillSelectWindow {
  public:
   static constexpr const char* kLayoutForget = "特技を忘れるウインドウ";
+  // Keeps the stack; the menu stands lower than its layout, the skill cursor on 特技1.
+  void Begin(std::intptr_t stack) override;
+  // Asks whether to forget the selected skill.
+  void OnClose(WindowStack& stack) override;
+
+ protected:
+  // A slot naming a known skill gives 1.
+  int Choose(int index) override;
 };
 
 // The battle command setup: a member list and the detail of the member under its cursor.
@@ -79,6 +105,8 @@ class BattleCommandWindow : public Window {
  public:
   static constexpr const char* kLayout = "戦闘コマンドウインドウ";
   BattleCommandWindow() { cancelCode = -2; }
+  // The member list and the detail of the member under its cursor (CommandSetupWindows.cpp).
+  void BuildContent() override;
   // Draws only the children: the first at depth, the second at 0.999 times it.
   int Draw(float depth, const float* offset) override;
   // The first child with the context, the second with the current member.
@@ -87,7 +115,8 @@ class BattleCommandWindow : public Window {
   // shows the new member's detail.
   int Update() override;
   void Begin(std::intptr_t) override {}
-  void OnClose(WindowStack&) override {}
+  // Opens the choice of the chosen member's commands.
+  void OnClose(WindowStack& stack) override;
 
   std::unique_ptr<CursorListWindow> first;
   std::unique_ptr<Window> second;
@@ -102,11 +131,17 @@ class BattleCommandSelectWindow : public Window {
     hideBelow = 0;
     cancelCode = -2;
   }
+  // The offered commands, the chosen ones and the prompt (CommandSetupWindows.cpp).
+  void BuildContent() override;
+  // One choice per decide, for left, up, down, right and decide in turn: 1 after the fifth;
+  // cancel closes every window.
+  int Update() override;
   void DrawElements(float depth, const float* offset) override;
   // The first child with the context, the second with the container's own command texts.
   void Refresh(std::intptr_t context) override;
   void Begin(std::intptr_t value) override { beginValue = static_cast<std::int32_t>(value); }
-  void OnClose(WindowStack&) override {}
+  // The five choices become the current member's commands.
+  void OnClose(WindowStack& stack) override;
 
   std::vector<std::string> commands;
   std::int32_t beginValue = 0;

@@ -119,14 +119,18 @@ class SaveWindow : public ConfirmWindow {
 };
 
 // The confirmations of the item and skill menus and the text-speed choice: cancel closes
-// every window. Their operations on decide come with those menus.
+// every window. Their answers are carried out in ItemOperations.cpp and SkillWindows.cpp.
 class DiscardConfirmWindow : public ConfirmWindow {
  public:
   DiscardConfirmWindow();
+  // Yes discards the selected item; no closes every window.
+  void OnClose(WindowStack& stack) override;
 };
 class ForgetSkillConfirmWindow : public ConfirmWindow {
  public:
   ForgetSkillConfirmWindow();
+  // Yes forgets the selected skill; no closes every window.
+  void OnClose(WindowStack& stack) override;
 };
 class TextSpeedWindow : public ConfirmWindow {
  public:

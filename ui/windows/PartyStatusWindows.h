@@ -94,6 +94,8 @@ class TradeTargetSelectWindow : public TargetListWindow {
   static constexpr const char* kLayout = "対象選択ウインドウ";
   TradeTargetSelectWindow() { cancelCode = -2; }
   void BuildContent() override { BuildPartyMemberList(*this); }
+  // The receiver, then the entry's next window (ItemOperations.cpp).
+  void OnClose(WindowStack& stack) override;
 };
 
 // The member a consumable is used on, chosen over the party panel: no frame, no names, only
@@ -104,12 +106,16 @@ class MemberTargetWindow : public TargetListWindow {
   MemberTargetWindow();
   void BuildContent() override { BuildPartyMemberList(*this); }
   void DrawElements(float depth, const float* offset) override;
+  // The item is used on the member at the cursor (ItemOperations.cpp).
+  void OnClose(WindowStack& stack) override;
 };
 
 // The whole party as the target: every row is marked.
 class LeaderTargetWindow : public MemberTargetWindow {
  public:
   void DrawElements(float depth, const float* offset) override;
+  // The item is used on the whole party, from its first member (ItemOperations.cpp).
+  void OnClose(WindowStack& stack) override;
 };
 
 // The marks the target lists draw beside the party panel's rows, which start at y 16 and
