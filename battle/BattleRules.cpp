@@ -88,17 +88,7 @@ int FightScene::SpendLifespan(Character* unit, std::int32_t amount) {
   return unit ? unit->SetInt(attr::kLifespan, unit->GetInt(attr::kLifespan) - amount) : 0;
 }
 
-int FightScene::GetMagicTier(Character* unit) {
-  const std::int32_t m = unit ? unit->GetInt(attr::kMagic) : 0;
-  if (m < 51) return 0;
-  if (m < 201) return 1;
-  if (m < 401) return 2;
-  if (m < 601) return 3;
-  if (m < 801) return 4;
-  if (m <= 1000) return 5;
-  if (m <= 2000) return 6;
-  return 7;
-}
+int FightScene::GetMagicTier(Character* unit) { return unit ? unit->GetMagicTier() : 0; }
 
 int FightScene::RestoreMpByRatio(Character* unit, float ratio) {
   if (!unit) return 0;

@@ -27,12 +27,7 @@ TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
-  ShellOptions o;
-  o.dataDir = build + "/sample-data";
-  o.saveDir = save.Path();
-  o.fixedStep = true;
-  o.frames = 260;
-  o.seed = 3;
+  ShellOptions o = playtest::SampleRun(save.Path(), 260, 3);
   // The controller pair the run starts with.
   const std::vector<int> pad = {0, 1};
   // N, Z to the town, Z there opens the main menu; Z on "ステータス", Z on the first member: a

@@ -33,12 +33,7 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
-  ShellOptions o;
-  o.dataDir = build + "/sample-data";
-  o.saveDir = save.Path();
-  o.fixedStep = true;
-  o.frames = 140;
-  o.seed = 1;
+  ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
   Tap(&o.keys, 5, "N");             // a new party in the title
   Tap(&o.keys, 10, "Z");            // to the town
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck

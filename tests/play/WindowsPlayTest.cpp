@@ -32,12 +32,7 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
-  ShellOptions o;
-  o.dataDir = build + "/sample-data";
-  o.saveDir = save.Path();
-  o.fixedStep = true;
-  o.frames = 210;
-  o.seed = 1;
+  ShellOptions o = playtest::SampleRun(save.Path(), 210, 1);
   // N: a new party in the title; Z: to the town; Z there: the menu; Down twice; X closes it;
   // the walk to the dungeon stand-in, and W there.
   Tap(&o.keys, 5, "N");
