@@ -19,10 +19,7 @@ class SaveWindowFaultTest : public windowtest::SoundRecordingFixture {
  protected:
   void SetUp() override {
     SoundRecordingFixture::SetUp();
-    UseLayout(
-        "<メッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
-        "<確認ウインドウ x=\"256\" y=\"240\" 基点=\"左\" 配置=\"自動\" 列=\"2\"><はい 文字列=\"はい\"/>"
-        "<いいえ 文字列=\"いいえ\"/></確認ウインドウ>");
+    UseLayout(windowtest::kMessageAndConfirmLayout);
     platform::SetAppDataFolder(folder_.Path());
     GameSystem* gs = GameSystem::Instance();
     oldParty_ = gs->party;

@@ -31,11 +31,8 @@ class NoticeWindowsTest : public windowtest::SoundRecordingFixture {
  protected:
   void SetUp() override {
     SoundRecordingFixture::SetUp();
-    UseLayout(
-        "<メッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
-        "<確認ウインドウ x=\"256\" y=\"240\" 基点=\"左\" 配置=\"自動\" 列=\"2\"><はい 文字列=\"はい\"/>"
-        "<いいえ 文字列=\"いいえ\"/></確認ウインドウ>"
-        "<ブラックアウトウインドウ x=\"0\" y=\"0\" 基点=\"左上\"/>");
+    UseLayout(std::string(windowtest::kMessageAndConfirmLayout) +
+              "<ブラックアウトウインドウ x=\"0\" y=\"0\" 基点=\"左上\"/>");
   }
   static std::string Shown(const MessageWindow& w) { return windowtest::Shown(w); }
 };

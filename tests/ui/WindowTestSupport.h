@@ -20,6 +20,13 @@
 
 namespace windowtest {
 
+// The message window and the yes/no question as the sample lays them out, for tests of the
+// notices and the save window.
+inline const char* const kMessageAndConfirmLayout =
+    "<メッセージウインドウ x=\"40\" y=\"344\" 基点=\"左\" 幅=\"560\" 高さ=\"112\"/>"
+    "<確認ウインドウ x=\"256\" y=\"240\" 基点=\"左\" 配置=\"自動\" 列=\"2\"><はい 文字列=\"はい\"/>"
+    "<いいえ 文字列=\"いいえ\"/></確認ウインドウ>";
+
 // Text quads as the window's renderer queues them.
 using RecordingTextOutput = testsupport::RecordingTextPages;
 

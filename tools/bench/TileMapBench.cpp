@@ -69,7 +69,8 @@ Field* MakeField() {
   return &field;
 }
 
-void DrawQueueOnly(benchmark::State& state) {
+// One frame of the full view per iteration: queued, and with `render` also drawn and waited for.
+void DrawView(benchmark::State& state, bool render) {
   Field* f = MakeField();
   if (!f) {
     state.SkipWithError("no display or no OpenGL 3.3");
@@ -80,28 +81,19 @@ void DrawQueueOnly(benchmark::State& state) {
   for (auto _ : state) {
     g->ClearDrawQueue();
     f->map.Draw(camera, &f->objects, 1, nullptr);
-    benchmark::DoNotOptimize(g->QueuedCount());
+    if (render) {
+      g->RenderFrame(0);
+      g->Device()->Finish();
+    } else {
+      benchmark::DoNotOptimize(g->QueuedCount());
+    }
   }
   state.counters["quads"] = static_cast<double>(g->QueuedCount());
+  if (render) state.counters["draw_calls"] = g->DrawCallsOfLastFrame();
 }
 
-void DrawQueueAndRender(benchmark::State& state) {
-  Field* f = MakeField();
-  if (!f) {
-    state.SkipWithError("no display or no OpenGL 3.3");
-    return;
-  }
-  Graphics* g = Graphics::Instance();
-  const float camera[2] = {304, 208};
-  for (auto _ : state) {
-    g->ClearDrawQueue();
-    f->map.Draw(camera, &f->objects, 1, nullptr);
-    g->RenderFrame(0);
-    g->Device()->Finish();
-  }
-  state.counters["quads"] = static_cast<double>(g->QueuedCount());
-  state.counters["draw_calls"] = g->DrawCallsOfLastFrame();
-}
+void DrawQueueOnly(benchmark::State& state) { DrawView(state, false); }
+void DrawQueueAndRender(benchmark::State& state) { DrawView(state, true); }
 
 }  // namespace
 
