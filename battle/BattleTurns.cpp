@@ -358,7 +358,8 @@ void FightScene::RunEnemyAction() {
   m = ScheduleWait(m, 100);
   if (hit) ScheduleSound(m, "痛そうな音");
   ScheduleTargetJitter(m, 0, 1.0f);
-  const int v = ScaleDamage(d, target);
+  // PhysicalDamage has scaled the blow for the defender already.
+  const int v = d;
   const float at[2] = {target->home.x, target->home.y};
   SchedulePopupNumber(m, v, at, 0xff0000, nullptr);
   auto* damage = new DamageAction;

@@ -118,7 +118,6 @@ class FightScene : public LayeredScene {
   static int GetStatusCode(const std::string& text);
   static int GetSkillStatusCode(const std::string& attribute);
   static std::string GetResistanceKey(const std::string& status);
-  static bool TextDiffers(const std::string& text, const char* literal) { return text != literal; }
   bool IsReachShown() const;
   static int CountActionsOfKind(int kind, const std::deque<Action*>& queue);
   template <class List>

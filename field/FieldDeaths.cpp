@@ -25,14 +25,10 @@ bool InParty(PartyManager* party, Character* member) {
 
 }  // namespace
 
-std::string FieldScene::FullName(Character* member) {
-  return member->GetStringRef(attr::kFamilyName) + member->GetStringRef(attr::kName);
-}
-
 void FieldScene::ShowDeaths(const std::deque<Character*>& dead) {
   if (dead.empty()) return;
   std::vector<std::string> pages;
-  for (Character* c : dead) pages.push_back(FullName(c) + "は死んでしまった！");
+  for (Character* c : dead) pages.push_back(c->GetFullName() + "は死んでしまった！");
   OpenPages(std::move(pages));
 }
 
@@ -43,8 +39,7 @@ void FieldScene::StepPoison() {
   for (Character* c : party->party) {
     // Regeneration first: at 1 HP a regenerating weapon carries a poisoned member through.
     c->ApplyRegenWeapons();
-    const int code = c->GetShortAilmentCode();
-    if (code == kPoison && code != kDead && c->TakeDamage(1, 0) < 1) dead.push_back(c);
+    if (c->GetShortAilmentCode() == kPoison && c->TakeDamage(1, 0) < 1) dead.push_back(c);
   }
   ShowDeaths(dead);
 }
@@ -89,7 +84,7 @@ const std::string* FieldScene::FindCapturingWeapon(Character* member) {
 
 void FieldScene::ShowLifespanEnd(Character* member) {
   PartyManager* party = GameSystem::Instance()->party;
-  const std::string name = FullName(member);
+  const std::string name = member->GetFullName();
   std::vector<std::string> pages = {name + "の寿命が尽きた。"};
   if (const std::string* weapon = FindCapturingWeapon(member)) {
     pages.push_back(name + "は" + *weapon + "に取り込まれ、消滅した。\\n" + *weapon + "はどこかへと飛び立っていった。");

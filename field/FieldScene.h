@@ -87,7 +87,6 @@ class FieldScene : public Scene {
   void ShowExpiredMember();
   static const std::string* FindCapturingWeapon(Character* member);
   void ShowLifespanEnd(Character* member);
-  static std::string FullName(Character* member);
 
   // ---- state ----
   int requestArmed = 0;

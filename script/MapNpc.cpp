@@ -36,11 +36,7 @@ void InstallMapNpcs() {
 void MapNpc::Init(TownEntry& element) {
   name = element.elementName;
   image = element.GetString("画像ファイル名");
-  if (image.empty()) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d.png", 1);
-    image = buffer;
-  }
+  if (image.empty()) image = "01.png";
   eventScript = element.GetString("イベントスクリプト");
   eventFunction = element.GetString("イベントファンクション");
   moveScript = element.GetString("移動スクリプト");

@@ -67,18 +67,9 @@ const std::map<std::string, Opener>& Openers() {
            stack.Push(std::move(page));
            return;
          }
-         auto list = std::make_unique<StatusMemberSelectWindow>();
-         list->Open(StatusMemberSelectWindow::kLayout, 0);
-         list->Begin(stack.AsArgument());
-         stack.Push(std::move(list));
+         OpenBegun<StatusMemberSelectWindow>(stack, StatusMemberSelectWindow::kLayout, 0);
        }},
-      {MaskDataWindow::kLayout,
-       [](WindowStack& stack, const std::string& name, std::intptr_t) {
-         auto page = std::make_unique<MaskDataWindow>();
-         page->Open(name, 0);
-         page->Begin(stack.AsArgument());
-         stack.Push(std::move(page));
-       }},
+      {MaskDataWindow::kLayout, OpenBegun<MaskDataWindow>},
       {SettingsWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {
          auto window = std::make_unique<SettingsWindow>();
