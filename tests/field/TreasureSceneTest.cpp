@@ -329,6 +329,12 @@ TEST_F(TreasureSceneTest, ADeadOrPetrifiedMemberOnlyRefuses) {
     Down(entry);
     Decide();
     const int who = scene->TopState();
+    auto* list = dynamic_cast<TreasureWhoWindow*>(scene->TopWindow());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->elements.size(), 3u) << "one entry per member";
+    ASSERT_NE(list->label, nullptr);
+    ASSERT_EQ(list->label->elements.size(), 1u);
+    EXPECT_EQ(*list->label->elements[0]->ownedText, "誰が");
     for (int member : {0, 1}) {
       Down(member);
       sounds.clear();
