@@ -11,9 +11,7 @@ class MapNpcTest : public FieldFixture {
  protected:
   MapNpc Made(const std::string& attributes) {
     UseArea("<人><案内人 " + attributes + "/></人>");
-    MapNpc npc;
-    npc.Init(*field.areaRecord->people.begin()->second);
-    return npc;
+    return MapNpc(*field.areaRecord->people.begin()->second);
   }
   CellIndex index;
   std::vector<std::uint16_t> Cells(const MapNpc& npc) {
