@@ -193,10 +193,15 @@ int MapNpc::TryStep(TileMap* map, int dir, CellIndex& index) {
   return 1;
 }
 
+int MapNpcSheetRow(float facing) {
+  const float face = std::floor(facing);
+  return face <= 0 ? 3 : static_cast<int>(face) - 1;
+}
+
 void MapNpc::Draw(const float camera[2], int layer) {
   TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
   if (!atlases) return;
-  const float column = std::fmod(std::floor(anim), 3.0f), row = facing - 1;
+  const float column = std::fmod(std::floor(anim), 3.0f), row = static_cast<float>(MapNpcSheetRow(facing));
   const float source[4] = {24 * column, 32 * row, 24 * column + 24, 32 * row + 32};
   const float left = x - camera[0] + 4, top = y - camera[1];
   const float dest[4] = {left, top, left + 24, top + 32};

@@ -63,6 +63,11 @@ class MapNpc : public MapCharacter {
   TileMap* map_ = nullptr;
 };
 
+// The row of the figure sheet a person facing this way is drawn from. The rows run up,
+// right, down, left; a facing of 0 (how some data writes left) is the last row, not the
+// row above the sheet.
+int MapNpcSheetRow(float facing);
+
 // Lets the field scenes make map characters of this class, and the scripts find where one
 // stands.
 void InstallMapNpcs();

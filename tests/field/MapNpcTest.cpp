@@ -99,3 +99,8 @@ TEST_F(MapNpcTest, APersonInTheWayStopsTheParty) {
 }
 
 }  // namespace
+
+TEST(MapNpcSheetRow, LeftIsTheLastRowWhetherWrittenAsFourOrZero) {
+  const std::pair<float, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 3}, {0.5f, 3}};
+  for (const auto& [facing, row] : cases) EXPECT_EQ(MapNpcSheetRow(facing), row) << facing;
+}
