@@ -117,6 +117,7 @@ ShellOptions Journey(const testsupport::ScratchFolder& dir, const std::string& s
   o.fixedStep = true;
   o.frames = frames;
   o.seed = 7;
+  o.testField = true;  // the door leads to the test field and its keys
   std::string error;
   EXPECT_TRUE(ReadKeyFile(dir.Native(save + ".keys"), &o.keys, &error)) << error;
   playtest::WalkToDungeon(&o.keys, kWalk);

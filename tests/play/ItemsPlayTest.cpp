@@ -40,6 +40,7 @@ TEST(ItemsPlayTest, TheMenusChangeTheFirstMembersItemsSkillsAndCommands) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   ShellOptions o = playtest::SampleRun(save.Path(), 400, 5);
+  o.testField = true;  // the door leads to the test field and its keys
   std::string error;
   ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/items.keys", &o.keys, &error)) << error;
   std::map<std::uint64_t, Seen> seen;

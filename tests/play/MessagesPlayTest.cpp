@@ -81,6 +81,7 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
   // The test keys belong to the dungeon stand-in: the party walks there first; d is how much
   // later than in the town everything happens.
   ShellOptions o = InTown(save.Path(), 0);
+  o.testField = true;  // the door leads to the test field and its keys
   const std::uint64_t d = playtest::WalkToDungeon(&o.keys, 15) - 20;
   o.frames = static_cast<std::int64_t>(320 + d);
   Tap(&o.keys, 20 + d, "E");

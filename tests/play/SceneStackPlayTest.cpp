@@ -38,7 +38,8 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
   o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 400;  // a safety net: the run ends earlier by popping every scene
+  o.frames = 400;      // a safety net: the run ends earlier by popping every scene
+  o.testField = true;  // the door leads to the test field and its keys
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
   // The battle takes no stand-in keys: the requests are made from the dungeon's, the title's
   // and the event scene's stand-ins.
