@@ -24,6 +24,8 @@
 #include "data/PartyManager.h"
 #include "field/DungeonScene.h"
 #include "media/ScreenEffects.h"
+#include "media/TextureAtlas.h"
+#include "staging/PlayModes.h"
 #include "tests/field/FieldTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -439,6 +441,66 @@ TEST_F(DungeonSceneTest, FullNamesAndBanners) {
       {6, "流星群モード.png"}, {7, "サイレントモード.png"},       {8, "表示なし.png"},
       {-1, "表示なし.png"}};
   for (const auto& [mode, picture] : banners) EXPECT_STREQ(DungeonScene::BannerPicture(mode), picture) << mode;
+}
+
+// The centres of the quads drawn of a picture, in drawing order.
+std::vector<std::pair<float, float>> Centres(const fieldtest::RecordingSprites& sprites, const std::string& name) {
+  std::vector<std::pair<float, float>> out;
+  for (const SpriteQuad* q : sprites.Named(name))
+    out.push_back({(q->corners[0].x + q->corners[3].x) / 2, (q->corners[0].y + q->corners[3].y) / 2});
+  return out;
+}
+
+TEST_F(DungeonSceneTest, BannerAndExperienceCounter) {
+  fieldtest::RecordingSprites sprites;
+  auto atlases = std::make_unique<TextureAtlas>(&sprites);
+  std::swap(gs->atlases, atlases);
+  // The mode's banner at (320, 460), centred.
+  Set("GMO", 3);
+  dungeon->DrawOverlay(0.275f);
+  EXPECT_EQ(Centres(sprites, "魔王モード.png"), (std::vector<std::pair<float, float>>{{320, 460}}));
+  // While STAR RUSH runs: its picture at (180, 460) and the counter's digits, the last one
+  // rightmost and each further one 24 px to its left.
+  sprites.quads.clear();
+  Set("RT", 1);
+  Set("EXP", 1234);
+  dungeon->DrawOverlay(0.275f);
+  EXPECT_EQ(Centres(sprites, "ＳＴＡＲ　ＲＵＳＨ！！.png"), (std::vector<std::pair<float, float>>{{180, 460}}));
+  EXPECT_TRUE(sprites.Named("魔王モード.png").empty());
+  ASSERT_EQ(sprites.Named("ＥＸＰカウンター.png").size(), 1u);
+  const auto four = Centres(sprites, "num0004.png"), three = Centres(sprites, "num0003.png"),
+             two = Centres(sprites, "num0002.png"), one = Centres(sprites, "num0001.png");
+  ASSERT_EQ(four.size(), 1u);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(three.at(0).first, four[0].first - 24);
+  EXPECT_EQ(two.at(0).first, four[0].first - 48);
+  EXPECT_EQ(one[0].first, four[0].first - 72);
+  // 0 and a negative value draw a single zero.
+  for (int value : {0, -5}) {
+    sprites.quads.clear();
+    Set("EXP", value);
+    DrawExpCounter();
+    EXPECT_EQ(sprites.Named("num0000.png").size(), 1u) << value;
+    EXPECT_EQ(sprites.quads.size(), 2u) << value;
+  }
+  Set("RT", 0);
+  std::swap(gs->atlases, atlases);
+}
+
+TEST_F(DungeonSceneTest, ModeLengthFromTheNextMode) {
+  struct Case {
+    int mode;
+    std::int32_t raw, length;
+  };
+  const Case cases[] = {{0, 0, 0},  {1, 0, 3},   {2, 0, 10}, {4, 0, 21}, {5, 29, 50},
+                        {3, 0, 11}, {6, 19, 30}, {7, 5, 16}, {8, 0, 0}};
+  for (const Case& c : cases) {
+    Set("MO", c.mode);
+    gs->random->QueueRawValues({c.raw});
+    SetMnkFromMode();
+    EXPECT_EQ(Get("MNK"), c.length) << c.mode;
+    gs->random->ClearQueuedRawValues();
+  }
 }
 
 }  // namespace
