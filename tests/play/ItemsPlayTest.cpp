@@ -1,5 +1,5 @@
 // The item and skill menus through the whole shell with the key file of the headless run
-// (tests/play/items.keys, in the dungeon stand-in): the first member's inventory, skills,
+// (tests/play/items.keys, in the test field): the first member's inventory, skills,
 // battle commands, HP and MP and the party's counters after each step (needs a display:
 // runs under xvfb-run).
 #include <gtest/gtest.h>

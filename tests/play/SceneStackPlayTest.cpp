@@ -32,7 +32,8 @@ std::string StackText() {
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   // The town is a real scene: a new party walks it to the dungeon door, and the stand-in keys
-  // of the dungeon, the fight, the title and the event scene drive the other requests.
+  // of the test field behind that door, the fight, the title and the event scene drive the
+  // other requests.
   testsupport::ScratchFolder save;
   ShellOptions o;
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";

@@ -28,7 +28,7 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   testsupport::ScratchFolder save;
   ShellOptions o = playtest::SampleRun(save.Path(), 0, 5);
   o.testField = true;  // the door leads to the test field and its keys
-  // N, Z to the town, the walk to the door: the dungeon stand-in, whose keys open the windows;
+  // N, Z to the town, the walk to the door: the test field, whose keys open the windows;
   // d is how much later than in the town the keys come. H opens a red chest, Z reads its
   // message.
   Tap(&o.keys, 5, "N");
