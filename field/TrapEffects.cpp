@@ -17,6 +17,7 @@
 #include "field/TreasureScene.h"
 #include "media/ScreenEffects.h"
 #include "media/SoundManager.h"
+#include "staging/PlayModes.h"
 #include "ui/windows/MenuWindows.h"
 #include "ui/windows/NoticeWindows.h"
 #include "ui/windows/PartyStatusWindows.h"
@@ -73,21 +74,6 @@ RandomGenerator& Random() {
   static RandomGenerator fallback(1);
   RandomGenerator* random = GameSystem::Instance()->random.get();
   return random ? *random : fallback;
-}
-
-// The length of the mode a mode change enters, as the encounter sets it.
-void SetModeLength(PartyManager& party) {
-  const std::int32_t mode = party.GetCounter("MO");
-  std::int32_t length = 0;
-  if (mode == 1)
-    length = 3;
-  else if (mode == 2)
-    length = 10;
-  else if (mode == 4 || mode == 5)
-    length = Random().RangeOpenLow(20, 50);
-  else if (mode == 3 || mode == 6 || mode == 7)
-    length = Random().RangeOpenLow(10, 30);
-  party.SetCounter("MNK", length);
 }
 
 // A fixed share has no draw; a range lo..hi draws lo..hi both included, which the party
@@ -274,7 +260,7 @@ int TreasureScene::EndAfterTrap() {
       const std::int32_t mode = Random().Roll(7);
       party->SetCounter("MO", mode);
       party->SetCounter("GMO", mode);
-      SetModeLength(*party);
+      SetMnkFromMode();
     }
     ScreenDoor::Open();
     RequestReturn();

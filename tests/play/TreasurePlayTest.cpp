@@ -26,7 +26,9 @@
 #include "data/GameSystem.h"
 #include "data/InventoryItem.h"
 #include "data/PartyManager.h"
+#include "data/TreasureTable.h"
 #include "field/FieldScene.h"
+#include "field/TileMap.h"
 #include "field/TreasureScene.h"
 #include "media/Graphics.h"
 #include "platform/Image.h"
@@ -88,12 +90,16 @@ std::size_t BagCount() {
   return n;
 }
 
-// The chest the party faces on a real floor, else none (the scene then makes its own).
-std::intptr_t ChestAhead() {
+// The chest the party faces on the floor, or none.
+MapObject* ChestAhead() {
   auto* floor = dynamic_cast<FieldScene*>(Manager()->Find("DUNGEON"));
-  if (!floor || Party()->trail.empty()) return 0;
-  return reinterpret_cast<std::intptr_t>(floor->FindTreasureAhead(Party()->trail.front()));
+  if (!floor || Party()->trail.empty()) return nullptr;
+  return floor->FindTreasureAhead(Party()->trail.front());
 }
+
+// The party stands left of the cell, facing it. (Put there: a walk would meet the floor's
+// encounters.)
+void Face(int column, int row) { Party()->PlaceAtTile(static_cast<float>(column - 1), static_cast<float>(row), 2); }
 
 // The driver: each step waits for its condition, then acts (a key press goes down at once and
 // up on the next frame).
@@ -146,14 +152,15 @@ struct Seen {
   std::string lastTop;
   std::int32_t noEscape = 0;
   std::int32_t mode = 0, gameMode = 0;
-  bool notOpened = false, stayed = false, chestGone = false;
+  bool notOpened = false, stayed = false, chestGone = false, redGone = false, yellowGone = false, blueGone = false;
   std::string balloon;
 };
 
 TEST(TreasurePlayTest, ThreeChestsThenASave) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  ShellOptions o = playtest::SampleRun(dir.Path(), 4000, 3);
+  // Seed 4 draws floor 1's chest pattern "赤黄青".
+  ShellOptions o = playtest::SampleRun(dir.Path(), 4000, 4);
   playtest::Tap(&o.keys, 5, "N");   // a new party in the title
   playtest::Tap(&o.keys, 10, "Z");  // to the town
   const std::uint64_t onFloor = playtest::WalkToDungeon(&o.keys, 15);
@@ -162,20 +169,30 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
   Seen seen;
   auto queue = [](std::int32_t v) { Game()->random->QueueRawValues({v}); };
   auto member = [] { return Party()->party.front(); };
-  auto pushChest = [&](std::initializer_list<std::int32_t> draws) {
+  // Floor 1's chests (the sample's only pattern, "赤黄青"): red (5, 3), yellow (9, 7), blue (14, 4).
+  auto pushChest = [&](int column, int row, int kind, std::initializer_list<std::int32_t> draws) {
+    Face(column, row);
+    MapObject* chest = ChestAhead();
+    ASSERT_NE(chest, nullptr) << column << ", " << row;
+    EXPECT_EQ(chest->kind, kind);
     Game()->random->QueueRawValues(draws);
-    Manager()->Find("DUNGEON")->request.SetPush("TREASURE", 0, ChestAhead());
+    Manager()->Find("DUNGEON")->request.SetPush("TREASURE", 0, reinterpret_cast<std::intptr_t>(chest));
     Manager()->ProcessRequest();
+    ASSERT_EQ(Top(), "TREASURE");
+    EXPECT_EQ(Treasure()->chest, chest);
+  };
+  auto gone = [&](int column, int row) {
+    Face(column, row);
+    return ChestAhead() == nullptr;
   };
   auto onTheFloor = [&j](std::uint64_t since) {
     return [&j, since] { return Top() == "DUNGEON" && j.Frame() >= since; };
   };
 
-  // 1. The first chest: a plain one holding the first item of its list, the trap "ナイフ".
+  // 1. The red chest: a plain one holding the first item of its list, the trap "ナイフ".
   j.Add("the floor", onTheFloor(onFloor + 5), [&] {
     seen.bagBefore = BagCount();
-    pushChest({100, 0, 2});
-    ASSERT_EQ(Top(), "TREASURE");
+    pushChest(5, 3, chests::kRed, {100, 0, 2});
     seen.item = Treasure()->itemName;
   });
   j.Add(
@@ -247,6 +264,7 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
       "the floor again", [] { return Top() == "DUNGEON"; },
       [&] {
         seen.bagAfterFirst = BagCount();
+        seen.redGone = gone(5, 3);
         back = j.Frame();
       });
   j.Add(
@@ -260,7 +278,7 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
           c->SetInt(attr::kMaxHp, 9999);
           c->SetInt(attr::kHp, 9999);
         }
-        pushChest({100, 0, 33});
+        pushChest(9, 7, chests::kYellow, {100, 0, 33});
       });
   j.Add(
       "the chest menu", [] { return TreasureState() == TreasureScene::kChestMenu; }, [&] { j.Press("Z"); });
@@ -307,13 +325,17 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
         j.Again();
       });
   j.Add(
-      "the floor after the battle", [] { return Top() == "DUNGEON"; }, [&] { back = j.Frame(); });
+      "the floor after the battle", [] { return Top() == "DUNGEON"; },
+      [&] {
+        seen.yellowGone = gone(9, 7);
+        back = j.Frame();
+      });
 
   // 3. The third chest: a mode change.
   j.Add(
       "the third chest", [&] { return Top() == "DUNGEON" && j.Frame() >= back + 10; },
       [&] {
-        pushChest({100, 0, 34});
+        pushChest(14, 4, chests::kBlue, {100, 0, 34});
       });
   j.Add(
       "the chest menu", [] { return TreasureState() == TreasureScene::kChestMenu; }, [&] { j.Press("Z"); });
@@ -335,6 +357,7 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
       [&] {
         seen.mode = Party()->GetCounter("MO");
         seen.gameMode = Party()->GetCounter("GMO");
+        seen.blueGone = gone(14, 4);
         back = j.Frame();
       });
   j.Add(
@@ -342,7 +365,7 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
 
   // 4. The main menu's save: yes, then X (which ends the run).
   j.Add(
-      "the main menu", [] { return Top() == "DUNGEON" && Game()->windowStack->Empty(); }, [&] { j.Press("M"); });
+      "the main menu", [] { return Top() == "DUNGEON" && Game()->windowStack->Empty(); }, [&] { j.Press("Z"); });
   j.Add(
       "セーブ", [] { return !Game()->windowStack->Empty(); }, [&] { j.Press("Up"); });
   std::uint64_t asked = 0;
@@ -374,6 +397,9 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
   EXPECT_TRUE(seen.stayed) << "the member stays at the chest";
   EXPECT_FALSE(seen.item.empty());
   EXPECT_EQ(seen.bagAfterFirst, seen.bagBefore + 1);
+  EXPECT_TRUE(seen.redGone) << "the opened chest left the floor";
+  EXPECT_TRUE(seen.yellowGone);
+  EXPECT_TRUE(seen.blueGone);
   EXPECT_EQ(seen.battleStack.rfind("FIGHT TREASURE DUNGEON TOWN", 0), 0u) << seen.battleStack;
   EXPECT_TRUE(seen.chestGone) << "the alarm took the chest away";
   EXPECT_EQ(seen.noEscape, 1);
