@@ -430,9 +430,12 @@ int FightScene::UseChosenItem() {
     }
   }
   if (!used) {
-    // Nothing took effect: the target choice runs again. A party of one opened no target
-    // window, so its choice goes back to the item list.
-    commandState = party.size() < 2 && !IsThrownAtEnemy(definition) ? kItemList : kItemPartyTarget;
+    // Nothing took effect: the target choice runs again on the window it was made in. A
+    // party of one opened no target window, so its choice goes back to the item list.
+    if (IsThrownAtEnemy(definition))
+      commandState = kItemEnemyTarget;
+    else
+      commandState = party.size() < 2 ? kItemList : kItemPartyTarget;
     return 0;
   }
   const std::string name = definition->name;

@@ -286,6 +286,21 @@ TEST_F(CommandInputTest, ItemsWithoutEffectOrUseAreRefusedWhereTheyWereChosen) {
   EXPECT_EQ(one->GetInt(attr::kLifespan), 995) << "the lifespan stays spent";
   EXPECT_EQ(one->GetItemCount(), 2u);
   ASSERT_NE(dynamic_cast<BattleItemSelectWindow*>(Top()), nullptr);
+
+  // With a target window open, the choice runs again there.
+  AddMember("二");
+  fight->EndCommandPhase();
+  BeginTurn(one);
+  Step(Left());
+  Step(Down());
+  Step(Decide());
+  ASSERT_EQ(fight->commandState, 32);
+  Step(Decide());
+  EXPECT_EQ(Step(None()), 0);
+  EXPECT_EQ(fight->commandState, 32);
+  EXPECT_NE(dynamic_cast<BattleTargetWindow*>(Top()), nullptr);
+  EXPECT_EQ(one->GetInt(attr::kLifespan), 990);
+  EXPECT_EQ(one->GetItemCount(), 2u);
 }
 
 TEST_F(CommandInputTest, AWholePartyItemTakesEffectWhenAnyMemberGains) {
