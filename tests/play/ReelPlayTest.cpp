@@ -1,7 +1,7 @@
 // Battles fought by menu keys over the sample data (needs a display: runs under xvfb-run):
 // a prepared save whose counters hold the battle's pre-drawn result, the keys from the title
-// through the town's dungeon door and the dungeon stand-in (which keeps the counters as they
-// were saved) to "FIGHT", then Up ("通常攻撃") and Z (the target) by turns. The reel digits,
+// through the town's dungeon door and the test field (which, unlike the dungeon's encounter,
+// keeps the counters as they were saved) to "FIGHT", then Up ("通常攻撃") and Z (the target) by turns. The reel digits,
 // the reach and its ending, an item used on a member and an escape. The screenshots stay in
 // the build folder.
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ std::string StackText() {
 FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
 
 // The way to the battle as the battle play tests take it: the town over the title, the walk
-// onto the dungeon door, Z in the dungeon stand-in; "FIGHT" is on top from kFight on.
+// onto the dungeon door, Z in the test field; "FIGHT" is on top from kFight on.
 constexpr std::uint64_t kWalk = 6;
 constexpr std::uint64_t kFight = kWalk + playtest::kWalkToDungeonFrames + 1;
 
@@ -91,6 +91,7 @@ struct Journey {
     options.dataDir = BuildDir() + "/sample-data";
     options.saveDir = dir.Path();
     options.fixedStep = true;
+    options.testField = true;  // the door leads to the test field, which keeps the saved counters
     options.frames = static_cast<std::int64_t>(frames);
     options.seed = 7;
     std::string error;
@@ -118,7 +119,7 @@ struct Journey {
         if (auto* sprite = dynamic_cast<SpriteAction*>(a)) seen.shown[frame].push_back(sprite->name);
   }
 
-  // Saves after the battle (S in the dungeon stand-in) and reads the save back.
+  // The party of the save written after the battle (S in the test field).
   pugi::xml_node SavedParty(pugi::xml_document& doc) const {
     auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
     EXPECT_TRUE(file);
