@@ -68,6 +68,7 @@ class CommandInputTest : public BattleTest {
   }
   // The member's turn as the loop opens it: the menu with its commands on the window list.
   void BeginTurn(Character* member) {
+    fight->EndCommandPhase();
     fight->turnUnit = fight->actingUnit = member;
     fight->commandState = 0;
     fight->commandWindow->Refresh(reinterpret_cast<std::intptr_t>(member));
