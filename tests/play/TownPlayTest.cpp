@@ -34,8 +34,7 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
-  Tap(&o.keys, 5, "N");             // a new party in the title
-  Tap(&o.keys, 10, "Z");            // to the town
+  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck
   Tap(&o.keys, 75, "Z");            // the wall ahead, nobody there: the main menu
   Tap(&o.keys, 90, "X");            // closed
@@ -53,9 +52,9 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
       for (const auto& w : gs->windowStack->Windows()) s.windows.push_back(w->GetName());
     for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
   };
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
 
-  EXPECT_EQ(seen[20].stack, "TOWN TITLE");
+  EXPECT_EQ(seen[20].stack, "TOWN");
   EXPECT_EQ(seen[20].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the town's start cell, facing down";
   EXPECT_EQ(seen[20].area, "町");
   EXPECT_EQ(seen[45].head.facing, 1);
@@ -63,8 +62,8 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   EXPECT_EQ(seen[70].head, (TrailPoint{20 * 32, 4 * 32, 1})) << "the wall on row 3 stops the party";
   EXPECT_EQ(seen[85].windows, std::vector<std::string>{"メインコマンドウインドウ"});
   EXPECT_TRUE(seen[95].windows.empty());
-  EXPECT_EQ(seen[95].stack, "TOWN TITLE");
-  EXPECT_EQ(seen[135].stack, "DUNGEON TOWN TITLE") << "the door pushes the dungeon";
+  EXPECT_EQ(seen[95].stack, "TOWN");
+  EXPECT_EQ(seen[135].stack, "DUNGEON TOWN") << "the door pushes the dungeon";
   EXPECT_EQ(seen[135].head.x, 25 * 32.0f);
   EXPECT_EQ(seen[135].head.y, 4 * 32.0f);
   EXPECT_EQ(seen[135].area, "1") << "the door's floor";
