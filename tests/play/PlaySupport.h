@@ -33,26 +33,27 @@ inline std::uint64_t ThroughTitle(std::vector<KeyEvent>* keys) {
   return kTownFromTitle;
 }
 
-// Many play tests count their frames from a town on top at frame 12. RunFromTitle puts the
-// title's keys first and moves every key, screenshot and onFrame frame of the options on by
-// kTitleShift, so those frames stay as they are written; onFrame sees nothing of the title.
-// With titleKeysGiven the keys (a key file written for the game binary) already hold the
-// title and are shifted already; only the screenshots and onFrame are moved.
-constexpr std::uint64_t kTitleShift = kTownFromTitle - 12;
-inline int RunFromTitle(ShellOptions o, bool titleKeysGiven = false) {
+// Many play tests count their frames from a town on top at frame 12 (townFrame). RunFromTitle
+// puts the title's keys first and moves every key, screenshot and onFrame frame of the
+// options on by the frames the title takes more, so those frames stay as they are written;
+// onFrame sees nothing of the title. With titleKeysGiven the keys (a key file written for the
+// game binary) already hold the title and are shifted already; only the screenshots and
+// onFrame are moved.
+inline int RunFromTitle(ShellOptions o, bool titleKeysGiven = false, std::uint64_t townFrame = 12) {
+  const std::uint64_t shift = kTownFromTitle - townFrame;
   if (!titleKeysGiven) {
-    for (KeyEvent& k : o.keys) k.frame += kTitleShift;
+    for (KeyEvent& k : o.keys) k.frame += shift;
     std::vector<KeyEvent> title;
     ThroughTitle(&title);
     o.keys.insert(o.keys.begin(), title.begin(), title.end());
     std::stable_sort(o.keys.begin(), o.keys.end(),
                      [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   }
-  for (auto& shot : o.screenshots) shot.first += kTitleShift;
-  if (o.frames >= 0) o.frames += static_cast<std::int64_t>(kTitleShift);
+  for (auto& shot : o.screenshots) shot.first += shift;
+  if (o.frames >= 0) o.frames += static_cast<std::int64_t>(shift);
   if (auto inner = o.onFrame) {
-    o.onFrame = [inner](std::uint64_t frame, const platform::Window& w) {
-      if (frame >= kTitleShift) inner(frame - kTitleShift, w);
+    o.onFrame = [inner, shift](std::uint64_t frame, const platform::Window& w) {
+      if (frame >= shift) inner(frame - shift, w);
     };
   }
   return RunShell(o);
