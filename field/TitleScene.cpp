@@ -96,6 +96,9 @@ void TitleScene::StartNewGame() {
 void TitleScene::ContinueSavedGame() {
   GameSystem* gs = GameSystem::Instance();
   gs->LoadSaveFile(kSaveFile);
+  // As at start-up the NPC list comes from the NPC document, not from whatever list the save
+  // held (a save written by hand or by an older build may hold none).
+  gs->LoadNpcDocument(gs->env.GetString("npc"));
   if (!gs->party) return;
   gs->party->HalveBonusExp();
   SaveGameOrReport("title");
