@@ -43,6 +43,8 @@ std::unique_ptr<Window> GreetingPage(const std::string& facility) {
   const std::string text = facility + "へようこそ。";
   auto page = std::make_unique<SmallInfoWindow>();
   page->Open(SmallInfoWindow::kLayout, reinterpret_cast<std::intptr_t>(&text));
+  page->AddTextElement(text, 0, 0, 0xFFFFFFFFu, 5);
+  page->Rearrange();
   return page;
 }
 
