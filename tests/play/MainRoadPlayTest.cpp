@@ -200,6 +200,8 @@ TEST(MainRoadPlayTest, ALostBattleTurnsThePartyIntoStonesAndTheCompanionPlaysOnI
   std::vector<pugi::xml_node> party = Children(saved.child("パーティ"));
   ASSERT_EQ(party.size(), 1u);
   EXPECT_EQ(party[0].attribute("guid").value(), seen[680].party[0].guid);
+  EXPECT_STREQ(party[0].attribute("名前").value(), "ハル") << "the companion of npc.xml, not a new member";
+  EXPECT_EQ(party[0].attribute("HP").as_int(), party[0].attribute("MAXHP").as_int()) << "fully healed";
   EXPECT_STREQ(saved.attribute("所持金").value(), "0");
   EXPECT_STREQ(saved.attribute("預入金").value(), "500") << "the deposit stays";
 }
