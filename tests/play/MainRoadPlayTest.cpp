@@ -105,6 +105,7 @@ void Watch(ShellOptions& o, std::map<std::uint64_t, Seen>* seen, std::uint64_t* 
 ShellOptions FromKeyFile(const testsupport::ScratchFolder& dir, const std::string& keys, std::int64_t frames,
                          std::int64_t seed) {
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
+  o.testField = true;  // as run-keys.sh runs the key files: the battle behind the door at once
   std::string error;
   EXPECT_TRUE(ReadKeyFile(KeyFilePath(keys), &o.keys, &error)) << error;
   return o;

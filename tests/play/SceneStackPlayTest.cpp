@@ -31,17 +31,18 @@ std::string StackText() {
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   // The title changes to the town, a new party walks it to the dungeon door, and the stand-in
-  // keys of the dungeon and the event scenes drive the other requests. (A pop to a scene on
-  // the stack is the game over's return to the town: GameOverPlayTest.)
+  // keys of the test field behind that door and of the event scenes drive the other requests.
+  // (A pop to a scene on the stack is the game over's return to the town: MainRoadPlayTest.)
   testsupport::ScratchFolder save;
   ShellOptions o;
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
   o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 400;  // a safety net: the run ends earlier by popping every scene
+  o.frames = 400;      // a safety net: the run ends earlier by popping every scene
+  o.testField = true;  // the door leads to the test field and its keys
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1. The
   // title's keys come first (playtest::RunFromTitle): the town is on top from frame 8. The
-  // battle takes no stand-in keys: the requests are made from the dungeon's and the event
+  // battle takes no stand-in keys: the requests are made from the test field's and the event
   // scenes' stand-ins.
   const std::uint64_t firstDungeon = playtest::WalkToDungeon(&o.keys, 10);
   std::uint64_t f = firstDungeon;

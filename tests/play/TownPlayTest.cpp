@@ -40,6 +40,7 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
+  o.testField = true;  // the door leads to the test field and its keys
   // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck
   Tap(&o.keys, 75, "Z");            // the wall ahead, nobody there: the main menu
@@ -82,6 +83,7 @@ TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   ShellOptions o = playtest::SampleRun(save.Path(), 0, 1);
+  o.testField = true;  // whose X pops back to the town
   const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
   const std::uint64_t back = dungeon + 10;  // X pops the dungeon: the town resumes
   Tap(&o.keys, back, "X");
