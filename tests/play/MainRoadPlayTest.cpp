@@ -117,7 +117,7 @@ TEST(MainRoadPlayTest, ContinueWinABattleReturnSaveQuitAndContinueAgain) {
   PrepareSave(dir, "win");
   ShellOptions o = FromKeyFile(dir, "main-road.keys", 640, 1);
   o.screenshots = {{10, ShotPath("main-road-title.png")},   {30, ShotPath("main-road-town.png")},
-                   {85, ShotPath("main-road-floor.png")},   {150, ShotPath("main-road-battle.png")},
+                   {85, ShotPath("main-road-field.png")},   {150, ShotPath("main-road-battle.png")},
                    {500, ShotPath("main-road-return.png")}, {598, ShotPath("main-road-saved.png")}};
   std::uint64_t last = 0;
   std::map<std::uint64_t, Seen> seen;
