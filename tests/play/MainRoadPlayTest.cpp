@@ -115,7 +115,7 @@ TEST(MainRoadPlayTest, ContinueWinABattleReturnSaveQuitAndContinueAgain) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "win");
-  ShellOptions o = FromKeyFile(dir, "main-road.keys", 640, 1);
+  ShellOptions o = FromKeyFile(dir, "main-road.keys", 640, 3);
   o.screenshots = {{10, ShotPath("main-road-title.png")},   {30, ShotPath("main-road-town.png")},
                    {85, ShotPath("main-road-field.png")},   {150, ShotPath("main-road-battle.png")},
                    {500, ShotPath("main-road-return.png")}, {598, ShotPath("main-road-saved.png")}};
@@ -181,26 +181,26 @@ TEST(MainRoadPlayTest, ALostBattleTurnsThePartyIntoStonesAndTheCompanionPlaysOnI
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "lost");
-  ShellOptions o = FromKeyFile(dir, "defeat.keys", 700, 1);
-  o.screenshots = {{560, ShotPath("defeat-gameover.png")}, {680, ShotPath("defeat-town.png")}};
+  ShellOptions o = FromKeyFile(dir, "defeat.keys", 760, 1);
+  o.screenshots = {{620, ShotPath("defeat-gameover.png")}, {740, ShotPath("defeat-town.png")}};
   std::uint64_t last = 0;
   std::map<std::uint64_t, Seen> seen;
   Watch(o, &seen, &last);
   ASSERT_EQ(RunShell(o), 0);
   ASSERT_EQ(seen[30].party.size(), 4u);
   EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN");
-  EXPECT_EQ(seen[560].stack, "GAMEOVER FIGHT DUNGEON TOWN") << "over the battle";
-  EXPECT_EQ(seen[680].stack, "TOWN");
-  ASSERT_EQ(seen[680].party.size(), 1u) << "the companion alone";
-  EXPECT_NE(seen[680].party[0].guid, GameOverScene::kCompanionGuid) << "a copy with a guid of its own";
-  EXPECT_EQ(seen[680].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the start cell";
+  EXPECT_EQ(seen[620].stack, "GAMEOVER FIGHT DUNGEON TOWN") << "over the battle";
+  EXPECT_EQ(seen[740].stack, "TOWN");
+  ASSERT_EQ(seen[740].party.size(), 1u) << "the companion alone";
+  EXPECT_NE(seen[740].party[0].guid, GameOverScene::kCompanionGuid) << "a copy with a guid of its own";
+  EXPECT_EQ(seen[740].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the start cell";
 
   pugi::xml_document doc;
   pugi::xml_node saved = ReadSave(dir, doc);
   EXPECT_EQ(Children(saved.child("継承石")).size(), 4u);
   std::vector<pugi::xml_node> party = Children(saved.child("パーティ"));
   ASSERT_EQ(party.size(), 1u);
-  EXPECT_EQ(party[0].attribute("guid").value(), seen[680].party[0].guid);
+  EXPECT_EQ(party[0].attribute("guid").value(), seen[740].party[0].guid);
   EXPECT_STREQ(party[0].attribute("名前").value(), "ハル") << "the companion of npc.xml, not a new member";
   EXPECT_EQ(party[0].attribute("HP").as_int(), party[0].attribute("MAXHP").as_int()) << "fully healed";
   EXPECT_STREQ(saved.attribute("所持金").value(), "0");
