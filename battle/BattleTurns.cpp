@@ -1,7 +1,7 @@
 // The turn loop: the speed lottery, the start of a turn (regeneration, poison, extra turns),
 // the command phase or the enemy's action, and the end check with its lifespan deaths,
-// victory and defeat. The command phase and both attacks are in their least form here:
-// decide strikes the first live enemy, cancel passes, and an enemy strikes a random member.
+// victory and defeat. The command phase is in its least form here: decide strikes the first
+// live enemy with the member's weapon, cancel passes.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -288,7 +288,7 @@ void FightScene::OnEnemyDefeated(int step, Character* enemy) {
 
 void FightScene::SpinReel(int, Character*) {}
 
-// ---- the command phase and the attacks (least forms) ----
+// ---- the command phase (least form) ----
 
 int FightScene::RunCommandInput(const InputFrame* input) {
   if (commandState != 0) return commandState == 12 ? 1 : 0;
@@ -303,7 +303,7 @@ int FightScene::RunCommandInput(const InputFrame* input) {
   actingUnit = turnUnit;
   targetUnit = target;
   if (!target) return 1;
-  const int step = PerformWeaponAttack(1, actingUnit, target);
+  const int step = PerformWeaponAttack(1, actingUnit, target, actingUnit->GetSlotItemEffect(attr::kWeapon));
   ScheduleMoveHome(step, turnUnit, 4.0f);
   commandState = 12;
   return 0;
@@ -315,56 +315,4 @@ void FightScene::EndCommandPhase() {
     battleWindows.pop_back();
     if (window != commandWindow.get()) delete window;
   }
-}
-
-int FightScene::PerformWeaponAttack(int step, Character* attacker, Character* target) {
-  const float strike[3] = {target->home.x + target->chipWidth / 2 + 48, target->home.y, 4.0f};
-  step = ScheduleUnitPath(step, attacker, strike);
-  int hit = 0;
-  const int damage = PhysicalDamage(attacker, target, &hit, 1.0f);
-  const float at[2] = {target->home.x, target->home.y};
-  SchedulePopupNumber(step, damage, at, 0xff0000, nullptr);
-  ScheduleSound(step, hit ? "敵を攻撃する" : "攻撃がはずれる");
-  target->TakeDamage(damage, 0);
-  if (target->GetInt(attr::kHp) < 1) OnEnemyDefeated(step + 1, target);
-  return step + 2;
-}
-
-int FightScene::ShowEnemyActionName(int step, int code) {
-  // Codes 1..73 name actions; the rest of the table holds the status names and "星".
-  static const char* const kStatusNames[7] = {"睡眠", "混乱", "麻痺", "毒", "石化", "即死", "星"};
-  std::string name;
-  if (code == 1) name = "通常攻撃";
-  if (code >= 75 && code <= 81) name = kStatusNames[code - 75];
-  if (name.empty()) return step;
-  return ScheduleInfoNotice(step, name);
-}
-
-void FightScene::RunEnemyAction() {
-  Character* enemy = turnUnit;
-  actingUnit = enemy;
-  // Every enemy strikes for now; its choice still draws, as the full table of actions will.
-  enemy->ChooseAttack(0);
-  ShowEnemyActionName(0, 1);
-  static const int kPose[4] = {2, 0, 2, 0};
-  int m = ScheduleFrameSequence(Manager(), 0, enemy, kPose, 4, 250);
-  Character* target = PickRandomTarget(PartyList());
-  targetUnit = target;
-  if (!target) return;
-  int hit = 0;
-  const int d = PhysicalDamage(enemy, target, &hit, 1.0f);
-  const float strike[3] = {target->home.x - target->chipWidth / 2 - 48, target->home.y, 12.0f};
-  m = ScheduleUnitPath(m, enemy, strike);
-  m = ScheduleWait(m, 100);
-  if (hit) ScheduleSound(m, "痛そうな音");
-  ScheduleTargetJitter(m, 0, 1.0f);
-  // PhysicalDamage has scaled the blow for the defender already.
-  const int v = d;
-  const float at[2] = {target->home.x, target->home.y};
-  SchedulePopupNumber(m, v, at, 0xff0000, nullptr);
-  auto* damage = new DamageAction;
-  damage->target = target;
-  damage->params[0] = v;
-  PushOrdered(Manager(), m, damage);
-  ScheduleMoveHome(m + 1, enemy, 4.0f);
 }
