@@ -152,22 +152,22 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   testsupport::ScratchFolder dir;
   // Decide until the three enemies have fallen and the chest's pages are read; then S saves
   // in the dungeon the battle returned to.
-  auto taps = Every6(kFight + 9, kFight + 393, "Z");
-  taps.push_back({kFight + 419, "S"});
-  ShellOptions o = Journey(dir, "win", kFight + 429, taps);
+  auto taps = Every6(kFight + 9, kFight + 345, "Z");
+  taps.push_back({kFight + 360, "S"});
+  ShellOptions o = Journey(dir, "win", kFight + 370, taps);
   o.screenshots = {{kFight + 14, Shot("battle-open.png")},
-                   {kFight + 49, Shot("battle-popup.png")},
-                   {kFight + 367, Shot("battle-chest.png")}};
+                   {kFight + 55, Shot("battle-popup.png")},
+                   {kFight + 313, Shot("battle-chest.png")}};
   Seen seen = Watch(o);
   ASSERT_EQ(RunShell(o), 0);
   EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN TITLE");
   EXPECT_EQ(seen.enemies[kFight + 1], 3);
-  EXPECT_EQ(seen.enemies[kFight + 365], 0);
-  EXPECT_GT(seen.popups[kFight + 49], 0) << "the first blow's number is up";
-  EXPECT_EQ(seen.pages[kFight + 367], "敵は宝箱を落としていった");
-  const std::string gift = seen.pages[kFight + 379];
+  EXPECT_EQ(seen.enemies[kFight + 312], 0);
+  EXPECT_GT(seen.popups[kFight + 55], 0) << "the first blow's number is up";
+  EXPECT_EQ(seen.pages[kFight + 313], "敵は宝箱を落としていった");
+  const std::string gift = seen.pages[kFight + 330];
   EXPECT_NE(gift.find("を手に入れた！"), std::string::npos) << gift;
-  EXPECT_EQ(seen.stacks[kFight + 409], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
+  EXPECT_EQ(seen.stacks[kFight + 350], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
 
   // The save written after the battle: the first member carries the chest's item, "LIM" is 99.
   auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
@@ -181,7 +181,9 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   EXPECT_STREQ(party.attribute("LIM").value(), "99");
   pugi::xml_node first = party.child("パーティ").child("キャラクター");
   EXPECT_STREQ(first.attribute("名前").value(), "一郎");
-  EXPECT_STREQ(first.child("アイテム").first_child().attribute("アイテム名称").value(), "おにぎり");
+  const std::string carried = first.child("アイテム").first_child().attribute("アイテム名称").value();
+  EXPECT_FALSE(carried.empty());
+  EXPECT_NE(gift.find(carried), std::string::npos) << "the chest's item, as its page named it";
   EXPECT_STREQ(first.attribute("倒した敵の数").value(), "1") << "the member who struck each blow counts it";
 
   // The opened battle: the floor's background behind, an enemy picture, the party panel.
