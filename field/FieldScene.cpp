@@ -170,8 +170,8 @@ int FieldScene::HandleFieldInput(const InputFrame* input) {
         // The chest stays when nobody had room for its item.
         if (GiveTreasureWithMessage(chest->kind, kTreasureNoRoomText, nullptr, nullptr)) RemoveMapObject(chest);
       } else if (const CellOccupant ahead = FindObjectAhead(head)) {
-        // Talking to a person starts its event script; that comes with the script host.
-        (void)ahead;
+        // The idle queue, not the main one: there each page of the talk waits for the last.
+        if (ahead.character && fieldActions) ahead.character->Talk(*fieldActions, tileMap.get());
       } else if (ScreenDoor::IsOpen() && gs->windowStack) {
         gs->windowStack->Open("メインコマンドウインドウ", 0);
       }

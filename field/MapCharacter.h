@@ -1,5 +1,5 @@
 // A person standing or walking on a field map, as the field scenes see one: it takes its frame,
-// draws itself, goes back to where it started and names the event script talking to it starts.
+// draws itself, goes back to where it started and starts its event script when talked to.
 // The script subsystem makes them (its map characters are driven by move scripts); the field
 // reaches that maker through the service below, so it knows no class of that subsystem.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "data/PartyManager.h"
 
+class ActionManager;
 class TileMap;
 class TownEntry;
 
@@ -23,6 +24,10 @@ class MapCharacter {
   virtual const std::string& Name() const = 0;
   virtual const std::string& EventScript() const = 0;
   virtual const std::string& EventFunction() const = 0;
+  // The party talks to it on map: its event script's function joins the actions' idle queue,
+  // where each page the script shows waits for the one before. False, with nothing queued,
+  // for a person without an event script.
+  virtual bool Talk(ActionManager& actions, TileMap* map) = 0;
 };
 
 // Makes a map character from a person element of the town data.

@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 
+#include "app/ActionManager.h"
 #include "data/GameSystem.h"
 #include "data/TownTable.h"
 #include "field/TileMap.h"
 #include "media/TextureAtlas.h"
+#include "script/ScriptHandles.h"
+#include "script/ScriptHost.h"
 
 namespace {
 
@@ -26,11 +30,53 @@ class NpcMaker : public MapCharacterMaker {
   }
 };
 
+// How many people use each map: its handle goes when the last of them does.
+std::map<const TileMap*, int>& MapUsers() {
+  static std::map<const TileMap*, int> users;
+  return users;
+}
+
+bool PlaceOfNpc(const void* handle, float* x, float* y) {
+  if (!scripthandles::IsLive(handle, ScriptHandleKind::kMapCharacter)) return false;
+  const auto* npc = static_cast<const MapNpc*>(handle);
+  *x = npc->x;
+  *y = npc->y;
+  return true;
+}
+
 }  // namespace
 
 void InstallMapNpcs() {
   static NpcMaker maker;
   SetMapCharacterMaker(&maker);
+  scripthandles::SetMapCharacterPlace(&PlaceOfNpc);
+}
+
+MapNpc::~MapNpc() {
+  UseMap(nullptr);
+  scripthandles::Unregister(this);
+}
+
+void MapNpc::UseMap(TileMap* map) {
+  if (map == map_) return;
+  if (map_) {
+    auto it = MapUsers().find(map_);
+    if (it != MapUsers().end() && --it->second <= 0) {
+      MapUsers().erase(it);
+      scripthandles::Unregister(map_);
+    }
+  }
+  map_ = map;
+  if (map_ && MapUsers()[map_]++ == 0) scripthandles::Register(map_, ScriptHandleKind::kMap);
+}
+
+bool MapNpc::Talk(ActionManager& actions, TileMap* map) {
+  if (eventScript.empty()) return false;
+  UseMap(map);
+  ScriptBinding binding;
+  binding.mapCharacter = this;
+  binding.map = map;
+  return QueueScriptFunction(&actions, eventScript, eventFunction, binding) != nullptr;
 }
 
 void MapNpc::Init(TownEntry& element) {
@@ -48,6 +94,7 @@ void MapNpc::Init(TownEntry& element) {
   startX = x, startY = y, startFacing = facing, startAnim = 0;
   idleFrames = 0;
   frequency = element.GetInt("頻度");
+  scripthandles::Register(this, ScriptHandleKind::kMapCharacter);
 }
 
 void MapNpc::ResetToStart() {
@@ -56,6 +103,7 @@ void MapNpc::ResetToStart() {
 }
 
 void MapNpc::Update(TileMap* map, CellIndex& index) {
+  UseMap(map);
   for (auto it = index.begin(); it != index.end();) {
     it = it->second.kind == CellOccupant::kCharacter && it->second.character == this ? index.erase(it) : std::next(it);
   }
@@ -145,10 +193,15 @@ int MapNpc::TryStep(TileMap* map, int dir, CellIndex& index) {
   return 1;
 }
 
+int MapNpcSheetRow(float facing) {
+  const float face = std::floor(facing);
+  return face <= 0 ? 3 : static_cast<int>(face) - 1;
+}
+
 void MapNpc::Draw(const float camera[2], int layer) {
   TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
   if (!atlases) return;
-  const float column = std::fmod(std::floor(anim), 3.0f), row = facing - 1;
+  const float column = std::fmod(std::floor(anim), 3.0f), row = static_cast<float>(MapNpcSheetRow(facing));
   const float source[4] = {24 * column, 32 * row, 24 * column + 24, 32 * row + 32};
   const float left = x - camera[0] + 4, top = y - camera[1];
   const float dest[4] = {left, top, left + 24, top + 32};

@@ -1,7 +1,11 @@
 // A person of a field map, made from one element of the town data's people: a 3 x 4 sheet of
 // 24 x 32 cells, walking cell by cell at 4 pixels a frame along the direction codes it is
-// handed, blocking the cells it stands on. Its move script (a coroutine on the game's script
-// host) joins with the script host; until then nothing hands it directions and it stands.
+// handed, blocking the cells it stands on. Talking to it runs its event script on the game's
+// script host. Its move script (a coroutine on that host) is not run yet: nothing hands it
+// directions and it stands.
+//
+// Scripts see the person and its map as handles: both are registered while the person lives,
+// the map as long as any person stands on it.
 #pragma once
 
 #include <deque>
@@ -12,6 +16,11 @@
 class MapNpc : public MapCharacter {
  public:
   MapNpc() = default;
+  explicit MapNpc(TownEntry& element) { Init(element); }
+  ~MapNpc() override;
+  // Its handles are its own address: a copy would be a person no script can reach.
+  MapNpc(const MapNpc&) = delete;
+  MapNpc& operator=(const MapNpc&) = delete;
   // From the element's attributes: name, sheet ("01.png" when empty), event and move scripts,
   // cell position, facing ("z") and idle frames between moves ("頻度").
   void Init(TownEntry& element);
@@ -25,6 +34,9 @@ class MapNpc : public MapCharacter {
   const std::string& Name() const override { return name; }
   const std::string& EventScript() const override { return eventScript; }
   const std::string& EventFunction() const override { return eventFunction; }
+  // The event script's function (the whole file when none is named) in the actions' idle
+  // queue; its "this" is this person and its "userdata" the map.
+  bool Talk(ActionManager& actions, TileMap* map) override;
 
   static constexpr const char* kAtlas = "qarn.utx";
 
@@ -45,7 +57,17 @@ class MapNpc : public MapCharacter {
 
  private:
   void EnterCells(CellIndex& index);
+  // The map this person stands on, registered as a script handle while anyone uses it.
+  void UseMap(TileMap* map);
+
+  TileMap* map_ = nullptr;
 };
 
-// Lets the field scenes make map characters of this class.
+// The row of the figure sheet a person facing this way is drawn from. The rows run up,
+// right, down, left; a facing of 0 (how some data writes left) is the last row, not the
+// row above the sheet.
+int MapNpcSheetRow(float facing);
+
+// Lets the field scenes make map characters of this class, and the scripts find where one
+// stands.
 void InstallMapNpcs();

@@ -612,9 +612,10 @@ ScriptAction* LoadScript(ActionManager* manager, const std::string& file, const 
   return action;
 }
 
-ScriptAction* QueueScriptFunction(ActionManager* manager, const std::string& file, const std::string& function) {
+ScriptAction* QueueScriptFunction(ActionManager* manager, const std::string& file, const std::string& function,
+                                  const ScriptBinding& extra) {
   if (!manager) return nullptr;
-  ScriptAction* action = LoadScript(manager, file, function);
+  ScriptAction* action = LoadScript(manager, file, function, extra);
   manager->idle.push_back(action);
   return action;
 }

@@ -164,7 +164,8 @@ ScriptAction* LoadScript(ActionManager* manager, const std::string& file, const 
                          const ScriptBinding& extra = {});
 // Starts a talk: the script's function in the manager's idle queue, which runs only once the
 // main queue is empty and every frame is done, so each Script.Run waits for its page.
-ScriptAction* QueueScriptFunction(ActionManager* manager, const std::string& file, const std::string& function);
+ScriptAction* QueueScriptFunction(ActionManager* manager, const std::string& file, const std::string& function,
+                                  const ScriptBinding& extra = {});
 
 // A hook of "event.lua" (or any file) on a temporary host: its results joined by ";", or an
 // empty text when it returns nothing, fails or the file is missing.

@@ -57,7 +57,14 @@ class StandingPerson : public MapCharacter {
   const std::string& Name() const override { return name_; }
   const std::string& EventScript() const override { return script_; }
   const std::string& EventFunction() const override { return script_; }
+  bool Talk(ActionManager& actions, TileMap*) override {
+    talkedIn = &actions;
+    ++talks;
+    return false;
+  }
   int resets = 0;
+  int talks = 0;
+  ActionManager* talkedIn = nullptr;
 
  private:
   std::string name_, script_;

@@ -155,9 +155,13 @@ TEST_F(FieldSceneTest, DecideTakesAChestThenTalksThenOpensTheMenu) {
   EXPECT_EQ(field.FindChestAhead(Head()), nullptr);
   Stack().Clear();
 
-  field.mapCharacters.push_back(std::make_unique<StandingPerson>("村人", 3, 4));
+  auto villager = std::make_unique<StandingPerson>("村人", 3, 4);
+  StandingPerson* talker = villager.get();
+  field.mapCharacters.push_back(std::move(villager));
   Step(0, 0, true);
-  EXPECT_TRUE(Stack().Empty()) << "talking waits for the script host";
+  EXPECT_EQ(talker->talks, 1) << "the person ahead is talked to";
+  EXPECT_EQ(talker->talkedIn, field.fieldActions.get()) << "in the field's own actions";
+  EXPECT_TRUE(Stack().Empty()) << "and no menu opens";
 
   field.mapCharacters.clear();
   field.cellIndex.clear();

@@ -11,9 +11,7 @@ class MapNpcTest : public FieldFixture {
  protected:
   MapNpc Made(const std::string& attributes) {
     UseArea("<人><案内人 " + attributes + "/></人>");
-    MapNpc npc;
-    npc.Init(*field.areaRecord->people.begin()->second);
-    return npc;
+    return MapNpc(*field.areaRecord->people.begin()->second);
   }
   CellIndex index;
   std::vector<std::uint16_t> Cells(const MapNpc& npc) {
@@ -101,3 +99,8 @@ TEST_F(MapNpcTest, APersonInTheWayStopsTheParty) {
 }
 
 }  // namespace
+
+TEST(MapNpcSheetRow, LeftIsTheLastRowWhetherWrittenAsFourOrZero) {
+  const std::pair<float, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 3}, {0.5f, 3}};
+  for (const auto& [facing, row] : cases) EXPECT_EQ(MapNpcSheetRow(facing), row) << facing;
+}
