@@ -222,6 +222,10 @@ class FightScene : public LayeredScene {
   int StatusHit(int step, Character* unit, const std::string& status);
   // The effect of the chosen skill by its name; 0 when no entry applies.
   int ApplySkillEffect(int step, int b);
+  // The command phase's skill step: runs the chosen skill and ends the turn. -1 refused (the
+  // caller lets the player choose again), 1 the turn is done, 3 the party escaped. MP is paid
+  // only for a skill carried out.
+  int RunChosenSkill();
 
   // ---- skill animations (SkillAnimation.cpp) ----
   static int GetSkillAnimationKind(const char* name);

@@ -383,3 +383,28 @@ int FightScene::ApplySkillEffect(int step, int b) {
   // 12-15. The special, healing, revival, spell and status skills: not built yet.
   return 0;
 }
+
+int FightScene::RunChosenSkill() {
+  int step = 0, flag = 1;
+  const int r = ExecuteSkill(step, flag);
+  if (r < 0) return -1;
+  Character* member = turnUnit ? turnUnit : actingUnit;
+  // A skill without an effect (or none chosen) still ends the turn: staying in this step would
+  // charge the lifespan again on every frame. A member who died of age pays no MP either.
+  if (r == 0 || r == 1) {
+    if (r == 0 && member) ScheduleMoveHome(step + 1, member, 4.0f);
+    EndCommandPhase();
+    return 1;
+  }
+  if (actingUnit && chosenSkill) actingUnit->SpendMp(chosenSkill->mpCost, 0);
+  if (flag && member) {
+    ScheduleUnitMirrored(step - 2, member, 1);
+    ScheduleMoveHome(step - 2, member, 4.0f);
+    ScheduleUnitMirrored(step, member, 0);
+  }
+  for (Character* enemy : liveEnemies)
+    if (enemy->GetInt(attr::kHp) < 1 && !enemy->defeated) OnEnemyDefeated(step + 10, enemy);
+  if (r == 20000) return 3;
+  EndCommandPhase();
+  return 1;
+}

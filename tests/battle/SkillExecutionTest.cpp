@@ -277,4 +277,42 @@ TEST_F(SkillExecutionTest, DamageUnitNowChangesHpAtOnceAndSkipsTheDeadsPopup) {
   EXPECT_EQ(member->GetInt(attr::kHp), 70);
 }
 
+TEST_F(SkillExecutionTest, TheSkillStepEndsTheTurnAndChargesMpOnlyForASkillCarriedOut) {
+  fight->turnUnit = member;
+  const struct {
+    const char* name;
+    std::int32_t lifespan, result, mpAfter, lifespanAfter;
+  } cases[] = {
+      {"ボール投げ", 1000, 1, 15, 995},
+      // No effect: the turn ends after the one charge, nothing paid.
+      {"あいうえお", 1000, 1, 20, 995},
+      // Dead of age before acting: no MP either.
+      {"ボール投げ", 5, 1, 20, 0},
+  };
+  for (const auto& c : cases) {
+    skill = SkillDefinition{};
+    skill.name = c.name;
+    skill.mpCost = 5;
+    fight->chosenSkill = &skill;
+    member->SetInt(attr::kMp, 20);
+    member->SetInt(attr::kLifespan, c.lifespan);
+    EXPECT_EQ(fight->RunChosenSkill(), c.result) << c.name;
+    EXPECT_EQ(member->GetInt(attr::kMp), c.mpAfter) << c.name;
+    EXPECT_EQ(member->GetInt(attr::kLifespan), c.lifespanAfter) << c.name;
+  }
+  // A refusal hands the choice back.
+  skill.name = "シゲロ";
+  fight->targetUnit = member;
+  member->SetInt(attr::kMp, 20);
+  EXPECT_EQ(fight->RunChosenSkill(), -1);
+  EXPECT_EQ(member->GetInt(attr::kMp), 20);
+  // An enemy the skill brought down is defeated once the timeline has run on.
+  skill.name = "ボール投げ";
+  fight->targetUnit = enemy;
+  member->SetInt(attr::kLifespan, 1000);
+  enemy->SetInt(attr::kHp, 2);
+  EXPECT_EQ(fight->RunChosenSkill(), 1);
+  EXPECT_EQ(enemy->defeated, 1);
+}
+
 }  // namespace
