@@ -24,6 +24,7 @@ RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
 std::int32_t Raw() { return Random() ? Random()->NextRaw() : 0; }
 
 constexpr float kPi = 3.14159265f;
+constexpr float kSlowestSpeed = 0.1f;
 
 // The ray record of each beam skill; later entries that match win over earlier ones.
 const std::pair<const char*, const char*> kBeamRecords[] = {
@@ -64,6 +65,8 @@ FlightLook ReadFlightLook() {
     look.distance = record->GetInt("距離");
     look.speed = record->GetFloat("速度");
   }
+  // A leg at speed s takes 1 / s seconds: a record's zero or negative speed would never end.
+  if (look.speed < kSlowestSpeed) look.speed = kSlowestSpeed;
   return look;
 }
 

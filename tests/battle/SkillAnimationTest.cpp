@@ -105,6 +105,14 @@ TEST_F(SkillAnimationTest, SheetRatesTimedSheetsRaysAndFlights) {
   EXPECT_EQ(QueuedOf<ShakeFlashAction>(M()).size(), 1u);
   EXPECT_EQ(M()->ordered2.size(), 1u) << "the sound still stops";
   M()->Clear();
+  // A speed of 0 from the record is raised, so the flights still end.
+  gs->settings->Find("スター群予告")->SetInt("表示", 2);
+  gs->settings->Find("スター群予告")->SetInt("速度", 0);
+  fight->ScheduleFlightGroup(M(), 6, "ハト.png", shaken, "ハト");
+  EXPECT_EQ(QueuedOf<WaypointImageAction>(M()).size(), 2u);
+  Drain();
+  EXPECT_TRUE(M()->IsFinished());
+  M()->Clear();
   EXPECT_EQ(fight->ScheduleStarShower(M(), 6, 5, shaken), 7);
   EXPECT_EQ(QueuedOf<ParticleTrailAction>(M()).size(), 5u);
 }
