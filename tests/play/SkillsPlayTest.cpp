@@ -82,6 +82,7 @@ TEST(SkillsPlayTest, WorldTwosMonstersUseTheBuiltInActions) {
   // A slow party of long life and little strength, so the enemies get their turns.
   const std::uint64_t fight = 101, won = 1360, end = 1385;
   ShellOptions o = playtest::SampleRun(dir.Path(), end, 11);
+  o.testField = true;  // the doors lead to the test field, whose Z pushes a battle
   Tap(&o.keys, 2, "Z");
   // From the start cell (20, 10): eight cells right, then up onto the second door (28, 4).
   Hold(&o.keys, 6, 30, "Right");
