@@ -76,9 +76,6 @@ const KindList kKindLists[] = {
 constexpr int kStepOut[28] = {-1, -1, 0, 0, 0, -1, 0, 0,  1,  0,  1,  0,  0,  -1,
                               0,  -1, 0, 0, 0, -1, 0, -1, -1, -1, -1, -1, -1, -1};
 
-// The skill-name balloon; it comes with the command input's presentation snippets.
-int Balloon(FightScene&, int step, int, int) { return step; }
-
 }  // namespace
 
 int FightScene::GetSkillAnimationKind(const char* name) {
@@ -97,7 +94,7 @@ int FightScene::PlaySkillAnimation(int& step, int criticalMultiplier, int& stepO
   const int kind = GetSkillAnimationKind(skill->name.c_str());
   if (kind == 0) return step;
   const bool balloon = kind != 25 && kind != 27 && !(kind == 16 && NameMatches(skill->name, "ステューピッドの剣"));
-  int s = balloon ? Balloon(*this, step, criticalMultiplier, kind == 23 || kind == 24 ? 1 : 0) : step;
+  int s = balloon ? ScheduleSkillBalloon(step, criticalMultiplier, kind == 23 || kind == 24) : step;
   if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
   step = s + 1;
   return step;

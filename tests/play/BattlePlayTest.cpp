@@ -1,6 +1,7 @@
 // Whole battles over the sample data (needs a display: runs under xvfb-run): a prepared save
 // in the save folder, the keys take the party from the title through the town's dungeon door
-// and the test field to "FIGHT" and then fight (decide strikes) or pass (cancel). The screenshots stay in the
+// and the test field to "FIGHT" and then fight (decide attacks, the next decide takes the
+// marked enemy) or press cancel, which no command takes. The screenshots stay in the
 // build folder.
 #include <gtest/gtest.h>
 
@@ -153,22 +154,22 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   testsupport::ScratchFolder dir;
   // Decide until the three enemies have fallen and the chest's pages are read; then S saves
   // in the dungeon the battle returned to.
-  auto taps = Every6(kFight + 9, kFight + 345, "Z");
-  taps.push_back({kFight + 360, "S"});
-  ShellOptions o = Journey(dir, "win", kFight + 370, taps);
+  auto taps = Every6(kFight + 9, kFight + 339, "Z");
+  taps.push_back({kFight + 355, "S"});
+  ShellOptions o = Journey(dir, "win", kFight + 365, taps);
   o.screenshots = {{kFight + 14, Shot("battle-open.png")},
-                   {kFight + 55, Shot("battle-popup.png")},
-                   {kFight + 313, Shot("battle-chest.png")}};
+                   {kFight + 62, Shot("battle-popup.png")},
+                   {kFight + 310, Shot("battle-chest.png")}};
   Seen seen = Watch(o);
   ASSERT_EQ(RunShell(o), 0);
   EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN TITLE");
   EXPECT_EQ(seen.enemies[kFight + 1], 3);
-  EXPECT_EQ(seen.enemies[kFight + 312], 0);
-  EXPECT_GT(seen.popups[kFight + 55], 0) << "the first blow's number is up";
-  EXPECT_EQ(seen.pages[kFight + 313], "敵は宝箱を落としていった");
-  const std::string gift = seen.pages[kFight + 330];
+  EXPECT_EQ(seen.enemies[kFight + 308], 0);
+  EXPECT_GT(seen.popups[kFight + 62], 0) << "the first blow's number is up";
+  EXPECT_EQ(seen.pages[kFight + 310], "敵は宝箱を落としていった");
+  const std::string gift = seen.pages[kFight + 324];
   EXPECT_NE(gift.find("を手に入れた！"), std::string::npos) << gift;
-  EXPECT_EQ(seen.stacks[kFight + 350], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
+  EXPECT_EQ(seen.stacks[kFight + 344], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
 
   // The save written after the battle: the first member carries the chest's item, "LIM" is 99.
   auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
@@ -197,8 +198,8 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
 TEST(BattlePlayTest, TheWeakPartyPassesIntoTheGameOverOverTheBattle) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // Cancel passes every turn of the one member with 1 HP; the keys stop before the game
-  // over, whose stand-in would take cancel as a pop.
+  // Cancel chooses nothing for the one member with 1 HP, whom the enemies strike down; the
+  // keys stop before the game over, whose stand-in would take cancel as a pop.
   const std::uint64_t end = kFight + 139;
   ShellOptions o = Journey(dir, "weak", end, Every6(kFight + 9, kFight + 99, "X"));
   o.screenshots = {{end, Shot("battle-gameover.png")}};
