@@ -7,6 +7,7 @@
 #include "field/TitleScene.h"
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
+#include "field/facilities/Facilities.h"
 #include "script/EventScriptScene.h"
 #include "script/MapNpc.h"
 #include "staging/BossIntroScene.h"
@@ -21,6 +22,8 @@
 void RegisterScenes(SceneManager* manager) {
   // The field scenes place the town's people as map characters of the script subsystem.
   InstallMapNpcs();
+  // The town's counters open their facilities through the window stack's maker table.
+  InstallFacilities();
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
   manager->Register("DUNGEON", new DungeonScene());

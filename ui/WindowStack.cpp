@@ -114,12 +114,36 @@ const std::map<std::string, Opener>& Openers() {
   return kOpeners;
 }
 
+// Filled by the higher layers at start-up.
+std::map<std::string, WindowStack::Maker>& Makers() {
+  static std::map<std::string, WindowStack::Maker> makers;
+  return makers;
+}
+
 }  // namespace
+
+void WindowStack::RegisterMaker(const std::string& name, Maker maker) {
+  if (maker)
+    Makers()[name] = std::move(maker);
+  else
+    Makers().erase(name);
+}
+
+bool WindowStack::HasMaker(const std::string& name) { return Makers().count(name) != 0; }
 
 WindowStack::WindowStack() = default;
 WindowStack::~WindowStack() { Clear(); }
 
 void WindowStack::Open(const std::string& name, std::intptr_t parameter) {
+  auto made = Makers().find(name);
+  if (made != Makers().end()) {
+    std::unique_ptr<Window> window = made->second();
+    if (!window) return;
+    window->Open(name, 0);
+    window->Begin(AsArgument());
+    Push(std::move(window));
+    return;
+  }
   auto it = Openers().find(name);
   if (it == Openers().end()) {
     platform::DebugPrintf("window stack: no window class for \"%s\"\n", name.c_str());
