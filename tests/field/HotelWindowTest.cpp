@@ -1,5 +1,8 @@
 // The hotel: the rooms priced by the party's wounds, the refusal, the decide button, the
 // dead and petrified left out, both nights and the inn event that runs once.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -188,7 +191,10 @@ TEST_F(HotelWindowTest, ThePlainNightHealsTheLivingAtTheBlackFrame) {
 }
 
 TEST_F(HotelWindowTest, TheInnEventRunsOnceAndHandsTheFieldItsScript) {
-  folder_.Write("event.lua", "function inn() return \"dream.lua\", \"main\" end\n");
+  // The facilities' fixture hook: every night turns into the dream event.
+  std::ifstream hook(std::string(std::getenv("QARN_SOURCE_DIR")) + "/tests/play/facilities/event.lua");
+  ASSERT_TRUE(hook.good());
+  folder_.Write("event.lua", std::string(std::istreambuf_iterator<char>(hook), {}));
   WoundedParty();
   SetMoney(1000);
   HotelWindow* h = OpenMenu();
