@@ -70,10 +70,11 @@ class FacilityWindow : public Window {
   // A phase from 1 on; messageDone: the speech has revealed all of its text.
   virtual int UpdatePhase(bool messageDone) = 0;
   // The draw depths: money and first inner window relative to the speech's, the step
-  // from one inner window to the next.
+  // from one inner window to the next. Each inner window stands nearer than the one below
+  // it, so the newest list covers the menu it came from.
   virtual float MoneyDepth(float depth) const { return depth; }
-  virtual float FirstInnerDepth(float depth) const { return depth; }
-  virtual float InnerDepthFactor() const { return 1.0f; }
+  virtual float FirstInnerDepth(float depth) const { return depth * 0.99f; }
+  virtual float InnerDepthFactor() const { return 0.99f; }
 
   // ---- used by the phases ----
   Window* PushInner(std::unique_ptr<Window> window);

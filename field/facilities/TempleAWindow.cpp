@@ -53,9 +53,7 @@ void TempleAWindow::Choose(int index) {
     }
     ShowMessage("みなさんが装備しておられる呪いのアイテムを、すべて浄化します。\\nよろしいですか？");
     PushPlaceholders(3);
-    auto confirm = std::make_unique<ConfirmWindow>();
-    confirm->Open(ConfirmWindow::kLayout, 0);
-    PushInner(std::move(confirm));
+    PushConfirm();
     return;
   }
   ShowMessage(kTempleServices[index].prompt);
@@ -77,8 +75,14 @@ void TempleAWindow::AskDonation(Character* member) {
   }
   price = member->GetInt(attr::kLevel) * s.donationPerLevel;
   ShowMessage(DonationQuestion(price));
+  PushConfirm();
+}
+
+void TempleAWindow::PushConfirm() {
   auto confirm = std::make_unique<ConfirmWindow>();
   confirm->Open(ConfirmWindow::kLayout, 0);
+  // The question is the temple's own speech: the answers' empty box would cover it.
+  confirm->question.reset();
   PushInner(std::move(confirm));
 }
 
