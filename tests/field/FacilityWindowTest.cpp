@@ -13,6 +13,18 @@ namespace {
 
 using facilitytest::FacilityFixture;
 
+// Remembers the depth it was last drawn at.
+class DepthWindow : public Window {
+ public:
+  int Draw(float depth, const float*) override {
+    drawnAt = depth;
+    return 0;
+  }
+  void Begin(std::intptr_t) override {}
+  void OnClose(WindowStack&) override {}
+  float drawnAt = -1;
+};
+
 class FacilityWindowTest : public FacilityFixture {};
 
 TEST_F(FacilityWindowTest, TheMakerTableOpensTheRealFacilitiesWithTheirGreetings) {
@@ -149,6 +161,27 @@ TEST_F(FacilityWindowTest, TempleBLabelsItsTwoSummonsBesideTheEntries) {
     EXPECT_EQ(menu->fixedElements[i]->x, menu->elements[i]->x + 296);
     EXPECT_EQ(menu->fixedElements[i]->y, menu->elements[i]->y);
     EXPECT_EQ(menu->fixedElements[i]->alignment & 3, 2) << "right-aligned";
+  }
+}
+
+TEST_F(FacilityWindowTest, EachInnerWindowIsDrawnNearerThanTheOneBelowIt) {
+  // Temple A from the speech's depth, temple B one step further in, after its money.
+  for (const auto& [name, first] : {std::pair{"寺院A", 0.5f * 0.99f}, std::pair{"寺院B", 0.5f * 0.99f * 0.99f}}) {
+    SCOPED_TRACE(name);
+    gs->windowStack->Clear();
+    gs->windowStack->Open(name, 0);
+    auto* facility = dynamic_cast<FacilityWindow*>(gs->windowStack->Top());
+    ASSERT_NE(facility, nullptr);
+    std::vector<DepthWindow*> drawn;
+    for (int k = 0; k < 3; ++k) {
+      auto w = std::make_unique<DepthWindow>();
+      drawn.push_back(w.get());
+      facility->inner.push_back(std::move(w));
+    }
+    EXPECT_EQ(facility->Draw(0.5f, nullptr), 1);
+    EXPECT_FLOAT_EQ(drawn[0]->drawnAt, first);
+    EXPECT_FLOAT_EQ(drawn[1]->drawnAt, first * 0.99f);
+    EXPECT_FLOAT_EQ(drawn[2]->drawnAt, first * 0.99f * 0.99f);
   }
 }
 
