@@ -4,6 +4,7 @@
 #include "battle/FightScene.h"
 #include "field/DungeonScene.h"
 #include "field/GameOverScene.h"
+#include "field/StandInFieldScene.h"
 #include "field/TitleScene.h"
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
@@ -41,3 +42,5 @@ void RegisterScenes(SceneManager* manager) {
   manager->Register("EVENTSCRIPT", new EventScriptScene());
   manager->Register("ENDING", new EventScriptScene());
 }
+
+void RegisterTestField(SceneManager* manager) { manager->Register("DUNGEON", new StandInFieldScene("FIGHT")); }

@@ -211,6 +211,8 @@ int Shell::Run() {
 
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
+  // Registered first, so that it takes the dungeon's name.
+  if (options_.testField) RegisterTestField(sm);
   RegisterScenes(sm);
   sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
 
@@ -298,6 +300,8 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
       if (!value(i, a, &options->saveDir)) return 2;
     } else if (a == "--fixed-step") {
       options->fixedStep = true;
+    } else if (a == "--test-field") {
+      options->testField = true;
     } else if (a == "--frames" || a == "--seed") {
       if (!value(i, a, &v)) return 2;
       if (!ParseNumber(v, &n) || n < 0 || (a == "--seed" && n > 0xFFFFFFFFll)) {
@@ -334,7 +338,7 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
 
 const char* ShellUsage() {
   return "usage: qarn [--data DIR] [--save-dir DIR] [--fixed-step] [--frames N] [--seed N]\n"
-         "            [--keys FILE] [--screenshot FRAME:FILE]... [--help]\n"
+         "            [--keys FILE] [--screenshot FRAME:FILE]... [--test-field] [--help]\n"
          "  --data DIR               the folder with the data archives and files (default: the current one)\n"
          "  --save-dir DIR           stands for the application-data folder (where the save lives)\n"
          "  --fixed-step             the clock advances exactly 25 ms per frame\n"
@@ -342,6 +346,7 @@ const char* ShellUsage() {
          "  --seed N                 seed of the random generator (0..4294967295)\n"
          "  --keys FILE              timed key presses, one \"FRAME KEY down|up\" per line\n"
          "  --screenshot FRAME:FILE  write frame FRAME (1 or more, not past --frames) as a PNG; repeatable\n"
+         "  --test-field             the dungeon door leads to the test field of the window and menu tests\n"
          "  -h, --help               print this and exit\n";
 }
 

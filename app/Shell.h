@@ -27,6 +27,9 @@ struct ShellOptions {
   std::vector<KeyEvent> keys;
   std::vector<std::pair<std::uint64_t, std::string>> screenshots;
   bool help = false;  // --help or -h: print the usage, run nothing
+  // --test-field: the town's dungeon door leads to the test field (the window, menu and item
+  // test keys over a plain scene) instead of the dungeon floors.
+  bool testField = false;
   // Called after every frame step with its number (tests look at the scene stack here).
   std::function<void(std::uint64_t, const platform::Window&)> onFrame;
 };

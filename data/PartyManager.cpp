@@ -237,6 +237,13 @@ Character* PartyManager::FindMemberOrReserveBy(const std::string& key, const std
   return FindMemberByAttribute(reserve, key, value);
 }
 
+Character* PartyManager::FindMemberByFullName(const std::string& name) const {
+  for (Character* c : party) {
+    if (c->GetString(attr::kFamilyName) + c->GetString(attr::kName) == name) return c;
+  }
+  return nullptr;
+}
+
 const std::string* PartyManager::FindPartyValue(const std::string& key) const {
   for (const Character* c : party) {
     if (const std::string* v = c->FindString(key)) return v;

@@ -128,6 +128,8 @@ class PartyManager {
   Character* FindMemberByAttribute(const CharacterList& list, const std::string& key, const std::string& value) const;
   Character* FindPartyMemberBy(const std::string& key, const std::string& value) const;
   Character* FindMemberOrReserveBy(const std::string& key, const std::string& value) const;
+  // The first party member whose family name followed directly by its given name is `name`.
+  Character* FindMemberByFullName(const std::string& name) const;
   const std::string* FindPartyValue(const std::string& key) const;
   void AddFromNpcList(const std::string& guid);
   void AddReserveFromNpcList(const std::string& guid);

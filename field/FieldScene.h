@@ -61,8 +61,8 @@ class FieldScene : public Scene {
   virtual int EventKindAt(float column, float row);
   virtual int FireEventAt(float column, float row);
   virtual int OnStep() { return 0; }
-  // The encounter sequence; it joins with the dungeon's encounters.
-  virtual void RunEncounter() {}
+  // The encounter sequence, once per dungeon step after "EH" was counted down (EncounterSequence.cpp).
+  virtual void RunEncounter();
 
   // Pushes the scene once the encounter presentations have played.
   void PostRequest(const std::string& name, std::intptr_t param);
@@ -92,6 +92,38 @@ class FieldScene : public Scene {
   void ShowExpiredMember();
   static const std::string* FindCapturingWeapon(Character* member);
   void ShowLifespanEnd(Character* member);
+
+  // ---- the encounter lottery (EncounterLottery.cpp) ----
+  // Draws the next encounter's whole outcome into the game counters, in a fixed order of draws.
+  void DrawNextEncounter();
+  int DrawBossEncounter();
+  void DrawOutcome();
+  void DrawHitReach();
+  void DrawModeChange();
+  void DrawPlainNotice();
+  void DrawMashReach();
+  void DrawMissReach();
+  void DrawQuietNotice();
+  void ClearReach();
+  void DrawStarGroup(int cls);
+  void DrawDoorFlashStep();
+  void DrawExtraNotice(int cls);
+  void DrawEncounterSteps();
+  void DrawThunderStep();
+
+  // ---- the encounter sequence (EncounterSequence.cpp) ----
+  // Each takes a manager and a first step and returns the next free step.
+  static int QueueDoorClose(ActionManager* manager, int step);
+  static int QueueCaptionDoorClose(ActionManager* manager, int step, const char* picture);
+  static int QueueStarEntry(ActionManager* manager, int step);
+  static int QueueStarNotice(ActionManager* manager, int step, int count);
+  static int QueueStarShower(ActionManager* manager, int step);
+  static int QueueDemonGroupNotice(ActionManager* manager, int step, int kind);
+  static int QueueThunderNotice(ActionManager* manager, int step, int count);
+  static int QueueRattleNotice(ActionManager* manager, int step, float amplitude);
+  // The music of the play mode; empty for a value without one.
+  static std::string ModeMusicName();
+  static void DrawStarCount();
 
   // ---- state ----
   int requestArmed = 0;

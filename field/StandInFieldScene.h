@@ -1,5 +1,7 @@
-// A field scene still standing in for its real body (the dungeon): Enter keeps the previous scene's name and
-// calls OnEntered last; Leave drops the visit's resources. While windows are open the scene
+// The test field: a plain field scene behind the dungeon door when the shell runs with
+// --test-field, whose keys open the test windows, menus and item kit the headless window and
+// menu tests drive. Enter keeps the previous scene's name and calls OnEntered last; Leave
+// drops the visit's resources. While windows are open the scene
 // runs the window stack instead of its own keys and acts on the codes the stack hands it.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "battle/FightScene.h"
 #include "field/DungeonScene.h"
 #include "field/GameOverScene.h"
+#include "field/StandInFieldScene.h"
 #include "field/TitleScene.h"
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
@@ -25,6 +26,7 @@
 #include "staging/MachModeScene.h"
 #include "staging/StarRushScene.h"
 #include "staging/StarRushUnitScene.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -62,6 +64,17 @@ TEST(SceneRegistryTest, EveryNameHasItsOwnSceneOfItsClass) {
     }
     EXPECT_EQ(manager.Find("NOSUCHSCENE"), nullptr);
     EXPECT_TRUE(manager.Stack().empty());
+  }
+  {
+    // The test field takes the dungeon's name; every other scene stays as it was.
+    testsupport::ScopedQuietDiagnostics quiet;
+    SceneManager manager;
+    RegisterTestField(&manager);
+    RegisterScenes(&manager);
+    const Scene* dungeon = manager.Find("DUNGEON");
+    ASSERT_NE(dungeon, nullptr);
+    EXPECT_EQ(std::type_index(typeid(*dungeon)), std::type_index(typeid(StandInFieldScene)));
+    EXPECT_EQ(std::type_index(typeid(*manager.Find("TOWN"))), std::type_index(typeid(TownScene)));
   }
   FrameClock::DestroyInstance();
 }

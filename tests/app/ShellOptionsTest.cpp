@@ -20,13 +20,14 @@ TEST(ShellOptionsTest, ReadsEveryOption) {
   ShellOptions o;
   std::string error;
   ASSERT_EQ(Parse({"--data", "/d", "--save-dir", "/s", "--fixed-step", "--frames", "12", "--seed", "7", "--keys",
-                   dir.Native("keys.txt"), "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b.png"},
+                   dir.Native("keys.txt"), "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b.png", "--test-field"},
                   &o, &error),
             0)
       << error;
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.saveDir, "/s");
   EXPECT_TRUE(o.fixedStep);
+  EXPECT_TRUE(o.testField);
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(o.seed, 7);
   ASSERT_EQ(o.keys.size(), 3u);
@@ -95,8 +96,8 @@ TEST(ShellOptionsTest, HelpIsAskedForByEitherSpelling) {
   EXPECT_FALSE(none.help);
   // The usage names every option.
   const std::string usage = ShellUsage();
-  for (const char* name :
-       {"--data", "--save-dir", "--fixed-step", "--frames", "--seed", "--keys", "--screenshot", "--help", "-h"}) {
+  for (const char* name : {"--data", "--save-dir", "--fixed-step", "--frames", "--seed", "--keys", "--screenshot",
+                           "--test-field", "--help", "-h"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

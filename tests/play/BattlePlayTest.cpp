@@ -1,6 +1,6 @@
 // Whole battles over the sample data (needs a display: runs under xvfb-run): a prepared save
 // in the save folder, the keys take the party from the title through the town's dungeon door
-// and the dungeon stand-in to "FIGHT" and then fight (decide strikes) or pass (cancel). The screenshots stay in the
+// and the test field to "FIGHT" and then fight (decide strikes) or pass (cancel). The screenshots stay in the
 // build folder.
 #include <gtest/gtest.h>
 
@@ -117,6 +117,7 @@ ShellOptions Journey(const testsupport::ScratchFolder& dir, const std::string& s
   o.fixedStep = true;
   o.frames = frames;
   o.seed = 7;
+  o.testField = true;  // the door leads to the test field and its keys
   std::string error;
   EXPECT_TRUE(ReadKeyFile(dir.Native(save + ".keys"), &o.keys, &error)) << error;
   playtest::WalkToDungeon(&o.keys, kWalk);

@@ -1,5 +1,5 @@
 // The item and skill menus through the whole shell with the key file of the headless run
-// (tests/play/items.keys, in the dungeon stand-in): the first member's inventory, skills,
+// (tests/play/items.keys, in the test field): the first member's inventory, skills,
 // battle commands, HP and MP and the party's counters after each step (needs a display:
 // runs under xvfb-run).
 #include <gtest/gtest.h>
@@ -40,6 +40,7 @@ TEST(ItemsPlayTest, TheMenusChangeTheFirstMembersItemsSkillsAndCommands) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   ShellOptions o = playtest::SampleRun(save.Path(), 400, 5);
+  o.testField = true;  // the door leads to the test field and its keys
   std::string error;
   ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/items.keys", &o.keys, &error)) << error;
   std::map<std::uint64_t, Seen> seen;

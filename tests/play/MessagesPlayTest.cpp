@@ -1,5 +1,5 @@
 // Message windows in whole runs over the sample data (needs a display: runs under xvfb-run):
-// the save window from the main menu, the stand-in pages and blackout of the dungeon. (The
+// the save window from the main menu, the stand-in pages and blackout of the test field. (The
 // battle's information boxes and pages are in BattlePlayTest.) The screenshots stay in the
 // build folder.
 #include <gtest/gtest.h>
@@ -78,9 +78,10 @@ TEST(MessagesPlayTest, TheSaveWindowSavesFromTheMainMenuAndSaysSoOnlyWhenItDid) 
 TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  // The test keys belong to the dungeon stand-in: the party walks there first; d is how much
+  // The test keys belong to the test field behind the dungeon door: the party walks there first; d is how much
   // later than in the town everything happens.
   ShellOptions o = InTown(save.Path(), 0);
+  o.testField = true;  // the door leads to the test field and its keys
   const std::uint64_t d = playtest::WalkToDungeon(&o.keys, 15) - 20;
   o.frames = static_cast<std::int64_t>(320 + d);
   Tap(&o.keys, 20 + d, "E");

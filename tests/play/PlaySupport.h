@@ -27,8 +27,9 @@ constexpr std::uint64_t kWalkToDungeonFrames = 70;
 
 // From the sample town's start cell (20, 10), the party standing still in "TOWN" from the
 // frame given: Up until the house's front wall stops it on row 4, then Right onto the
-// dungeon door (25, 4), which pushes the "DUNGEON" stand-in. Returns the frame from which
-// "DUNGEON" is on top and its keys work (the rest of the Right press goes to it, unused).
+// dungeon door (25, 4), which pushes "DUNGEON" (with ShellOptions::testField the test field).
+// Returns the frame from which "DUNGEON" is on top and its keys work (the rest of the Right
+// press goes to it, unused).
 // The key files of the headless runs (tests/play/*.keys) walk the same way.
 inline std::uint64_t WalkToDungeon(std::vector<KeyEvent>* keys, std::uint64_t frame) {
   Hold(keys, frame, 32, "Up");

@@ -32,13 +32,15 @@ std::string StackText() {
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   // The town is a real scene: a new party walks it to the dungeon door, and the stand-in keys
-  // of the dungeon, the fight, the title and the event scene drive the other requests.
+  // of the test field behind that door, the fight, the title and the event scene drive the
+  // other requests.
   testsupport::ScratchFolder save;
   ShellOptions o;
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
   o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 400;  // a safety net: the run ends earlier by popping every scene
+  o.frames = 400;      // a safety net: the run ends earlier by popping every scene
+  o.testField = true;  // the door leads to the test field and its keys
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
   // The battle takes no stand-in keys: the requests are made from the dungeon's, the title's
   // and the event scene's stand-ins.

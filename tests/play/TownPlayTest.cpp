@@ -34,6 +34,7 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
+  o.testField = true;               // the door leads to the test field and its keys
   Tap(&o.keys, 5, "N");             // a new party in the title
   Tap(&o.keys, 10, "Z");            // to the town
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck

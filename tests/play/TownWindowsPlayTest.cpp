@@ -27,7 +27,8 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   ShellOptions o = playtest::SampleRun(save.Path(), 0, 5);
-  // N, Z to the town, the walk to the door: the dungeon stand-in, whose keys open the windows;
+  o.testField = true;  // the door leads to the test field and its keys
+  // N, Z to the town, the walk to the door: the test field, whose keys open the windows;
   // d is how much later than in the town the keys come. H opens a red chest, Z reads its
   // message.
   Tap(&o.keys, 5, "N");

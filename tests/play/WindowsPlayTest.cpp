@@ -33,8 +33,9 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 210, 1);
+  o.testField = true;  // the door leads to the test field and its keys
   // N: a new party in the title; Z: to the town; Z there: the menu; Down twice; X closes it;
-  // the walk to the dungeon stand-in, and W there.
+  // the walk to the test field, and W there.
   Tap(&o.keys, 5, "N");
   Tap(&o.keys, 10, "Z");
   Tap(&o.keys, 20, "Z");

@@ -2,8 +2,9 @@
 # Runs the built game headless with a key file and checks that it exits with 0 and writes every
 # screenshot as a PNG file. Usage: run-keys.sh QARN DATA KEYS OUT FRAMES FRAME:NAME...
 # The seed is QARN_SEED (3 when unset); QARN_SAVE names a packed save the run starts with (none
-# when unset). The screenshots stay in OUT to be looked at. Needs a
-# display (run the tests under xvfb-run); without one the test is skipped (77).
+# when unset). The key files drive the test field behind the dungeon door (--test-field), whose
+# keys open the test windows, menus and item kit. The screenshots stay in OUT to be looked at.
+# Needs a display (run the tests under xvfb-run); without one the test is skipped (77).
 set -u
 qarn=$1 data=$2 keys=$3 out=$4 frames=$5
 shift 5
@@ -24,7 +25,7 @@ for shot in "$@"; do
   args+=(--screenshot "${shot%%:*}:$out/${shot#*:}.png")
 done
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$qarn" --data "$data" --save-dir "$out/save" --fixed-step \
-  --frames "$frames" --seed "${QARN_SEED:-3}" --keys "$keys" "${args[@]}"
+  --frames "$frames" --seed "${QARN_SEED:-3}" --keys "$keys" --test-field "${args[@]}"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "qarn exited with $rc"

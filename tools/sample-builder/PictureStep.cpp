@@ -218,6 +218,12 @@ bool AddMonsterPictures(const SampleBuild& build, std::map<std::string, std::vec
     const int size = MonsterSize(id);
     platform::RgbaImage img(size, size);
     DrawMonster(img, id);
+    // The demon kings fly past as encounter notices: their names tell them apart there.
+    if (size == 128 && !picturemaker::DrawLabel(img, name, 0, size * 3 / 4, size, size, 20, Colour{255, 255, 255, 255},
+                                                Colour{0, 0, 0, 255})) {
+      *error = "no font for labels";
+      return false;
+    }
     pictures.push_back({*cp932, std::move(img)});
   }
   return true;
