@@ -120,16 +120,16 @@ std::uint64_t Said(const Journey& run, const std::string& text) {
 TEST(FacilitiesPlayTest, TheHotelsThirdRoomHealsTheLivingForTheirWounds) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Journey run;
-  RunJourney("hotel", 530, 3, {{155, "menu"}, {290, "night"}, {400, "morning"}}, &run);
+  RunJourney("hotel", 541, 3, {{166, "menu"}, {301, "night"}, {411, "morning"}}, &run);
   ASSERT_EQ(run.exitCode, 0);
   // d as the menu priced it: the poisoned member lost HP on the way, so it is read there.
-  const std::int32_t d = run.seen[155].roomPrice;
+  const std::int32_t d = run.seen[166].roomPrice;
   ASSERT_GT(d, 135) << "the wounds of the save and the walk's poison";
-  EXPECT_EQ(run.seen[155].phase, HotelWindow::kChoosing);
-  EXPECT_EQ(run.seen[290].phase, HotelWindow::kMorning) << "the night under the blackout";
-  EXPECT_TRUE(run.seen[290].blackout);
-  EXPECT_FALSE(run.seen[400].blackout);
-  EXPECT_EQ(run.seen[400].message, "おはようございます。\\n気をつけて行ってらっしゃいませ。");
+  EXPECT_EQ(run.seen[166].phase, HotelWindow::kChoosing);
+  EXPECT_EQ(run.seen[301].phase, HotelWindow::kMorning) << "the night under the blackout";
+  EXPECT_TRUE(run.seen[301].blackout);
+  EXPECT_FALSE(run.seen[411].blackout);
+  EXPECT_EQ(run.seen[411].message, "おはようございます。\\n気をつけて行ってらっしゃいませ。");
   EXPECT_EQ(Money(run), kStartMoney - d);
   const pugi::xml_node poisoned = Member(run, "毒川"), cursed = Member(run, "呪本");
   // The step back from the counter costs the poisoned member its one point.
@@ -147,10 +147,10 @@ TEST(FacilitiesPlayTest, TheHotelsThirdRoomHealsTheLivingForTheirWounds) {
 TEST(FacilitiesPlayTest, TheTempleOfHealingPurifiesCuresAndRevives) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Journey run;
-  RunJourney("temple-a", 906, 4, {{126, "menu"}, {706, "donation"}, {736, "chant"}}, &run);
+  RunJourney("temple-a", 917, 4, {{137, "menu"}, {717, "donation"}, {747, "chant"}}, &run);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.seen[706].message, "それでは我が寺院に１４００円のご寄付を。\\nよろしいですか？");
-  EXPECT_EQ(run.seen[736].message, "%play[寺院死者の蘇生]ぶつぶつ…キエェェェッ！！！！");
+  EXPECT_EQ(run.seen[717].message, "それでは我が寺院に１４００円のご寄付を。\\nよろしいですか？");
+  EXPECT_EQ(run.seen[747].message, "%play[寺院死者の蘇生]ぶつぶつ…キエェェェッ！！！！");
   EXPECT_NE(Said(run, "それでは我が寺院に１２５円のご寄付を。\\nよろしいですか？"), 0u);
   EXPECT_NE(Said(run, "それでは我が寺院に３００円のご寄付を。\\nよろしいですか？"), 0u);
   EXPECT_EQ(Said(run, "すみません、失敗です。"), 0u) << "seed 4: the revival succeeds";
@@ -167,7 +167,7 @@ TEST(FacilitiesPlayTest, TheTempleOfHealingPurifiesCuresAndRevives) {
 TEST(FacilitiesPlayTest, TheTempleOfSummoningCallsMakesShowsAndDestroys) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Journey run;
-  RunJourney("temple-b", 902, 3, {{92, "menu"}, {617, "stone"}}, &run);
+  RunJourney("temple-b", 913, 3, {{103, "menu"}, {628, "stone"}}, &run);
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_EQ(Money(run), kStartMoney - 25000);
   // Two new members joined the reserve; the first of the old ones became a stone.
