@@ -11,7 +11,8 @@ class RandomGenerator {
  public:
   // Seeds from the system timer (w = timer & 0xFFFF) and seeds the C runtime generator.
   RandomGenerator();
-  // Same start state as the default constructor with the timer reading `seed`.
+  // Same start state as the default constructor with the timer reading `seed` (the C runtime
+  // generator seeded with it too).
   explicit RandomGenerator(std::uint32_t seed);
 
   std::int32_t NextRaw();

@@ -21,17 +21,16 @@ namespace {
 
 RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
 
-// The rainbow aura at (480, 240) for two seconds, a frame each 125 ms, its bottom edge on y.
-void QueueRainbowAura(ActionManager* manager, int step) {
+}  // namespace
+
+void FightScene::ScheduleRainbowAura(int step) {
   std::vector<std::string> frames;
-  FightScene::AddAuraFrames(0, frames);
+  AddAuraFrames(0, frames);
   auto* aura = new SpriteLoopAction;
   aura->Init(frames, 480, 240, 2000, 125, 5);
   aura->drawFlags = 8;
-  PushOrdered(manager, step, aura);
+  PushOrdered(Manager(), step, aura);
 }
-
-}  // namespace
 
 int FightScene::ScheduleSwordAttack(int t, bool withPrompt) {
   ScheduleSound(t, "剣を構える");
@@ -163,13 +162,7 @@ void FightScene::ScheduleEnemyFleeWithDigit(int t, Character* enemy, const float
   }
 }
 
-// ---- slots 23 to 25 ----
-
-int FightScene::PlaySwordStrike(int step) {
-  // The triple-seven strike comes with the sword finishers; until then the target bursts.
-  ScheduleEnemyBurst(step, targetUnit, nullptr);
-  return step + 1;
-}
+// ---- slots 24 and 25 (slot 23 is in SwordFinishers.cpp) ----
 
 namespace {
 
@@ -192,7 +185,7 @@ int FightScene::PlayAuraNotice(int t) {
   ScheduleMoveUnit(t + 3, targetUnit, from, to);
   ScheduleWait(t + 4, 2000);
   ScheduleSound(t + 5, "オーラ");
-  QueueRainbowAura(Manager(), t + 5);
+  ScheduleRainbowAura(t + 5);
   return PlaySwordStrike(t + 5);
 }
 
@@ -210,6 +203,6 @@ int FightScene::PlayDeadReach(int t) {
   const int d = c + 6;
   CreateDoorAction(Manager(), d + 1, 1);
   ScheduleSound(d + 2, "オーラ");
-  QueueRainbowAura(Manager(), d + 2);
+  ScheduleRainbowAura(d + 2);
   return PlaySwordStrike(d + 3);
 }

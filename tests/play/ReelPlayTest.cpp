@@ -149,8 +149,8 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   // Up ("通常攻撃") and Z (the target) until the battle is over; S saves in the dungeon.
   auto taps = Cycle(kFight + 9, kFight + 540, {"Up", "Z"});
-  taps.push_back({kFight + 570, "S"});
-  Journey j("reach-hit", kFight + 590, taps);
+  taps.push_back({kFight + 790, "S"});
+  Journey j("reach-hit", kFight + 810, taps);
   const std::uint64_t pairShot = kFight + 260, hitShot = kFight + 530;
   j.options.screenshots = {{pairShot, Shot("reel-pair-reach.png")}, {hitShot, Shot("reel-hit.png")}};
   ASSERT_EQ(RunShell(j.options), 0);
@@ -178,7 +178,9 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   EXPECT_EQ(std::count(seen.shown.at(pairShot).begin(), seen.shown.at(pairShot).end(), seven), 2);
   EXPECT_EQ(std::count(seen.shown.at(hitShot).begin(), seen.shown.at(hitShot).end(), seven), 3);
   EXPECT_EQ(seen.hp.at(kFight + 1), (std::vector<std::int32_t>{300, 300, 300, 300}));
-  EXPECT_EQ(seen.stacks.at(kFight + 565), "DUNGEON TOWN TITLE") << "the battle is won";
+  const std::uint64_t entry = seen.First([&](std::uint64_t f) { return seen.Shows(f, "ＳＴＡＲ　ＲＵＳＨ突入.png"); });
+  EXPECT_GT(entry, hit) << "the hit announces STAR RUSH";
+  EXPECT_EQ(seen.stacks.at(kFight + 785), "DUNGEON TOWN TITLE") << "the battle is won";
 
   pugi::xml_document doc;
   pugi::xml_node party = j.SavedParty(doc);
