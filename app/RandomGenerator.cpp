@@ -18,6 +18,10 @@ void RandomGenerator::QueueRawValues(std::initializer_list<std::int32_t> values)
   for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);
 }
 
+void RandomGenerator::QueueRawValues(const std::vector<std::int32_t>& values) {
+  for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);
+}
+
 std::int32_t RandomGenerator::NextRaw() {
   if (!scripted_.empty()) {
     const std::int32_t v = scripted_.front();

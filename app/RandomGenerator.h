@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 class RandomGenerator {
  public:
@@ -34,6 +35,7 @@ class RandomGenerator {
   // state are looked at; the state does not move while they last. A negative value is taken
   // as its magnitude, as a real draw never is negative.
   void QueueRawValues(std::initializer_list<std::int32_t> values);
+  void QueueRawValues(const std::vector<std::int32_t>& values);
   std::size_t QueuedRawCount() const { return scripted_.size(); }
   void ClearQueuedRawValues() { scripted_.clear(); }
 
