@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/actions/SpriteActions.h"
+#include "data/LevelUpTable.h"
 #include "data/MonsterTable.h"
 #include "staging/FightStar2Scene.h"
 #include "staging/FightStarScene.h"
 #include "tests/battle/BattleFixture.h"
+#include "ui/WindowActions.h"
 #include "ui/windows/PartyStatusWindows.h"
 
 namespace {
@@ -317,6 +319,35 @@ TEST_F(StarBattleScenesTest, FightStar2WithoutEnemiesOrPartyStillEnds) {
   EXPECT_EQ(party->GetCounter("RT"), 0) << "a missing actor has no stars: the rush ends";
   EXPECT_TRUE(RunToEnd());
   EXPECT_EQ(party->GetCounter("EXP"), 7) << "nobody to pay";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StarBattleScenesTest, FightStar2PayoutLevelsAMemberUpWithAPage) {
+  gs->levelUp->LoadText("<ROOT><無職 EXP=\"20,65,142\"/></ROOT>", "levelup.xml");
+  ASSERT_EQ(gs->levelUp->GetRequiredExp("無職", 1), 20);
+  Character* one = AddMember("一");
+  one->SetString(attr::kCurrentJob, "無職");
+  one->SetInt(attr::kLevel, 1);
+  one->SetInt(attr::kExp, 18);  // a few short of the 20 that level 1 needs
+  party->SetCounter("SR", 0);
+  party->SetCounter("EXP", 7);
+  FightStar2Scene* scene = Make<FightStar2Scene>("FIGHTSTAR2");
+  QueueStar2({});
+  scene->Enter("DUNGEON", 0);
+  EXPECT_EQ(one->GetInt(attr::kExp), 25);
+  EXPECT_EQ(one->GetInt(attr::kLevel), 2) << "one level, and no second: 25 does not pass 65";
+  int pages = 0, sounds = 0;
+  for (Action* a : scene->actions->ordered) {
+    pages += dynamic_cast<RunWindowAction*>(a) != nullptr;
+    sounds += a->name == "レベルアップ";
+  }
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(sounds, 1);
+  EXPECT_TRUE(RunToEnd());
+  EXPECT_EQ(party->GetCounter("EXP"), 0);
 }
 
 }  // namespace
