@@ -43,9 +43,10 @@ void PrepareSave(const testsupport::ScratchFolder& dir) {
   std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/win.sav", folder + "/qarn.sav");
 }
 
-// Continue, the walk onto the dungeon door; the party stands on floor 1 from frame 60.
+// The title continues the save (RunJourney puts its keys first; the town is on top from
+// frame 3), then the walk onto the dungeon door; the party stands on floor 1 from frame 60.
+int RunJourney(const ShellOptions& o) { return playtest::RunFromTitle(o, false, 3); }
 void KeysToTheDungeon(std::vector<KeyEvent>* keys) {
-  Tap(keys, 2, "Z");
   Hold(keys, 6, 32, "Up");
   Hold(keys, 39, 22, "Right");
 }
@@ -105,9 +106,9 @@ TEST(StarBattlePlayTest, AStarNoticeBringsTheStarBattleAndStarRush) {
   o.screenshots = {{400, playtest::ShotPath("star-battle.png")}};
   Seen seen;
   Watch(o, seen);
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(RunJourney(o), 0);
 
-  const std::uint64_t star = seen.FirstStack(60, "FIGHTSTAR DUNGEON TOWN TITLE");
+  const std::uint64_t star = seen.FirstStack(60, "FIGHTSTAR DUNGEON TOWN");
   ASSERT_NE(star, 0u) << "the door closes on the star battle";
   EXPECT_EQ(seen.enemy, "ほしのこ4") << "901 + \"STAR\" 3";
   ASSERT_NE(seen.actor, nullptr);
@@ -116,7 +117,7 @@ TEST(StarBattlePlayTest, AStarNoticeBringsTheStarBattleAndStarRush) {
   EXPECT_GT(sevens, star) << "three sevens";
   const std::uint64_t entry = seen.FirstShowing("ＳＴＡＲ　ＲＵＳＨ突入.png");
   EXPECT_GT(entry, sevens) << "then STAR RUSH";
-  const std::uint64_t back = seen.FirstStack(star, "DUNGEON TOWN TITLE");
+  const std::uint64_t back = seen.FirstStack(star, "DUNGEON TOWN");
   ASSERT_NE(back, 0u) << "the default pop resumes the dungeon";
   EXPECT_EQ(seen.counters[back]["RT"], 3);
   EXPECT_EQ(seen.counters[back]["ROUND"], 0);
@@ -149,10 +150,10 @@ TEST(StarBattlePlayTest, TheStarChanceBattleEndsTheRushAndPaysOut) {
       }
       watch(frame, w);
     };
-    ASSERT_EQ(RunShell(o), 0) << c.name;
-    const std::uint64_t chance = seen.FirstStack(60, "FIGHTSTAR2 DUNGEON TOWN TITLE");
+    ASSERT_EQ(RunJourney(o), 0) << c.name;
+    const std::uint64_t chance = seen.FirstStack(60, "FIGHTSTAR2 DUNGEON TOWN");
     ASSERT_NE(chance, 0u) << c.name;
-    const std::uint64_t back = seen.FirstStack(chance, "DUNGEON TOWN TITLE");
+    const std::uint64_t back = seen.FirstStack(chance, "DUNGEON TOWN");
     ASSERT_NE(back, 0u) << c.name << ": the default pop resumes the dungeon";
     if (c.won) {
       EXPECT_GT(seen.FirstShowing("ＳＴＡＲ　ＲＵＳＨ継続.png"), chance) << c.name;
