@@ -100,12 +100,15 @@ int FightScene::ScheduleBombThrowSpin(int t, Action* bomb, Character* thrower, i
 int FightScene::ScheduleDashRounds(int t, int count) {
   for (int i = 0; i < count; ++i) {
     const std::int32_t r = Random() ? Random()->NextRaw() % 50 : 0;
+    // A star battle without its enemy or its member still draws and waits, moving nobody.
     if (r % 2 == 0) {
-      const float w = targetUnit ? targetUnit->chipWidth : 0;
-      const float from[3] = {192, 240, 10}, to[3] = {192 + w, 240, 10};
-      ScheduleMoveUnit(t + 1, targetUnit, from, to);
-      ScheduleMoveUnit(t + 2, targetUnit, to, from);
-    } else {
+      if (targetUnit) {
+        const float w = targetUnit->chipWidth;
+        const float from[3] = {192, 240, 10}, to[3] = {192 + w, 240, 10};
+        ScheduleMoveUnit(t + 1, targetUnit, from, to);
+        ScheduleMoveUnit(t + 2, targetUnit, to, from);
+      }
+    } else if (actingUnit) {
       const float from[3] = {480, 240, 10}, to[3] = {432, 240, 10};
       ScheduleMoveUnit(t + 1, actingUnit, from, to);
       ScheduleMoveUnit(t + 2, actingUnit, to, from);
@@ -169,12 +172,16 @@ namespace {
 // Steps 1 and 2 of both notices: the target charges through the acting unit and off the right.
 void QueueChargeThrough(FightScene& scene, int t) {
   const float front[3] = {480, 240, 10}, off[3] = {608, 240, 10};
-  scene.ScheduleUnitPath(t, scene.targetUnit, front);
+  if (scene.targetUnit) {
+    scene.ScheduleUnitPath(t, scene.targetUnit, front);
+    scene.ScheduleUnitPath(t + 1, scene.targetUnit, off);
+  }
   scene.ScheduleSound(t, "痛そうな音");
-  auto* jitter = new JitterAction;
-  jitter->Setup(scene.actingUnit, nullptr, 0.5f, 1.0f, 5);
-  PushOrdered(scene.actions.get(), t, jitter);
-  scene.ScheduleUnitPath(t + 1, scene.targetUnit, off);
+  if (scene.actingUnit) {
+    auto* jitter = new JitterAction;
+    jitter->Setup(scene.actingUnit, nullptr, 0.5f, 1.0f, 5);
+    PushOrdered(scene.actions.get(), t, jitter);
+  }
 }
 
 }  // namespace
@@ -182,7 +189,7 @@ void QueueChargeThrough(FightScene& scene, int t) {
 int FightScene::PlayAuraNotice(int t) {
   QueueChargeThrough(*this, t);
   const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
-  ScheduleMoveUnit(t + 3, targetUnit, from, to);
+  if (targetUnit) ScheduleMoveUnit(t + 3, targetUnit, from, to);
   ScheduleWait(t + 4, 2000);
   ScheduleSound(t + 5, "オーラ");
   ScheduleRainbowAura(t + 5);
@@ -194,12 +201,12 @@ int FightScene::PlayDeadReach(int t) {
   const int b = t + 2;
   ScheduleSound(b, "死んだふりリーチ");
   const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
-  ScheduleMoveUnit(b + 1, targetUnit, from, to);
-  ScheduleActorDown(b + 2, 1);
+  if (targetUnit) ScheduleMoveUnit(b + 1, targetUnit, from, to);
+  if (actingUnit) ScheduleActorDown(b + 2, 1);
   const int c = b + 3;
   CreateDoorAction(Manager(), c + 1, 0);
   ScheduleWait(c + 3, 2000);
-  ScheduleActorDown(c + 5, 0);
+  if (actingUnit) ScheduleActorDown(c + 5, 0);
   const int d = c + 6;
   CreateDoorAction(Manager(), d + 1, 1);
   ScheduleSound(d + 2, "オーラ");

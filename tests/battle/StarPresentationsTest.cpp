@@ -41,6 +41,11 @@ class StarPresentationsTest : public BattleTest {
     for (Action* a : fight->stickySprites) out.push_back({a->name, a->position[0]});
     return out;
   }
+  // The party owns its members: a case that starts afresh deletes them.
+  void ClearParty() {
+    for (Character* member : party->party) delete member;
+    party->party.clear();
+  }
   // An actor at (480, 240) and a target in the middle.
   void Duel() {
     fight->actingUnit = AddMember("一");
@@ -212,7 +217,7 @@ TEST_F(StarPresentationsTest, TheVsFinishersLeaveTheFirstDigitAndNeverTouchSr) {
     fight->actions->Clear();
     fight->stickySprites.clear();
     fight->liveEnemies.clear();
-    party->party.clear();
+    ClearParty();
     Duel();
     fight->reelDigits = {6, 6};
     party->SetCounter("SR", 7);
@@ -238,7 +243,7 @@ TEST_F(StarPresentationsTest, TheNoticeReachMissScramblesTheReelAndSwitchesTheMo
     fight->actions->Clear();
     fight->stickySprites.clear();
     fight->liveEnemies.clear();
-    party->party.clear();
+    ClearParty();
     Duel();
     fight->reelDigits.clear();  // an empty reel: the enemy still escapes
     party->SetCounter("RE", 2);
@@ -285,7 +290,7 @@ TEST_F(StarPresentationsTest, TheNoticeReachHitPicksItsNoticeAndEndsInTheStrike)
     fight->actions->Clear();
     fight->stickySprites.clear();
     fight->liveEnemies.clear();
-    party->party.clear();
+    ClearParty();
     Duel();
     party->SetCounter("RE", 1);
     party->SetCounter("RT", 0);

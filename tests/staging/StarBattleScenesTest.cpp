@@ -49,6 +49,11 @@ class StarBattleScenesTest : public BattleTest {
     fight = std::move(scene);
     return raw;
   }
+  // The party owns its members: a case that starts afresh deletes them.
+  void ClearParty() {
+    for (Character* member : party->party) delete member;
+    party->party.clear();
+  }
   // Runs the scene with a key held (the button prompt ends on any key) until Update says it
   // is over; false when it did not end within the steps.
   bool RunToEnd(int steps = 4000) {
@@ -109,7 +114,7 @@ TEST_F(StarBattleScenesTest, FightStarFightsTheStarEnemyAloneWithItsPanel) {
     scene->Leave("DUNGEON");
     EXPECT_EQ(scene->singlePanel, nullptr);
     EXPECT_EQ(scene->battleText, nullptr);
-    party->party.clear();
+    ClearParty();
   }
 }
 
@@ -200,7 +205,7 @@ TEST_F(StarBattleScenesTest, FightStar2ByFinaleAndStars) {
     }
     EXPECT_TRUE(RunToEnd()) << c.name;
     scene->Leave("DUNGEON");
-    party->party.clear();
+    ClearParty();
   }
 }
 
@@ -219,7 +224,7 @@ TEST_F(StarBattleScenesTest, FightStar2LossDrawsTheNextMode) {
     EXPECT_EQ(party->GetCounter("MC"), c.mc) << c.mode;
     const std::int32_t expect[8] = {0, 3, 10, 11, 21, 21, 11, 11};
     EXPECT_EQ(party->GetCounter("MNK"), expect[c.mode]) << c.mode;
-    party->party.clear();
+    ClearParty();
   }
 }
 
@@ -255,7 +260,7 @@ TEST_F(StarBattleScenesTest, FightStar2PaysTheBankedExpOut) {
     EXPECT_TRUE(RunToEnd()) << c.name;
     EXPECT_EQ(party->GetCounter("EXP"), c.left) << c.name;
     scene->Leave("DUNGEON");
-    party->party.clear();
+    ClearParty();
   }
 }
 
