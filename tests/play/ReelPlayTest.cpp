@@ -154,7 +154,7 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   // Up ("通常攻撃") and Z (the target) until the battle is over; then the main menu's "セーブ"
   // (its last entry) saves in the test field.
-  auto taps = Cycle(kFight + 9, kFight + 540, {"Up", "Z"});
+  auto taps = Cycle(kFight + 9, kFight + 525, {"Up", "Z"});
   // The STAR RUSH entry after the hit holds the battle some 220 frames longer.
   for (auto [after, key] :
        std::vector<std::pair<std::uint64_t, const char*>>{{790, "M"}, {800, "Up"}, {810, "Z"}, {870, "Z"}})
@@ -232,7 +232,7 @@ TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
 // member (Z) raises its HP and leaves the inventory; every third digit is drawn.
 TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Journey j("battle-items", kFight + 500, Cycle(kFight + 9, kFight + 480, {"Left", "Z", "Z"}));
+  Journey j("battle-items", kFight + 450, Cycle(kFight + 9, kFight + 435, {"Left", "Z", "Z"}));
   ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
   EXPECT_EQ(seen.items.at(kFight + 1), 3);
@@ -246,7 +246,7 @@ TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   ASSERT_GT(three, 0u);
   const std::vector<int>& d = seen.digits.at(three);
   EXPECT_NE(d[0], d[1]) << "no reach without its result";
-  EXPECT_EQ(seen.stacks.at(kFight + 495), "DUNGEON TOWN");
+  EXPECT_EQ(seen.stacks.at(kFight + 445), "DUNGEON TOWN");
 }
 
 // Down ("逃走") until it works: the party runs off and the dungeon is on top again.
