@@ -10,9 +10,15 @@
 
 RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) { std::srand(platform::TimeGetTime()); }
 
-RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) {}
+// The C runtime generator takes the seed too: the cosmetic shuffles draw from it and a run
+// with a seed repeats them.
+RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) { std::srand(seed); }
 
 void RandomGenerator::QueueRawValues(std::initializer_list<std::int32_t> values) {
+  for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);
+}
+
+void RandomGenerator::QueueRawValues(const std::vector<std::int32_t>& values) {
   for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);
 }
 

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 class RandomGenerator {
  public:
   // Seeds from the system timer (w = timer & 0xFFFF) and seeds the C runtime generator.
   RandomGenerator();
-  // Same start state as the default constructor with the timer reading `seed`.
+  // Same start state as the default constructor with the timer reading `seed` (the C runtime
+  // generator seeded with it too).
   explicit RandomGenerator(std::uint32_t seed);
 
   std::int32_t NextRaw();
@@ -33,6 +35,7 @@ class RandomGenerator {
   // state are looked at; the state does not move while they last. A negative value is taken
   // as its magnitude, as a real draw never is negative.
   void QueueRawValues(std::initializer_list<std::int32_t> values);
+  void QueueRawValues(const std::vector<std::int32_t>& values);
   std::size_t QueuedRawCount() const { return scripted_.size(); }
   void ClearQueuedRawValues() { scripted_.clear(); }
 

@@ -6,12 +6,15 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/FrameClock.h"
+#include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
 #include "app/SceneRegistry.h"
 #include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "media/Graphics.h"
 #include "media/InputManager.h"
 #include "media/TextureManager.h"
@@ -19,6 +22,7 @@
 #include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 
 namespace {
@@ -32,6 +36,85 @@ bool ParseNumber(const std::string& text, std::int64_t* out) {
   if (*end != '\0') return false;
   *out = v;
   return true;
+}
+
+bool ParseInt32(const std::string& text, std::int32_t* out) {
+  std::int64_t n = 0;
+  if (!ParseNumber(text, &n) || n < INT32_MIN || n > INT32_MAX) return false;
+  *out = static_cast<std::int32_t>(n);
+  return true;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+// "FRAME:REST" with FRAME 1 or more; false on anything else.
+bool SplitFrame(const std::string& v, std::uint64_t* frame, std::string* rest) {
+  const std::size_t colon = v.find(':');
+  std::int64_t n = 0;
+  if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), &n) || n < 1 || colon + 1 == v.size())
+    return false;
+  *frame = static_cast<std::uint64_t>(n);
+  *rest = v.substr(colon + 1);
+  return true;
+}
+
+bool ParseCounterHook(const std::string& v, CounterHook* hook) {
+  std::string rest;
+  if (!SplitFrame(v, &hook->frame, &rest)) return false;
+  for (const std::string& part : SplitCommas(rest)) {
+    const std::size_t eq = part.find('=');
+    std::int32_t value = 0;
+    if (eq == std::string::npos || eq == 0 || !ParseInt32(part.substr(eq + 1), &value)) return false;
+    const std::optional<std::string> key = platform::Utf8ToCp932(part.substr(0, eq));
+    if (!key) return false;
+    hook->values.emplace_back(*key, value);
+  }
+  return true;
+}
+
+bool ParseDrawHook(const std::string& v, DrawHook* hook) {
+  std::string rest;
+  if (!SplitFrame(v, &hook->frame, &rest)) return false;
+  if (rest.rfind("fixed=", 0) == 0) {
+    hook->setsFixed = true;
+    return ParseInt32(rest.substr(6), &hook->fixed) && hook->fixed >= -1;
+  }
+  for (const std::string& part : SplitCommas(rest)) {
+    std::int32_t value = 0;
+    if (!ParseInt32(part, &value) || value < 0) return false;
+    hook->values.push_back(value);
+  }
+  return true;
+}
+
+// The hooks of the coming frame, before its update.
+void ApplyHooks(const ShellOptions& options, std::uint64_t frame) {
+  GameSystem* game = GameSystem::Instance();
+  for (const CounterHook& hook : options.counters) {
+    if (hook.frame != frame) continue;
+    if (!game->party) {
+      platform::DebugPrintf("--counters: frame %llu has no party yet; nothing set\n",
+                            static_cast<unsigned long long>(frame));
+      continue;
+    }
+    for (const auto& [key, value] : hook.values) game->party->SetCounter(key, value);
+  }
+  for (const DrawHook& hook : options.draws) {
+    if (hook.frame != frame || !game->random) continue;
+    if (hook.setsFixed)
+      game->random->fixedValue = hook.fixed;
+    else
+      game->random->QueueRawValues(hook.values);
+  }
 }
 
 // The running program: the globals of the shell in one place.
@@ -66,6 +149,7 @@ class Shell {
   bool quit_ = false;
   std::size_t nextKey_ = 0;
   std::uint64_t injectedFor_ = 0;
+  std::uint64_t hookedFor_ = 0;
   std::string townText_ = "町";
   std::vector<std::string> failedScreenshots_;
 };
@@ -152,6 +236,10 @@ void Shell::FrameTick() {
     if (any) return;
   }
   if (options_.fixedStep) platform::AdvanceFixedClock(SceneManager::kStepMs);
+  if (hookedFor_ != coming) {
+    hookedFor_ = coming;
+    ApplyHooks(options_, coming);
+  }
   int ended = 0;
   try {
     ended = sm->Update();
@@ -318,6 +406,22 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
         return 2;
       }
       options->screenshots.emplace_back(static_cast<std::uint64_t>(n), v.substr(colon + 1));
+    } else if (a == "--counters") {
+      if (!value(i, a, &v)) return 2;
+      CounterHook hook;
+      if (!ParseCounterHook(v, &hook)) {
+        *error = "--counters: expected FRAME:KEY=VALUE[,...] with FRAME 1 or more, got \"" + v + "\"";
+        return 2;
+      }
+      options->counters.push_back(hook);
+    } else if (a == "--draws") {
+      if (!value(i, a, &v)) return 2;
+      DrawHook hook;
+      if (!ParseDrawHook(v, &hook)) {
+        *error = "--draws: expected FRAME:V[,...] (V 0 or more) or FRAME:fixed=V (V -1 or more), got \"" + v + "\"";
+        return 2;
+      }
+      options->draws.push_back(hook);
     } else {
       *error = "unknown option \"" + a + "\"";
       return 2;
@@ -336,7 +440,8 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
 
 const char* ShellUsage() {
   return "usage: qarn [--data DIR] [--save-dir DIR] [--fixed-step] [--frames N] [--seed N]\n"
-         "            [--keys FILE] [--screenshot FRAME:FILE]... [--test-field] [--help]\n"
+         "            [--keys FILE] [--screenshot FRAME:FILE]... [--test-field]\n"
+         "            [--counters FRAME:KEY=VALUE[,...]]... [--draws FRAME:V[,...]|FRAME:fixed=V]... [--help]\n"
          "  --data DIR               the folder with the data archives and files (default: the current one)\n"
          "  --save-dir DIR           stands for the application-data folder (where the save lives)\n"
          "  --fixed-step             the clock advances exactly 25 ms per frame\n"
@@ -345,6 +450,9 @@ const char* ShellUsage() {
          "  --keys FILE              timed key presses, one \"FRAME KEY down|up\" per line\n"
          "  --screenshot FRAME:FILE  write frame FRAME (1 or more, not past --frames) as a PNG; repeatable\n"
          "  --test-field             the dungeon door leads to the test field of the window and menu tests\n"
+         "  --counters FRAME:KEY=VALUE[,...]  set game counters before frame FRAME's update; repeatable\n"
+         "  --draws FRAME:V[,...]    queue raw random values before frame FRAME's update (FRAME:fixed=V sets\n"
+         "                           the fixed value, -1 releases it); repeatable\n"
          "  -h, --help               print this and exit\n";
 }
 

@@ -18,6 +18,21 @@ struct KeyEvent {
   bool down = true;
 };
 
+// --counters FRAME:KEY=VALUE[,...]: game counters set before that frame's update (keys CP932).
+struct CounterHook {
+  std::uint64_t frame = 0;
+  std::vector<std::pair<std::string, std::int32_t>> values;
+};
+
+// --draws FRAME:V[,...] queues raw values ahead of the generator's own; FRAME:fixed=V sets its
+// fixed value (-1 releases it).
+struct DrawHook {
+  std::uint64_t frame = 0;
+  std::vector<std::int32_t> values;
+  bool setsFixed = false;
+  std::int32_t fixed = -1;
+};
+
 struct ShellOptions {
   std::string dataDir;       // the working folder; empty: the current one
   std::string saveDir;       // stands for the application-data folder
@@ -30,6 +45,10 @@ struct ShellOptions {
   // --test-field: the town's dungeon door leads to the test field (the window, menu and item
   // test keys over a plain scene) instead of the dungeon floors.
   bool testField = false;
+  // Test hooks: the dungeon redraws its counters on every entry, so a prepared save cannot
+  // hold a battle's outcome; these set them while the game runs.
+  std::vector<CounterHook> counters;
+  std::vector<DrawHook> draws;
   // Called after every frame step with its number (tests look at the scene stack here).
   std::function<void(std::uint64_t, const platform::Window&)> onFrame;
 };

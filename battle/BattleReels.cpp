@@ -195,8 +195,7 @@ int FightScene::PlayHitResult(int step) {
     PushOrdered(Manager(), ++t, recover);
   }
   if (actingUnit) actingUnit->AddInt(attr::kEnemiesDefeated, 1);
-  // The STAR RUSH entry comes later: the hit ends after the recoveries.
-  return t + 1;
+  return PlayStarRushEntry(t + 1);
 }
 
 int FightScene::PlayLaughMiss(int step) {

@@ -21,17 +21,16 @@ namespace {
 
 RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
 
-// The rainbow aura at (480, 240) for two seconds, a frame each 125 ms, its bottom edge on y.
-void QueueRainbowAura(ActionManager* manager, int step) {
+}  // namespace
+
+void FightScene::ScheduleRainbowAura(int step) {
   std::vector<std::string> frames;
-  FightScene::AddAuraFrames(0, frames);
+  AddAuraFrames(0, frames);
   auto* aura = new SpriteLoopAction;
   aura->Init(frames, 480, 240, 2000, 125, 5);
   aura->drawFlags = 8;
-  PushOrdered(manager, step, aura);
+  PushOrdered(Manager(), step, aura);
 }
-
-}  // namespace
 
 int FightScene::ScheduleSwordAttack(int t, bool withPrompt) {
   ScheduleSound(t, "剣を構える");
@@ -101,12 +100,15 @@ int FightScene::ScheduleBombThrowSpin(int t, Action* bomb, Character* thrower, i
 int FightScene::ScheduleDashRounds(int t, int count) {
   for (int i = 0; i < count; ++i) {
     const std::int32_t r = Random() ? Random()->NextRaw() % 50 : 0;
+    // A star battle without its enemy or its member still draws and waits, moving nobody.
     if (r % 2 == 0) {
-      const float w = targetUnit ? targetUnit->chipWidth : 0;
-      const float from[3] = {192, 240, 10}, to[3] = {192 + w, 240, 10};
-      ScheduleMoveUnit(t + 1, targetUnit, from, to);
-      ScheduleMoveUnit(t + 2, targetUnit, to, from);
-    } else {
+      if (targetUnit) {
+        const float w = targetUnit->chipWidth;
+        const float from[3] = {192, 240, 10}, to[3] = {192 + w, 240, 10};
+        ScheduleMoveUnit(t + 1, targetUnit, from, to);
+        ScheduleMoveUnit(t + 2, targetUnit, to, from);
+      }
+    } else if (actingUnit) {
       const float from[3] = {480, 240, 10}, to[3] = {432, 240, 10};
       ScheduleMoveUnit(t + 1, actingUnit, from, to);
       ScheduleMoveUnit(t + 2, actingUnit, to, from);
@@ -163,25 +165,23 @@ void FightScene::ScheduleEnemyFleeWithDigit(int t, Character* enemy, const float
   }
 }
 
-// ---- slots 23 to 25 ----
-
-int FightScene::PlaySwordStrike(int step) {
-  // The triple-seven strike comes with the sword finishers; until then the target bursts.
-  ScheduleEnemyBurst(step, targetUnit, nullptr);
-  return step + 1;
-}
+// ---- slots 24 and 25 (slot 23 is in SwordFinishers.cpp) ----
 
 namespace {
 
 // Steps 1 and 2 of both notices: the target charges through the acting unit and off the right.
 void QueueChargeThrough(FightScene& scene, int t) {
   const float front[3] = {480, 240, 10}, off[3] = {608, 240, 10};
-  scene.ScheduleUnitPath(t, scene.targetUnit, front);
+  if (scene.targetUnit) {
+    scene.ScheduleUnitPath(t, scene.targetUnit, front);
+    scene.ScheduleUnitPath(t + 1, scene.targetUnit, off);
+  }
   scene.ScheduleSound(t, "痛そうな音");
-  auto* jitter = new JitterAction;
-  jitter->Setup(scene.actingUnit, nullptr, 0.5f, 1.0f, 5);
-  PushOrdered(scene.actions.get(), t, jitter);
-  scene.ScheduleUnitPath(t + 1, scene.targetUnit, off);
+  if (scene.actingUnit) {
+    auto* jitter = new JitterAction;
+    jitter->Setup(scene.actingUnit, nullptr, 0.5f, 1.0f, 5);
+    PushOrdered(scene.actions.get(), t, jitter);
+  }
 }
 
 }  // namespace
@@ -189,10 +189,10 @@ void QueueChargeThrough(FightScene& scene, int t) {
 int FightScene::PlayAuraNotice(int t) {
   QueueChargeThrough(*this, t);
   const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
-  ScheduleMoveUnit(t + 3, targetUnit, from, to);
+  if (targetUnit) ScheduleMoveUnit(t + 3, targetUnit, from, to);
   ScheduleWait(t + 4, 2000);
   ScheduleSound(t + 5, "オーラ");
-  QueueRainbowAura(Manager(), t + 5);
+  ScheduleRainbowAura(t + 5);
   return PlaySwordStrike(t + 5);
 }
 
@@ -201,15 +201,15 @@ int FightScene::PlayDeadReach(int t) {
   const int b = t + 2;
   ScheduleSound(b, "死んだふりリーチ");
   const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
-  ScheduleMoveUnit(b + 1, targetUnit, from, to);
-  ScheduleActorDown(b + 2, 1);
+  if (targetUnit) ScheduleMoveUnit(b + 1, targetUnit, from, to);
+  if (actingUnit) ScheduleActorDown(b + 2, 1);
   const int c = b + 3;
   CreateDoorAction(Manager(), c + 1, 0);
   ScheduleWait(c + 3, 2000);
-  ScheduleActorDown(c + 5, 0);
+  if (actingUnit) ScheduleActorDown(c + 5, 0);
   const int d = c + 6;
   CreateDoorAction(Manager(), d + 1, 1);
   ScheduleSound(d + 2, "オーラ");
-  QueueRainbowAura(Manager(), d + 2);
+  ScheduleRainbowAura(d + 2);
   return PlaySwordStrike(d + 3);
 }

@@ -61,18 +61,18 @@ class FightScene : public LayeredScene {
   void DrawWindows(float depth, const float* offset) override;
 
   // ---- the battle hooks the derived scenes replace (FightScene.cpp, BattleTurns.cpp) ----
-  virtual void LoadBackground();                             // 19
-  virtual void SpinReel(int step, Character* unit);          // 20 (BattleReels.cpp)
-  virtual void OnEnemyDefeated(int step, Character* enemy);  // 21
-  virtual void OnEnemyRemoved(int step, Character* enemy);   // 22
-  virtual int PlaySwordStrike(int step);                     // 23: bursts the target for now
-  virtual int PlayAuraNotice(int step);                      // 24 (BattleSnippets.cpp)
-  virtual int PlayDeadReach(int step);                       // 25 (BattleSnippets.cpp)
-  virtual void OnDefeat() {}                                 // 26
-  virtual void OnVictory();                                  // 27
-  virtual void RollAuraFrames(std::vector<std::string>&) {}  // 28
-  virtual void RollSpeechPicture(std::string&) {}            // 29
-  virtual int OverrideAttack() { return 0; }                 // 30
+  virtual void LoadBackground();                                  // 19
+  virtual void SpinReel(int step, Character* unit);               // 20 (BattleReels.cpp)
+  virtual void OnEnemyDefeated(int step, Character* enemy);       // 21
+  virtual void OnEnemyRemoved(int step, Character* enemy);        // 22
+  virtual int PlaySwordStrike(int step);                          // 23 (SwordFinishers.cpp)
+  virtual int PlayAuraNotice(int step);                           // 24 (BattleSnippets.cpp)
+  virtual int PlayDeadReach(int step);                            // 25 (BattleSnippets.cpp)
+  virtual void OnDefeat() {}                                      // 26
+  virtual void OnVictory();                                       // 27
+  virtual void RollAuraFrames(std::vector<std::string>& frames);  // 28 (NoticeColours.cpp)
+  virtual void RollSpeechPicture(std::string& name);              // 29 (NoticeColours.cpp)
+  virtual int OverrideAttack() { return 0; }                      // 30
   virtual void SchedulePopupNumber(int step, int value, const float* position, std::uint32_t colour,
                                    const char* name);  // 31
   virtual void SchedulePopupNumberOrZero(int step, int value, const float* position, std::uint32_t colour,
@@ -145,6 +145,25 @@ class FightScene : public LayeredScene {
   int PlayLaughMiss(int step);
   int ScheduleMemberAdvance(int step);
   void PlayMoveToEnemyReach(int step);
+
+  // ---- the star battles' presentations (NoticeColours.cpp, SwordFinishers.cpp, NoticeReach.cpp) ----
+  // The colour lotteries: r = raw % N + 1, N by whether "RE" is 1; the class picks the picture.
+  void RollVsSpeechPicture(std::string& name);
+  void RollNoticeAuraFrames(std::vector<std::string>& frames);
+  // The colour class of r in 1..N: the first class whose bound r does not pass (bounds[3] = N).
+  static int ColourClassOf(const int* bounds, int r);
+  // The three VS finishers; none changes "SR".
+  int PlaySwordFinish(int step);
+  int PlayAuraSwordFinish(int step);
+  int PlayFeignDeathSwordFinish(int step);
+  // The balloon and aura notice reach; returns the step after it.
+  int PlayNoticeReach(int step);
+  // The title sequence of every hit; the rush is set up when it is scheduled.
+  // The title picture is the entry's, or another of the same sequence (the rush continuing).
+  int PlayStarRushEntry(int step, const char* title = kStarRushEntryPicture);
+  static constexpr const char* kStarRushEntryPicture = "ＳＴＡＲ　ＲＵＳＨ突入.png";
+  // The rainbow aura at (480, 240) for two seconds, a frame each 125 ms, its bottom edge on y.
+  void ScheduleRainbowAura(int step);
 
   // ---- star counts (StarCounts.cpp) ----
   void RollStarChange();

@@ -3,37 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/RandomGenerator.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/TextureAtlas.h"
-
-void SetMnkFromMode() {
-  GameSystem* gs = GameSystem::Instance();
-  PartyManager* party = gs->party;
-  if (!party) return;
-  std::int32_t length = 0;
-  switch (party->GetCounter("MO")) {
-    case 1:
-      length = 3;
-      break;
-    case 2:
-      length = 10;
-      break;
-    case 4:
-    case 5:
-      length = gs->random->RangeOpenLow(20, 50);
-      break;
-    case 3:
-    case 6:
-    case 7:
-      length = gs->random->RangeOpenLow(10, 30);
-      break;
-    default:
-      break;
-  }
-  party->SetCounter("MNK", length);
-}
 
 void DrawExpCounter() {
   GameSystem* gs = GameSystem::Instance();

@@ -2,8 +2,8 @@
 // newly entered mode lasts ("MNK") and the experience counter of the star modes.
 #pragma once
 
-// "MNK" from the next mode "MO": 1 -> 3, 2 -> 10, 4 or 5 -> 21..50, 3, 6 or 7 -> 11..30, else 0.
-void SetMnkFromMode();
+#include "battle/StarRush.h"  // SetMnkFromMode, which the reaches share
+
 // "ＥＸＰカウンター.png" at (528, 32) and the value of "EXP" in digit pictures at half scale,
 // the last digit at (528, 32) and each further one 24 px to its left; a negative value draws
 // a single zero.

@@ -343,6 +343,25 @@ TEST_F(ControlEffectActionsTest, RouletteStoppedAtFiveWritesTheBottomRightPictur
   EXPECT_EQ(party_.GetCounter("STAR"), 5);
 }
 
+// The picture under the cursor by its quarter: 1 the top nibble, 2, 3, then 0 the lowest;
+// only its low three bits count (9 reads 1).
+TEST_F(ControlEffectActionsTest, RouletteStarByStopQuarter) {
+  struct Case {
+    int step, star;
+  } cases[] = {{1, 7}, {2, 3}, {3, 6}, {4, 1}, {8, 1}, {5, 7}};
+  for (const Case& c : cases) {
+    ScreenDoor::cutInPattern = 0x7369u;
+    CutInRouletteAction roulette;
+    roulette.Setup(c.step);
+    Start(roulette);
+    roulette.phase = 2;  // the blinking: the cursor no longer moves
+    roulette.interval = 0.5f;
+    roulette.blinkCount = 5;
+    EXPECT_EQ(StepBy(roulette, 600), 1) << c.step;
+    EXPECT_EQ(party_.GetCounter("STAR"), c.star) << c.step;
+  }
+}
+
 TEST_F(ControlEffectActionsTest, FadeEndsWithinHalfASecondOfRealTime) {
   platform::SetFixedClock(true, 1000);
   ScreenFade::Start();

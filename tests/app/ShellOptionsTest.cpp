@@ -41,6 +41,31 @@ TEST(ShellOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.screenshots[1].second, "b.png");
 }
 
+TEST(ShellOptionsTest, CounterAndDrawHooksRepeatAndKeepTheirFrames) {
+  ShellOptions o;
+  std::string error;
+  // The command line is UTF-8, unlike the program's own literals.
+  const std::string utf8(reinterpret_cast<const char*>(u8"3:RE=1,RA=6,パターン=-2"));
+  ASSERT_EQ(Parse({"--counters", utf8, "--counters", "9:EH=1", "--draws", "4:5,0,17", "--draws", "6:fixed=99",
+                   "--draws", "8:fixed=-1"},
+                  &o, &error),
+            0)
+      << error;
+  ASSERT_EQ(o.counters.size(), 2u);
+  EXPECT_EQ(o.counters[0].frame, 3u);
+  ASSERT_EQ(o.counters[0].values.size(), 3u);
+  EXPECT_EQ(o.counters[0].values[1], (std::pair<std::string, std::int32_t>{"RA", 6}));
+  EXPECT_EQ(o.counters[0].values[2].first, "パターン") << "the key in CP932, as the game keeps it";
+  EXPECT_EQ(o.counters[0].values[2].second, -2);
+  EXPECT_EQ(o.counters[1].frame, 9u);
+  ASSERT_EQ(o.draws.size(), 3u);
+  EXPECT_EQ(o.draws[0].values, (std::vector<std::int32_t>{5, 0, 17}));
+  EXPECT_FALSE(o.draws[0].setsFixed);
+  EXPECT_TRUE(o.draws[1].setsFixed);
+  EXPECT_EQ(o.draws[1].fixed, 99);
+  EXPECT_EQ(o.draws[2].fixed, -1) << "released";
+}
+
 TEST(ShellOptionsTest, BadOptionsAndFilesAreExitCodeTwoWithAMessage) {
   testsupport::ScratchFolder dir;
   dir.Write("badkey.txt", "1 NoSuchKey down\n");
@@ -62,6 +87,20 @@ TEST(ShellOptionsTest, BadOptionsAndFilesAreExitCodeTwoWithAMessage) {
       {"--keys", dir.Native("badkey.txt")},
       {"--keys", dir.Native("badstate.txt")},
       {"--keys", dir.Native("badframe.txt")},
+      {"--counters"},
+      {"--counters", "RE=1"},
+      {"--counters", "0:RE=1"},
+      {"--counters", "5:"},
+      {"--counters", "5:RE"},
+      {"--counters", "5:=1"},
+      {"--counters", "5:RE=one"},
+      {"--counters", "5:RE=1,"},
+      {"--counters", "5:RE=4294967296"},
+      {"--draws", "5:"},
+      {"--draws", "5:1,x"},
+      {"--draws", "5:-3"},
+      {"--draws", "5:fixed=-2"},
+      {"--draws", "5:fixed="},
   };
   for (const auto& c : cases) {
     ShellOptions o;

@@ -328,10 +328,19 @@ TEST_F(ReelStagingTest, TheHitRecoversThePartyAndTheMissShowsTheNextDigit) {
   fight->actingUnit = one;
   fight->reelDigits = {5, 5};
   party->SetCounter("RE", 1);
+  party->SetCounter("ROUND", 4);
+  Random().QueueRawValues({17, 17});  // the rush's stock and pattern
   const int next = fight->PlayReachResult(3);
-  EXPECT_EQ(next, 3 + 2 + 1) << "a recovery a member, then the step after";
+  EXPECT_EQ(next, 3 + 2 + 1 + 9) << "a recovery a member, then the STAR RUSH entry's nine steps";
   EXPECT_EQ(e->home.x, 192);
-  EXPECT_EQ(Pictures(), std::vector<std::string>{"５.png"}) << "the third equal digit";
+  EXPECT_EQ(Pictures(), (std::vector<std::string>{"５.png", "ＳＴＡＲ　ＲＵＳＨ突入.png", "経験値獲得のチャンスだ.png",
+                                                  "敵を倒しまくれ.png"}))
+      << "the third equal digit, then the entry";
+  EXPECT_EQ(party->GetCounter("RT"), 3) << "the rush is set up when the entry is scheduled";
+  EXPECT_EQ(party->GetCounter("ROUND"), 0);
+  EXPECT_EQ(party->GetCounter("SS"), 2);
+  EXPECT_EQ(party->GetCounter("SR"), 1);
+  EXPECT_EQ(party->GetCounter("パターン"), 2);
   EXPECT_EQ(Queued<RecoverAllAction>().size(), 2u);
   EXPECT_EQ(one->GetInt(attr::kEnemiesDefeated), 1);
   Drain();

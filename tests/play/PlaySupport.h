@@ -36,9 +36,9 @@ inline std::uint64_t ThroughTitle(std::vector<KeyEvent>* keys) {
 // Many play tests count their frames from a town on top at frame 12 (townFrame). RunFromTitle
 // puts the title's keys first and moves every key, screenshot and onFrame frame of the
 // options on by the frames the title takes more, so those frames stay as they are written;
-// onFrame sees nothing of the title. With titleKeysGiven the keys (a key file written for the
-// game binary) already hold the title and are shifted already; only the screenshots and
-// onFrame are moved.
+// onFrame sees nothing of the title (the --counters and --draws hooks move too). With titleKeysGiven the keys (a key
+// file written for the game binary) already hold the title and are shifted already; only the screenshots and onFrame
+// are moved.
 inline int RunFromTitle(ShellOptions o, bool titleKeysGiven = false, std::uint64_t townFrame = 12) {
   const std::uint64_t shift = kTownFromTitle - townFrame;
   if (!titleKeysGiven) {
@@ -50,6 +50,8 @@ inline int RunFromTitle(ShellOptions o, bool titleKeysGiven = false, std::uint64
                      [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   }
   for (auto& shot : o.screenshots) shot.first += shift;
+  for (auto& hook : o.counters) hook.frame += shift;
+  for (auto& hook : o.draws) hook.frame += shift;
   if (o.frames >= 0) o.frames += static_cast<std::int64_t>(shift);
   if (auto inner = o.onFrame) {
     o.onFrame = [inner, shift](std::uint64_t frame, const platform::Window& w) {

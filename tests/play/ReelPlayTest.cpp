@@ -155,10 +155,11 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   // Up ("通常攻撃") and Z (the target) until the battle is over; then the main menu's "セーブ"
   // (its last entry) saves in the test field.
   auto taps = Cycle(kFight + 9, kFight + 525, {"Up", "Z"});
+  // The STAR RUSH entry after the hit holds the battle some 220 frames longer.
   for (auto [after, key] :
-       std::vector<std::pair<std::uint64_t, const char*>>{{545, "M"}, {555, "Up"}, {565, "Z"}, {625, "Z"}})
+       std::vector<std::pair<std::uint64_t, const char*>>{{790, "M"}, {800, "Up"}, {810, "Z"}, {870, "Z"}})
     taps.push_back({kFight + after, key});
-  Journey j("reach-hit", kFight + 655, taps);
+  Journey j("reach-hit", kFight + 900, taps);
   const std::uint64_t pairShot = kFight + 260, hitShot = kFight + 530;
   j.options.screenshots = {{pairShot, Shot("reel-pair-reach.png")}, {hitShot, Shot("reel-hit.png")}};
   ASSERT_EQ(RunJourney(j), 0);
@@ -186,7 +187,9 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   EXPECT_EQ(std::count(seen.shown.at(pairShot).begin(), seen.shown.at(pairShot).end(), seven), 2);
   EXPECT_EQ(std::count(seen.shown.at(hitShot).begin(), seen.shown.at(hitShot).end(), seven), 3);
   EXPECT_EQ(seen.hp.at(kFight + 1), (std::vector<std::int32_t>{300, 300, 300, 300}));
-  EXPECT_EQ(seen.stacks.at(kFight + 540), "DUNGEON TOWN") << "the battle is won";
+  const std::uint64_t entry = seen.First([&](std::uint64_t f) { return seen.Shows(f, "ＳＴＡＲ　ＲＵＳＨ突入.png"); });
+  EXPECT_GT(entry, hit) << "the hit announces STAR RUSH";
+  EXPECT_EQ(seen.stacks.at(kFight + 785), "DUNGEON TOWN") << "the battle is won";
 
   pugi::xml_document doc;
   pugi::xml_node party = j.SavedParty(doc);

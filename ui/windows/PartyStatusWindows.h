@@ -57,6 +57,15 @@ class StarPartyStatusWindow : public BossIntroPartyStatusWindow {
   bool StepsRows() const override { return false; }
 };
 
+// The star battle's one-member panel, laid out from its own layout.
+class SinglePartyStatusWindow : public StarPartyStatusWindow {
+ public:
+  static constexpr const char* kLayout = "パーティ状態ウインドウシングル";
+  // Stores the member and rebuilds the content.
+  void SetMember(Character* member) { Refresh(reinterpret_cast<std::intptr_t>(member)); }
+  Character* Member() const { return reinterpret_cast<Character*>(openParameter); }
+};
+
 // The shared input step of the party member lists: the current member follows the cursor.
 class PartyListWindow : public CursorListWindow {
  public:

@@ -1,0 +1,25 @@
+// The base of the battles that are one scripted timeline rather than a turn loop: Enter
+// queues every step of the fight on the scene's action manager, Update only runs it, and
+// the scene is over when the manager is idle. None sets a request, so the default pop
+// returns to the scene below. Leave releases the resources and does none of the ordinary
+// battle's after-battle steps.
+#pragma once
+
+#include <string>
+
+#include "battle/FightScene.h"
+
+class Enemy;
+
+class ScriptedFightScene : public FightScene {
+ public:
+  int Update(const InputFrame* input) override;
+  void Leave(std::string) override { ReleaseResources(); }
+
+ protected:
+  // The monster-table entry `key`, else `fallback`, added as the one enemy at (192, 240) and
+  // made the target; null (with a diagnostic naming both) when neither exists.
+  Enemy* AddStarEnemy(std::int32_t key, std::int32_t fallback);
+  // The acting member: a random living one, null (with a diagnostic) without a party.
+  Character* PickActor();
+};
