@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -21,13 +22,14 @@
 #include "platform/AudioOutput.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
+#include "script/PathSearch.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLua.h"
 #include "script/ScriptModules.h"
 #include "ui/WindowActions.h"
 
-// ---- the waits and the path stub ----
+// ---- the waits ----
 
 int ScriptWaitAction::Update() {
   if (static_cast<std::int32_t>(GameTime() - startTime) < 0) return 0;
@@ -39,8 +41,6 @@ int ScriptKeyWaitAction::Update() {
   if (static_cast<std::int32_t>(GameTime() - startTime) < 0) return 0;
   return WaitInputAction::Update();
 }
-
-std::vector<int> FindPath(const TileMap*, int, int, int, int) { return {}; }
 
 namespace scriptmodules {
 
@@ -261,11 +261,18 @@ int MoveAStar(lua_State* L) {
   float x = 0, y = 0;
   if (!scripthandles::PlaceOfMapCharacter(character, &x, &y)) return 0;
   // Kept outside the C stack: growing Lua's stack may raise, which skips destructors.
-  static std::vector<int> steps;
-  steps = FindPath(static_cast<const TileMap*>(map), static_cast<int>(x / 32), static_cast<int>(y / 32), ToInt(L, 1),
-                   ToInt(L, 2));
-  if (!lua_checkstack(L, static_cast<int>(steps.size()) + 1)) return 0;
-  for (int code : steps) lua_pushnumber(L, code);
+  static std::deque<int> steps;
+  FindPath(static_cast<const TileMap*>(map), &steps, static_cast<int>(x / 32), static_cast<int>(y / 32), ToInt(L, 1),
+           ToInt(L, 2));
+  // Lua promises only a few free slots; a path the stack cannot hold gives nothing rather
+  // than a cut path that ends elsewhere.
+  if (!lua_checkstack(L, static_cast<int>(steps.size()) + 1)) {
+    Report(L, "Move.AStar: the path is too long to hand over");
+    return 0;
+  }
+  // The last step goes first: the yield hands its values over from the last one, so the person
+  // starts with the first step.
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) lua_pushnumber(L, *it);
   return static_cast<int>(steps.size());
 }
 
