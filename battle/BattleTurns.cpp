@@ -1,7 +1,7 @@
 // The turn loop: the speed lottery, the start of a turn (regeneration, poison, extra turns),
 // the command phase or the enemy's action, and the end check with its lifespan deaths,
-// victory and defeat. The command phase and both attacks are in their least form here:
-// decide strikes the first live enemy, cancel passes, and an enemy strikes a random member.
+// victory and defeat. Both attacks are in their least form here: a member strikes once,
+// and an enemy strikes a random member.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -130,6 +130,7 @@ int FightScene::Update(const InputFrame* input) {
           escaped = 1;
           state_ = kFinished;
         } else {
+          ResetCommandColours();
           state_ = kRefreshPanel;
         }
       } else {
@@ -286,28 +287,7 @@ void FightScene::OnEnemyDefeated(int step, Character* enemy) {
   turnUnit->AddInt(attr::kEnemiesDefeated, 1);
 }
 
-void FightScene::SpinReel(int, Character*) {}
-
-// ---- the command phase and the attacks (least forms) ----
-
-int FightScene::RunCommandInput(const InputFrame* input) {
-  if (commandState != 0) return commandState == 12 ? 1 : 0;
-  if (!input) input = &GameSystem::Instance()->input.frame;
-  if (input->buttons[1]) return 1;  // cancel: the member passes its turn
-  if (commandWindow) commandWindow->visible = 1;
-  const int code = commandWindow ? commandWindow->Update() : 0;
-  // Only decide strikes: the commands the other keys choose come with the command menu.
-  auto* menu = dynamic_cast<CursorListWindow*>(commandWindow.get());
-  if (code <= 0 || (menu && menu->cursor != 4 && dynamic_cast<BattleCommandMenuWindow*>(menu))) return 0;
-  Character* target = liveEnemies.empty() ? nullptr : liveEnemies.front();
-  actingUnit = turnUnit;
-  targetUnit = target;
-  if (!target) return 1;
-  const int step = PerformWeaponAttack(1, actingUnit, target);
-  ScheduleMoveHome(step, turnUnit, 4.0f);
-  commandState = 12;
-  return 0;
-}
+// ---- the end of the command phase and the one-strike attack ----
 
 void FightScene::EndCommandPhase() {
   while (!battleWindows.empty()) {
@@ -326,8 +306,10 @@ int FightScene::PerformWeaponAttack(int step, Character* attacker, Character* ta
   SchedulePopupNumber(step, damage, at, 0xff0000, nullptr);
   ScheduleSound(step, hit ? "敵を攻撃する" : "攻撃がはずれる");
   target->TakeDamage(damage, 0);
-  if (target->GetInt(attr::kHp) < 1) OnEnemyDefeated(step + 1, target);
-  return step + 2;
+  // Home first, so that a reach the fall starts finds the attacker in its place.
+  step = ScheduleMoveHome(step, attacker, 4.0f);
+  if (target->GetInt(attr::kHp) < 1) OnEnemyDefeated(step, target);
+  return step + 1;
 }
 
 int FightScene::ShowEnemyActionName(int step, int code) {

@@ -56,7 +56,7 @@ void FightScene::ReleaseResources() {
   liveEnemies.clear();
   middleDigit = nullptr;
   turnUnit = nullptr;
-  battleWindows.clear();
+  EndCommandPhase();  // deletes the windows a command phase left open
   commandWindow.reset();
   partyPanel.reset();
   battleText.reset();

@@ -61,12 +61,12 @@ class FightScene : public LayeredScene {
 
   // ---- the battle hooks the derived scenes replace (FightScene.cpp, BattleTurns.cpp) ----
   virtual void LoadBackground();                             // 19
-  virtual void SpinReel(int step, Character* unit);          // 20: the reel comes later
+  virtual void SpinReel(int step, Character* unit);          // 20 (BattleReels.cpp)
   virtual void OnEnemyDefeated(int step, Character* enemy);  // 21
   virtual void OnEnemyRemoved(int step, Character* enemy);   // 22
-  virtual int PlaySwordStrike(int step) { return step; }     // 23
-  virtual int PlayAuraNotice(int step) { return step; }      // 24
-  virtual int PlayDeadReach(int step) { return step; }       // 25
+  virtual int PlaySwordStrike(int step);                     // 23: bursts the target for now
+  virtual int PlayAuraNotice(int step);                      // 24 (BattleSnippets.cpp)
+  virtual int PlayDeadReach(int step);                       // 25 (BattleSnippets.cpp)
   virtual void OnDefeat() {}                                 // 26
   virtual void OnVictory();                                  // 27
   virtual void RollAuraFrames(std::vector<std::string>&) {}  // 28
@@ -93,17 +93,70 @@ class FightScene : public LayeredScene {
   static std::string GetCursedWeaponName(Character* unit);
   // The chest a victory drops at the counter "X": 0 none, else the rank (2, 3 or 4).
   static int ChestRank(std::int32_t x);
-  // The command phase's least form: decide strikes the first live enemy, cancel passes.
-  // 0 still choosing, 1 the turn is done, 3 the party escaped.
-  int RunCommandInput(const InputFrame* input);
   // Takes every window off the battle window list; all but the command menu are deleted.
   void EndCommandPhase();
+  // One strike at the target and the walk home; returns the next free step.
   int PerformWeaponAttack(int step, Character* attacker, Character* target);
   void RunEnemyAction();
   int ShowEnemyActionName(int step, int code);
-  void RollStarChange() {}
   // The party's members in order (empty without a party).
   static std::vector<Character*>& PartyList();
+
+  // ---- the command phase (BattleCommands.cpp) ----
+  // One scene update of a member's turn: 0 still choosing, 1 the turn is done, 3 escaped.
+  int RunCommandInput(const InputFrame* input);
+  // The next sub-state for the chosen skill: 0 refused, 51 a target window opened, 52 set.
+  int ChooseSkillTarget(const SkillDefinition* skill);
+  // Every line of the command menu and of the top window back to white.
+  void ResetCommandColours();
+  // The presentation class of an item by its name (the name begins with a list entry).
+  static int GetItemEffectClass(const std::string& itemName, std::uint32_t* colour);
+  // The settings record the item's use shows, by the same lists; null for none.
+  static AttributeRecord* GetItemEffectRecord(const std::string& itemName, std::uint32_t* colour);
+  static const char* GetItemEffectRecordName(const std::string& itemName, std::uint32_t* colour);
+  // An item line without its padding and equipped marks ("　", "Ｅ"), taken out by characters.
+  static std::string ItemNameOfLine(const std::string& line);
+  // Item rules asked before a target is chosen (the list entry begins with the name).
+  static bool IsBattleUsableItem(const ItemDefinition* definition);
+  static bool IsThrownAtEnemy(const ItemDefinition* definition);
+  // Sub-state 52: the skill's effect; < 0 refused, 0 not yet, > 0 done (20000 escaped).
+  // The skill execution replaces the stand-in, which refuses every skill.
+  int ExecuteSkill(int& step, int& stepOutFlag);
+  // Sub-state 33: the chosen item on its target or on the whole party.
+  int UseChosenItem();
+
+  // ---- presentation snippets (BattleSnippets.cpp) and picture choosers (BattlePictures.cpp) ----
+  int ScheduleSwordAttack(int step, bool withPrompt);
+  int ScheduleBombThrowArc(int step, Action* bomb, Character* thrower, int ignored, float stepOut,
+                           const float* rectangle, float startOffset, float endOffset, int ignored2, float rate);
+  int ScheduleBombThrowSpin(int step, Action* bomb, Character* thrower, int ignored, float stepOut,
+                            const float* rectangle, float startOffset, float endOffset, int ignored2, float rate);
+  int ScheduleDashRounds(int step, int count);
+  int ScheduleBalloon(int step, const char* picture, const std::string& text, float x, float y, int ms, int value,
+                      std::uint32_t colour);
+  int ScheduleSkillBalloon(int step, int strength, bool chant);
+  void ScheduleEnemyFleeWithDigit(int step, Character* enemy, const float* from, const float* to, bool followPath,
+                                  bool showDigit, int digit);
+  static std::string GetDigitPictureName(int digit);
+  static void GetEnemySpeechPicture(int speechClass, std::string& name);
+  static void AddAuraFrames(int colour, std::vector<std::string>& frames);
+  static std::string GetRandomMonsterPicture();
+
+  // ---- the reel and the reach (BattleReels.cpp) ----
+  static void ScheduleStarGroupNotice(ActionManager* manager, int step);
+  int PlayReachResult(int step);
+  int PlayHitResult(int step);
+  int PlayLaughMiss(int step);
+  int ScheduleMemberAdvance(int step);
+  void PlayMoveToEnemyReach(int step);
+
+  // ---- star counts (StarCounts.cpp) ----
+  void RollStarChange();
+  int PlayRandomStarGain();
+  int PlayRandomStarLoss();
+  void ScheduleStarGain(int step, Character* member, int count);
+  // The panel's slot of a member's star index (0..9).
+  static void StarSlot(int member, int star, float* x, float* y);
 
   // ---- rules and pickers (BattleRules.cpp) ----
   int PhysicalDamage(Character* attacker, Character* defender, int* hit, float factor);
@@ -211,6 +264,7 @@ class FightScene : public LayeredScene {
   std::deque<Window*> battleWindows;  // last = top; the command menu is not owned here
   std::deque<Action*> stickySprites;
   std::unique_ptr<Window> commandWindow;
+  std::vector<Character*> targetChoices;  // the units the open target window lists
 
  private:
   ActionManager* Manager() { return actions.get(); }

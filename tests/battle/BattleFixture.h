@@ -23,7 +23,10 @@
 #include "data/MonsterTable.h"
 #include "data/PartyManager.h"
 #include "data/TreasureTable.h"
+#include "media/TextRenderer.h"
+#include "tests/support/RecordingTextPages.h"
 #include "tests/support/TestSupport.h"
+#include "ui/Window.h"
 
 namespace battletest {
 
@@ -49,9 +52,21 @@ inline const char* kMonsters =
 
 inline const char* kTreasure = "<ROOT><F1><赤 赤=\"おにぎり\"/><黄 黄=\"おにぎり\"/><青 青=\"おにぎり\"/></F1></ROOT>";
 
+// The battle's windows as the sample lays them out.
+inline const char* kLayouts =
+    "<ROOT>"
+    "<戦闘コマンド x=\"96\" y=\"300\" 基点=\"左\"><左 x=\"0\" y=\"40\" 文字列=\"通常攻撃\"/>"
+    "<上 x=\"80\" y=\"0\" 文字列=\"アイテム\"/><下 x=\"80\" y=\"80\" 文字列=\"防御\"/>"
+    "<右 x=\"160\" y=\"40\" 文字列=\"逃走\"/><決定 x=\"80\" y=\"40\" 文字列=\"特技\"/></戦闘コマンド>"
+    "<戦闘時アイテム選択ウインドウ x=\"200\" y=\"120\" 基点=\"左\" 列=\"1\"/>"
+    "<戦闘時アイテム詳細ウインドウ x=\"200\" y=\"360\" 基点=\"左\"/>"
+    "<パーティ状態ウインドウ x=\"16\" y=\"336\" 基点=\"左\"/>"
+    "</ROOT>";
+
 class BattleTest : public ::testing::Test {
  protected:
   testsupport::ScopedQuietDiagnostics quiet_;
+  testsupport::RecordingTextPages text_;
   GameSystem* gs = nullptr;
   PartyManager* party = nullptr;
   std::unique_ptr<FightScene> fight;
@@ -67,11 +82,15 @@ class BattleTest : public ::testing::Test {
     gs->treasure->LoadText(kTreasure, "treasure.xml");
     party = gs->party;
     characters::SetGameCounters(&party->CounterService());
+    ASSERT_TRUE(windowlayouts::UseText(kLayouts));
+    SetDefaultTextPageOutput(&text_);
     fight = std::make_unique<FightScene>();
     fight->SetName("FIGHT");
   }
   void TearDown() override {
     fight.reset();
+    windowlayouts::Forget();
+    SetDefaultTextPageOutput(nullptr);
     characters::SetGameCounters(nullptr);
     GameSystem::DestroyInstance();
     FrameClock::DestroyInstance();
@@ -117,14 +136,14 @@ class BattleTest : public ::testing::Test {
   }
   // Steps the loop, 25 ms of game time a step, until it reaches the state; false when it
   // did not within the steps.
-  // With holdCancel the cancel button is down on every step (a finished action takes the
-  // step's press away).
-  bool RunUntilState(int state, int steps = 2000, bool holdCancel = false) {
+  // With holdDefend the right key (the menu's "防御") is down on every step (a finished
+  // action takes the step's press away).
+  bool RunUntilState(int state, int steps = 2000, bool holdDefend = false) {
     for (int i = 0; i < steps; ++i) {
       if (fight->State() == state) return true;
       FrameClock::Instance()->gameTime += 25;
       gs->input.frame = InputFrame{};
-      gs->input.frame.buttons[1] = holdCancel ? 1 : 0;
+      gs->input.frame.moveX = holdDefend ? 1 : 0;
       fight->Update(nullptr);
     }
     gs->input.frame = InputFrame{};

@@ -101,7 +101,7 @@ TEST_F(FightSceneTest, ABattleWithoutEnemiesIsWonAtItsFirstEndCheck) {
   party->SetCounter("LIM", 100);
   Random().QueueRawValues({3});  // a normal start
   fight->Enter("DUNGEON", 0);
-  // The member's turn comes first; cancel passes it, then the end check finds no enemy.
+  // The member's turn comes first; defending ends it, then the end check finds no enemy.
   EXPECT_TRUE(RunUntilState(FightScene::kFinished, 2000, true));
   EXPECT_EQ(fight->won, 1);
   EXPECT_EQ(party->GetCounter("LIM"), 99);

@@ -283,14 +283,15 @@ TEST_F(TurnLoopTest, EveryEndOfTheCommandPhaseLeavesTheWindowListEmpty) {
     ASSERT_EQ(fight->State(), FightScene::kActing);
     ASSERT_EQ(fight->battleWindows.size(), 1u) << "the menu, once, at turn " << turn;
     EXPECT_EQ(fight->battleWindows.back(), fight->commandWindow.get());
-    // Cancel passes the turn.
+    // Defending (right) ends the turn.
     gs->input.frame = InputFrame{};
-    gs->input.frame.buttons[1] = 1;
+    gs->input.frame.moveX = 1;
     FrameClock::Instance()->gameTime += 25;
     fight->Update(&gs->input.frame);
     gs->input.frame = InputFrame{};
     EXPECT_EQ(fight->State(), FightScene::kRefreshPanel);
     EXPECT_TRUE(fight->battleWindows.empty());
+    Drain();  // the walk home
     fight->toAct = {member};
     fight->acted.clear();
   }

@@ -35,10 +35,8 @@ case "$damage" in
   cut-header) truncate -s 20 "$target" ;;
   cut-half) truncate -s $((size / 2)) "$target" ;;
   flip)
-    for ((at = 7; at < size; at += 61)); do
-      byte=$(od -An -tu1 -j "$at" -N1 "$target" | tr -d ' ')
-      poke "$at" "$(printf '\\x%02x' $((255 - byte)))"
-    done
+    # One pass: a process per byte took minutes on the larger atlas.
+    perl -0777 -pi -e 'for (my $at = 7; $at < length; $at += 61) { substr($_, $at, 1) ^= "\xff" }' "$target"
     ;;
   huge)
     case "$file" in

@@ -1,6 +1,7 @@
 // Whole battles over the sample data (needs a display: runs under xvfb-run): a prepared save
 // in the save folder, the keys take the party from the title through the town's dungeon door
-// and the test field to "FIGHT" and then fight (decide strikes) or pass (cancel). The screenshots stay in the
+// and the test field to "FIGHT" and then fight (decide attacks, the next decide takes the
+// marked enemy) or press cancel, which no command takes. The screenshots stay in the
 // build folder.
 #include <gtest/gtest.h>
 
@@ -182,7 +183,8 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   EXPECT_STREQ(party.attribute("LIM").value(), "99");
   pugi::xml_node first = party.child("パーティ").child("キャラクター");
   EXPECT_STREQ(first.attribute("名前").value(), "一郎");
-  EXPECT_STREQ(first.child("アイテム").first_child().attribute("アイテム名称").value(), "おにぎり");
+  // The reel's digits draw too, so the chest's draw lands on the floor's other red item.
+  EXPECT_STREQ(first.child("アイテム").first_child().attribute("アイテム名称").value(), "薬草");
   EXPECT_STREQ(first.attribute("倒した敵の数").value(), "1") << "the member who struck each blow counts it";
 
   // The opened battle: the floor's background behind, an enemy picture, the party panel.
@@ -195,8 +197,8 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
 TEST(BattlePlayTest, TheWeakPartyPassesIntoTheGameOverOverTheBattle) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // Cancel passes every turn of the one member with 1 HP; the keys stop before the game
-  // over, whose stand-in would take cancel as a pop.
+  // Cancel chooses nothing for the one member with 1 HP, whom the enemies strike down; the
+  // keys stop before the game over, whose stand-in would take cancel as a pop.
   const std::uint64_t end = kFight + 139;
   ShellOptions o = Journey(dir, "weak", end, Every6(kFight + 9, kFight + 99, "X"));
   o.screenshots = {{end, Shot("battle-gameover.png")}};
