@@ -392,8 +392,8 @@ TEST_F(ScriptModulesTest, ElevenTablesInTheirOrder) {
   EXPECT_EQ(
       CallHook("local n = {} for _, m in ipairs({\"Script\", \"Move\", \"Msg\", \"Party\", \"Map\", \"Character\",\n"
                "\"Graphic\", \"Door\", \"Music\", \"Se\", \"System\"}) do\n"
-               "if type(_G[m]) == \"table\" then n[#n + 1] = m end end return #n, tostring(next(Door))"),
-      "11;nil");
+               "if type(_G[m]) == \"table\" then n[#n + 1] = m end end return #n, tostring(next(Door) ~= nil)"),
+      "11;true");
 }
 
 }  // namespace
