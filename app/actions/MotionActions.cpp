@@ -242,6 +242,13 @@ void PositionJitterAction::Prepare() {
   stepCount = owner ? 8 * *static_cast<int*>(owner) : 0;
 }
 
+PositionJitterAction* PositionJitterAction::Setup(SpriteAction* sprite, int cycles) {
+  // Prepare reads the count at once; the owner word is not kept pointing at it.
+  Attach(sprite, &cycles);
+  owner = nullptr;
+  return this;
+}
+
 int PositionJitterAction::Step() {
   ++counter;
   if (auto* s = static_cast<SpriteAction*>(target)) {

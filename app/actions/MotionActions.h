@@ -127,6 +127,8 @@ class HopAction : public Action {
 class PositionJitterAction : public SteppedAction {
  public:
   void Prepare() override;  // target: the sprite; owner: an int with the cycle count
+  // The same as Attach with a count of its own.
+  PositionJitterAction* Setup(SpriteAction* sprite, int cycles);
   int Step() override;
   float Draw(float depth, const float*) override { return depth; }
   float remembered[4] = {};
