@@ -2,15 +2,11 @@
 
 #include <map>
 
-#include "data/AttributeKeys.h"
-#include "data/Character.h"
 #include "data/GameSystem.h"
-#include "data/PartyManager.h"
 #include "media/Graphics.h"
 #include "media/SpriteGeometry.h"
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
-#include "platform/Debug.h"
 
 namespace placeholder {
 
@@ -18,11 +14,8 @@ namespace {
 
 // Game key numbers of the letter keys used here.
 constexpr int kKeyQ = 16, kKeyR = 19, kKeyT = 20, kKeyP = 25, kKeyC = 46, kKeyV = 47;
-constexpr int kKeyS = 31, kKeyL = 38, kKeyN = 49;
 
 bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
-
-void Say(const std::string& line) { platform::DebugPrintf("scene: %s\n", line.c_str()); }
 
 }  // namespace
 
@@ -92,31 +85,7 @@ void DrawNameAndPicture(const std::string& name, float depth, float inset) {
   }
 }
 
-// Until the title and the save window exist: N starts a new game (four new members), S saves,
-// L lists the party on standard error.
-void HandleGameKeys() {
-  GameSystem* game = GameSystem::Instance();
-  PartyManager* party = game->party;
-  if (!party) return;
-  if (Pressed(kKeyN)) {
-    party->DeleteAll(party->stones);
-    party->ResetForNewGame();
-    party->SetCounter("LIM", 30);
-    for (int i = 0; i < 4; ++i) party->CreatePartyMember(nullptr);
-    party->RelinkParty();
-    Say("new game");
-  } else if (Pressed(kKeyS)) {
-    Say(game->SaveGame("qarn.sav") ? "saved" : "save failed");
-  } else if (Pressed(kKeyL)) {
-    std::string line = "party:";
-    for (Character* member : party->party)
-      line += " " + member->GetString(attr::kFamilyName) + member->GetString(attr::kName);
-    Say(line);
-  }
-}
-
 int HandleKeys(Scene* scene, const InputFrame* input, const std::string& next) {
-  HandleGameKeys();
   SceneRequest& req = scene->request;
   if (input && input->buttons[0]) {
     req.SetPush(next, 0, 0);

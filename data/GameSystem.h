@@ -44,6 +44,12 @@ class WindowStack;
 class ScriptService {
  public:
   virtual ~ScriptService() = default;
+  // A hook function of a script file ("event.lua"'s "gameover") run on a state of its own:
+  // its results joined by ";", or "" (also when no script language is linked).
+  virtual std::string RunHookFunction(const std::string& file, const std::string& function) {
+    (void)file, (void)function;
+    return std::string();
+  }
 };
 using ScriptServiceFactory = std::unique_ptr<ScriptService> (*)();
 

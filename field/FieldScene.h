@@ -23,8 +23,13 @@ class TownRecord;
 
 // Words of the game system's flags the field scenes read and write.
 namespace sceneflag {
-constexpr int kEscape = 0;             // set by the escape notice: back to the town
-constexpr int kCrossFadeOnReturn = 2;  // a snapshot of the scene that was left waits in "EFFECTTEXTUREOUT"
+constexpr int kEscape = 0;                // set by the escape notice: back to the town
+constexpr int kCrossFadeOnReturn = 2;     // a snapshot of the scene that was left waits in "EFFECTTEXTUREOUT"
+constexpr int kTownArrival = 12;          // where the town's next resume puts the party (0..3)
+constexpr int kKeepMusicOnReturn = 42;    // the town's next resume leaves the music as it is
+constexpr int kTownEventDone = 51;        // an event ran since the last floor: the inn runs none
+constexpr int kReturnFromGameOver = 101;  // the town's next entry parks the party at (44, 0)
+constexpr int kSilentTown = 102;          // the town's entries stop the music and start none
 }  // namespace sceneflag
 
 class FieldScene : public Scene {

@@ -622,6 +622,10 @@ ScriptAction* QueueScriptFunction(ActionManager* manager, const std::string& fil
   return action;
 }
 
+std::string ScriptHost::RunHookFunction(const std::string& file, const std::string& function) {
+  return RunScriptFunction(file, function);
+}
+
 std::string RunScriptFunction(const std::string& file, const std::string& function) {
   std::string out;
   auto host = std::make_unique<ScriptHost>();

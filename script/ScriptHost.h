@@ -45,6 +45,8 @@ class ScriptHost : public ScriptService {
 
   // Null when the state could not be made; the host then runs nothing.
   lua_State* State() const { return state_; }
+  // The game's hooks run on a temporary state (RunScriptFunction), never on this one.
+  std::string RunHookFunction(const std::string& file, const std::string& function) override;
 
   // Runs file's top level, then its global function with no arguments; the function's first
   // two results that are texts or numbers are appended to *out (when given), each after ";"

@@ -629,6 +629,9 @@ void SetCorner(DrawVertex& v, float x, float y, float z, std::uint32_t colour, f
 
 void TextureTransitionAction::Capture(const float* at) {
   if (at) point[0] = at[0], point[1] = at[1];
+  // A scene test or a tool without the shell's start-up has no transition textures yet.
+  TextureManager* textures = TextureManager::Instance();
+  if (!textures->Find(name)) textures->CreateTexture(name, kTextureSize, kTextureSize, 0);
   if (capture) Graphics::Instance()->CaptureFrameToTexture(name);
 }
 

@@ -263,6 +263,7 @@ class TextureTransitionAction : public SpriteAction {
  public:
   static constexpr const char* kOut = "EFFECTTEXTUREOUT";
   static constexpr const char* kIn = "EFFECTTEXTUREIN";
+  static constexpr int kTextureSize = 1024;  // the side of the transition textures
   TextureTransitionAction* SetupFadeIn(const float* point);
   TextureTransitionAction* SetupFadeOut(const float* point);
   int Update() override;
@@ -273,6 +274,17 @@ class TextureTransitionAction : public SpriteAction {
 
  private:
   void Capture(const float* at);
+};
+
+// The two kinds the scenes queue, bound to their textures: the snapshot of the screen that
+// was left, and the incoming screen.
+class TextureFadeOutAction : public TextureTransitionAction {
+ public:
+  TextureFadeOutAction() { SetName(kOut); }
+};
+class TextureFadeInAction : public TextureTransitionAction {
+ public:
+  TextureFadeInAction() { SetName(kIn); }
 };
 
 // The captured frame split along its diagonal, the halves drawn apart.

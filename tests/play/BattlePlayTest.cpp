@@ -75,12 +75,15 @@ struct Seen {
   std::map<std::uint64_t, int> popups;                     // pop-up numbers running
 };
 
-// The way to the battle: Z pushes the town over the title, the party walks from frame 6
-// onto the dungeon door (playtest::WalkToDungeon) and Z pushes the battle over the dungeon,
-// which is on top from kFight on. Every later key and check counts from kFight.
+// The way to the battle: the title continues the prepared save (its keys come first, see
+// RunJourney), the town is on top from frame kTown, the party walks from frame 6 onto the dungeon
+// door (playtest::WalkToDungeon) and Z pushes the battle over the dungeon, which is on top
+// from kFight on. Every later key and check counts from kFight.
+constexpr std::uint64_t kTown = 3;
 constexpr std::uint64_t kWalk = 6;
 constexpr std::uint64_t kFight = kWalk + playtest::kWalkToDungeonFrames + 1;
-std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{2, "Z"}, {kFight - 1, "Z"}}; }
+std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{kFight - 1, "Z"}}; }
+int RunJourney(const ShellOptions& o) { return playtest::RunFromTitle(o, false, kTown); }
 
 Seen Watch(ShellOptions& o) {
   Seen seen;
@@ -149,27 +152,40 @@ std::uint32_t Pixel(const std::string& file, int x, int y) {
   return 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
 }
 
+// Pixels of the game over's red (E02020) in the rectangle of the screenshot.
+int RedPixels(const std::string& file, int left, int top, int w, int h) {
+  int n = 0;
+  for (int y = top; y < top + h; ++y)
+    for (int x = left; x < left + w; ++x) {
+      const std::uint32_t p = Pixel(file, x, y);
+      n += (p >> 16 & 0xFF) > 0xC0 && (p >> 8 & 0xFF) < 0x50 && (p & 0xFF) < 0x50;
+    }
+  return n;
+}
+
 TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // Decide until the three enemies have fallen and the chest's pages are read; then S saves
-  // in the dungeon the battle returned to.
+  // Decide until the three enemies have fallen and the chest's pages are read; then the main
+  // menu's "セーブ" (its last entry) saves in the dungeon the battle returned to.
   auto taps = Every6(kFight + 9, kFight + 393, "Z");
-  taps.push_back({kFight + 419, "S"});
-  ShellOptions o = Journey(dir, "win", kFight + 429, taps);
+  for (auto [after, key] :
+       std::vector<std::pair<std::uint64_t, const char*>>{{419, "M"}, {429, "Up"}, {439, "Z"}, {499, "Z"}})
+    taps.push_back({kFight + after, key});
+  ShellOptions o = Journey(dir, "win", kFight + 529, taps);
   o.screenshots = {{kFight + 14, Shot("battle-open.png")},
                    {kFight + 49, Shot("battle-popup.png")},
                    {kFight + 367, Shot("battle-chest.png")}};
   Seen seen = Watch(o);
-  ASSERT_EQ(RunShell(o), 0);
-  EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN TITLE");
+  ASSERT_EQ(RunJourney(o), 0);
+  EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN");
   EXPECT_EQ(seen.enemies[kFight + 1], 3);
   EXPECT_EQ(seen.enemies[kFight + 365], 0);
   EXPECT_GT(seen.popups[kFight + 49], 0) << "the first blow's number is up";
   EXPECT_EQ(seen.pages[kFight + 367], "敵は宝箱を落としていった");
   const std::string gift = seen.pages[kFight + 379];
   EXPECT_NE(gift.find("を手に入れた！"), std::string::npos) << gift;
-  EXPECT_EQ(seen.stacks[kFight + 409], "DUNGEON TOWN TITLE") << "a chest drop pops back to the scene below";
+  EXPECT_EQ(seen.stacks[kFight + 409], "DUNGEON TOWN") << "a chest drop pops back to the scene below";
 
   // The save written after the battle: the first member carries the chest's item, "LIM" is 99.
   auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
@@ -198,7 +214,7 @@ TEST(BattlePlayTest, TheWeakPartyPassesIntoTheGameOverOverTheBattle) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   // Cancel chooses nothing for the one member with 1 HP, whom the enemies strike down; the
-  // keys stop before the game over, whose stand-in would take cancel as a pop.
+  // keys stop before the game over, which a key would send on to the town.
   const std::uint64_t end = kFight + 139;
   ShellOptions o = Journey(dir, "weak", end, Every6(kFight + 9, kFight + 99, "X"));
   o.screenshots = {{end, Shot("battle-gameover.png")}};
@@ -209,14 +225,14 @@ TEST(BattlePlayTest, TheWeakPartyPassesIntoTheGameOverOverTheBattle) {
     watch(frame, w);
     if (PartyManager* party = GameSystem::Instance()->party) lim = party->GetCounter("LIM");
   };
-  ASSERT_EQ(RunShell(o), 0);
-  EXPECT_EQ(seen.stacks[end], "GAMEOVER FIGHT DUNGEON TOWN TITLE");
+  ASSERT_EQ(RunJourney(o), 0);
+  EXPECT_EQ(seen.stacks[end], "GAMEOVER FIGHT DUNGEON TOWN");
   EXPECT_EQ(lim, 3000) << "a wipe-out raises LIM by 3000, kept to 3000";
   EXPECT_EQ(seen.enemies[end], 3) << "nobody struck";
   // The game over is drawn over the battle, which shows round it.
   const std::string shot = Shot("battle-gameover.png");
-  EXPECT_EQ(Pixel(shot, 320, 240), placeholder::ColourOf("GAMEOVER"));
-  EXPECT_NE(Pixel(shot, 320, 20), placeholder::ColourOf("GAMEOVER"));
+  EXPECT_GT(RedPixels(shot, 120, 208, 400, 64), 200) << "the red ＧＡＭＥ　ＯＶＥＲ at (320, 240)";
+  EXPECT_EQ(RedPixels(shot, 0, 0, 640, 120), 0) << "nothing of it far above";
   EXPECT_NE(Pixel(shot, 320, 20), 0xFF000000u) << "the battle's background below";
 }
 
@@ -249,7 +265,7 @@ TEST(BattlePlayTest, FirstStrikesShowTheirNoticeAndThePartysTurnItsMenu) {
       menu = !fight->battleWindows.empty() &&
              dynamic_cast<BattleCommandMenuWindow*>(fight->battleWindows.back()) != nullptr;
     };
-    ASSERT_EQ(RunShell(o), 0);
+    ASSERT_EQ(RunJourney(o), 0);
     EXPECT_EQ(strike, c.partyFirst ? -1 : 1) << c.notice;
     const std::vector<std::string>& info = seen.info[at];
     EXPECT_NE(std::find(info.begin(), info.end(), c.notice), info.end()) << c.notice;

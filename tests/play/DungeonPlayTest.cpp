@@ -45,11 +45,12 @@ struct Frame {
   std::vector<int> objects;  // the kinds of the floor's map objects
 };
 
-// Continue (Z), then up to the house's wall and right onto the dungeon door, released as the
+// The title continues the save (its keys come first, see RunJourney; the town is on top from
+// frame 3), then up to the house's wall and right onto the dungeon door, released as the
 // door is taken so the party stands still on the floor's start cell from kDungeon on.
 constexpr std::uint64_t kDungeon = 60;
+int RunJourney(const ShellOptions& o) { return playtest::RunFromTitle(o, false, 3); }
 void KeysToTheDungeon(std::vector<KeyEvent>* keys) {
-  Tap(keys, 2, "Z");
   Hold(keys, 6, 32, "Up");
   Hold(keys, 39, 22, "Right");
 }
@@ -108,10 +109,10 @@ TEST(DungeonPlayTest, FromTheDoorThroughABattleAndTheStairsHomeThroughTheCircle)
       GameSystem::Instance()->party->SetCounter("EH", 50);
     }
   });
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(RunJourney(o), 0);
 
   const Frame& entered = seen[kDungeon];
-  EXPECT_EQ(entered.stack, "DUNGEON TOWN TITLE");
+  EXPECT_EQ(entered.stack, "DUNGEON TOWN");
   EXPECT_EQ(entered.floor, 1);
   EXPECT_EQ(entered.map, 37);
   EXPECT_EQ(entered.column, 2);
@@ -120,26 +121,26 @@ TEST(DungeonPlayTest, FromTheDoorThroughABattleAndTheStairsHomeThroughTheCircle)
   EXPECT_EQ(entered.steps, 2);
   EXPECT_EQ(seen[76].steps, 1) << "one step done";
 
-  const std::uint64_t fight = FirstWith(seen, kDungeon, "FIGHT DUNGEON TOWN TITLE");
+  const std::uint64_t fight = FirstWith(seen, kDungeon, "FIGHT DUNGEON TOWN");
   ASSERT_NE(fight, 0u);
   EXPECT_EQ(seen[fight].steps, 0);
   EXPECT_EQ(seen[fight].row, 10);
-  const std::uint64_t back = FirstWith(seen, fight, "DUNGEON TOWN TITLE");
+  const std::uint64_t back = FirstWith(seen, fight, "DUNGEON TOWN");
   ASSERT_NE(back, 0u) << "the battle is won and the floor resumes";
   EXPECT_LT(back, 600u);
   EXPECT_EQ(seen[back].floor, 1);
   EXPECT_EQ(seen[back].map, 37) << "the same floor";
   EXPECT_EQ(seen[back].row, 10);
-  EXPECT_EQ(FirstWith(seen, fight, "GAMEOVER FIGHT DUNGEON TOWN TITLE"), 0u);
+  EXPECT_EQ(FirstWith(seen, fight, "GAMEOVER FIGHT DUNGEON TOWN"), 0u);
 
   EXPECT_EQ(seen[696].floor, 1);
   EXPECT_EQ(seen[696].column, 16);
   EXPECT_EQ(seen[700].floor, 2) << "the stairs build floor 2";
-  EXPECT_EQ(seen[700].stack, "DUNGEON TOWN TITLE");
+  EXPECT_EQ(seen[700].stack, "DUNGEON TOWN");
   EXPECT_EQ(seen[700].objects.back(), 5) << "the circle";
   EXPECT_EQ(seen[744].column, 3);
-  EXPECT_EQ(seen[759].stack, "DUNGEON TOWN TITLE");
-  const std::uint64_t home = FirstWith(seen, 760, "TOWN TITLE");
+  EXPECT_EQ(seen[759].stack, "DUNGEON TOWN");
+  const std::uint64_t home = FirstWith(seen, 760, "TOWN");
   ASSERT_NE(home, 0u) << "the circle's yes goes home";
   EXPECT_LT(home, 770u);
   EXPECT_EQ(seen[home].column, 25) << "the town keeps where the party left it";
@@ -160,16 +161,16 @@ TEST(DungeonPlayTest, TheFixedValueLeadsToTheDemonKingIntroAndBack) {
   auto seen = Watch(o, [](std::uint64_t, const std::string& stack) {
     if (stack.rfind("TOWN", 0) == 0) GameSystem::Instance()->random->fixedValue = 2250;
   });
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(RunJourney(o), 0);
 
   EXPECT_EQ(seen[kDungeon].map, 35);
   EXPECT_EQ(seen[kDungeon].row, 2);
   EXPECT_EQ(seen[kDungeon].steps, 1);
-  const std::uint64_t intro = FirstWith(seen, kDungeon, "BOSSINTRO DUNGEON TOWN TITLE");
+  const std::uint64_t intro = FirstWith(seen, kDungeon, "BOSSINTRO DUNGEON TOWN");
   ASSERT_NE(intro, 0u);
   EXPECT_LT(intro, 200u) << "after the door has closed and the wait";
   EXPECT_EQ(seen[intro].row, 3);
-  const std::uint64_t back = FirstWith(seen, intro, "DUNGEON TOWN TITLE");
+  const std::uint64_t back = FirstWith(seen, intro, "DUNGEON TOWN");
   ASSERT_NE(back, 0u);
   EXPECT_GE(back, 221u);
   EXPECT_EQ(seen[back].floor, 1) << "the same floor";

@@ -67,7 +67,8 @@ TEST(ItemsPlayTest, TheMenusChangeTheFirstMembersItemsSkillsAndCommands) {
     for (Character* member : party->party) s.partyItems += member->GetItemCount();
     s.bank = party->GetCounterText("出入金");
   };
-  ASSERT_EQ(RunShell(o), 0);
+  // The key file holds the title's keys and counts every frame after them six frames later.
+  ASSERT_EQ(playtest::RunFromTitle(o, true), 0);
 
   // G: the kit, the two skills, the MP and half the HP.
   std::vector<std::string> kit;

@@ -32,8 +32,7 @@ TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
   const std::vector<int> pad = {0, 1};
   // N, Z to the town, Z there opens the main menu; Z on "ステータス", Z on the first member: a
   // page; Right: the next.
-  Tap(&o.keys, 5, "N");
-  Tap(&o.keys, 10, "Z");
+  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Tap(&o.keys, 20, "Z");
   Tap(&o.keys, 30, "Z");
   Tap(&o.keys, 40, "Z");
@@ -64,7 +63,7 @@ TEST(MenusPlayTest, StatusPagesAndTheKeyConfigurationFromTheMainMenu) {
     PartyManager* party = GameSystem::Instance()->party;
     if (party && party->currentMember) member[frame] = party->currentMember->GetString(attr::kFamilyName);
   };
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
 
   EXPECT_EQ(seen[35], (std::vector<std::string>{"パーティ選択ウインドウ", "メインコマンドウインドウ"}));
   EXPECT_EQ(seen[45], (std::vector<std::string>{"ステータスウインドウ", "メインコマンドウインドウ"}))

@@ -27,12 +27,9 @@ using playtest::Tap;
 
 using windowtest::Shown;
 
-ShellOptions InTown(const std::string& saveDir, std::int64_t frames) {
-  ShellOptions o = playtest::SampleRun(saveDir, frames, 1);
-  Tap(&o.keys, 5, "N");   // a new party in the title
-  Tap(&o.keys, 10, "Z");  // to the town
-  return o;
-}
+// A run on the sample data; the title's keys come first (playtest::RunFromTitle), so the town
+// is on top from frame 12.
+ShellOptions InTown(const std::string& saveDir, std::int64_t frames) { return playtest::SampleRun(saveDir, frames, 1); }
 
 std::string Shot(const std::string& name) { return playtest::ShotPath(name); }
 
@@ -55,7 +52,7 @@ SaveSeen RunSave(const std::string& saveDir, const std::string& prefix) {
     const auto* save = windows ? dynamic_cast<const SaveWindow*>(windows->Top()) : nullptr;
     seen.texts[frame] = save && save->question ? Shown(*save->question) : "";
   };
-  EXPECT_EQ(RunShell(o), 0);
+  EXPECT_EQ(playtest::RunFromTitle(o), 0);
   return seen;
 }
 
@@ -107,7 +104,7 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
         for (int c = 0; c < 3; ++c) black = black && rgba[static_cast<std::size_t>(at) * 4 + c] < 8;
     }
   };
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
   EXPECT_EQ(pages[50], "ようこそ、旅の方。ここは試しの町です。") << "the directive is cut out";
   EXPECT_NE(pages[140].find("二枚目"), std::string::npos);
   EXPECT_EQ(pages[190], "これで終わりです。キーで閉じます。");

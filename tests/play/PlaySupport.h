@@ -1,6 +1,7 @@
 // Shared by the play tests: scripted key presses for a shell run.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,42 @@ inline void Tap(std::vector<KeyEvent>* keys, std::uint64_t frame, const std::str
 inline void Hold(std::vector<KeyEvent>* keys, std::uint64_t frame, std::uint64_t frames, const std::string& key) {
   keys->push_back({frame, key, true});
   keys->push_back({frame + frames, key, false});
+}
+
+// The real title takes a key that only opens its closed door, then decide on the entry under
+// the cursor ("はじめから" without a save, "続きから" with one) once the door is open; the
+// change to the town follows at once. Returns the first frame with "TOWN" on top.
+constexpr std::uint64_t kTitleDoorKey = 2, kTitleDecide = 16, kTownFromTitle = 18;
+inline std::uint64_t ThroughTitle(std::vector<KeyEvent>* keys) {
+  Tap(keys, kTitleDoorKey, "Z");
+  Tap(keys, kTitleDecide, "Z");
+  return kTownFromTitle;
+}
+
+// Many play tests count their frames from a town on top at frame 12 (townFrame). RunFromTitle
+// puts the title's keys first and moves every key, screenshot and onFrame frame of the
+// options on by the frames the title takes more, so those frames stay as they are written;
+// onFrame sees nothing of the title. With titleKeysGiven the keys (a key file written for the
+// game binary) already hold the title and are shifted already; only the screenshots and
+// onFrame are moved.
+inline int RunFromTitle(ShellOptions o, bool titleKeysGiven = false, std::uint64_t townFrame = 12) {
+  const std::uint64_t shift = kTownFromTitle - townFrame;
+  if (!titleKeysGiven) {
+    for (KeyEvent& k : o.keys) k.frame += shift;
+    std::vector<KeyEvent> title;
+    ThroughTitle(&title);
+    o.keys.insert(o.keys.begin(), title.begin(), title.end());
+    std::stable_sort(o.keys.begin(), o.keys.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+  }
+  for (auto& shot : o.screenshots) shot.first += shift;
+  if (o.frames >= 0) o.frames += static_cast<std::int64_t>(shift);
+  if (auto inner = o.onFrame) {
+    o.onFrame = [inner, shift](std::uint64_t frame, const platform::Window& w) {
+      if (frame >= shift) inner(frame - shift, w);
+    };
+  }
+  return RunShell(o);
 }
 
 // Frames a walk from the town's start cell to the dungeon door takes, with some to spare.

@@ -43,8 +43,9 @@ std::string StackText() {
 
 FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
 
-// The way to the battle as the battle play tests take it: the town over the title, the walk
-// onto the dungeon door, Z in the test field; "FIGHT" is on top from kFight on.
+// The way to the battle as the battle play tests take it: the title continues the save (its
+// keys come first, see RunJourney; the town is on top from frame 3), the walk onto the dungeon door,
+// Z in the test field; "FIGHT" is on top from kFight on.
 constexpr std::uint64_t kWalk = 6;
 constexpr std::uint64_t kFight = kWalk + playtest::kWalkToDungeonFrames + 1;
 
@@ -70,6 +71,9 @@ struct Seen {
   }
 };
 
+struct Journey;
+int RunJourney(const Journey& j);
+
 struct Journey {
   testsupport::ScratchFolder dir;
   ShellOptions options;
@@ -84,7 +88,6 @@ struct Journey {
     auto line = [&](std::uint64_t frame, const std::string& key) {
       text += std::to_string(frame) + " " + key + " down\n" + std::to_string(frame + 1) + " " + key + " up\n";
     };
-    line(2, "Z");
     line(kFight - 1, "Z");
     for (const auto& [frame, key] : taps) line(frame, key);
     dir.Write(save + ".keys", text);
@@ -132,6 +135,8 @@ struct Journey {
   }
 };
 
+int RunJourney(const Journey& j) { return playtest::RunFromTitle(j.options, false, 3); }
+
 // Keys by turns every six frames from first to last, the cycle repeated.
 std::vector<std::pair<std::uint64_t, std::string>> Cycle(std::uint64_t first, std::uint64_t last,
                                                          const std::vector<std::string>& keys) {
@@ -147,15 +152,18 @@ std::string Shot(const std::string& name) { return BuildDir() + "/tests/play/" +
 // with its button prompt follow, then the hit: three equal digits and the party recovered.
 TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  // Up ("通常攻撃") and Z (the target) until the battle is over; S saves in the dungeon.
+  // Up ("通常攻撃") and Z (the target) until the battle is over; then the main menu's "セーブ"
+  // (its last entry) saves in the test field.
   auto taps = Cycle(kFight + 9, kFight + 540, {"Up", "Z"});
-  taps.push_back({kFight + 570, "S"});
-  Journey j("reach-hit", kFight + 590, taps);
+  for (auto [after, key] :
+       std::vector<std::pair<std::uint64_t, const char*>>{{570, "M"}, {580, "Up"}, {590, "Z"}, {650, "Z"}})
+    taps.push_back({kFight + after, key});
+  Journey j("reach-hit", kFight + 680, taps);
   const std::uint64_t pairShot = kFight + 260, hitShot = kFight + 530;
   j.options.screenshots = {{pairShot, Shot("reel-pair-reach.png")}, {hitShot, Shot("reel-hit.png")}};
-  ASSERT_EQ(RunShell(j.options), 0);
+  ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
-  EXPECT_EQ(seen.stacks.at(kFight + 1), "FIGHT DUNGEON TOWN TITLE");
+  EXPECT_EQ(seen.stacks.at(kFight + 1), "FIGHT DUNGEON TOWN");
   const std::uint64_t pair = seen.First([&](std::uint64_t f) {
     auto it = seen.digits.find(f);
     return it != seen.digits.end() && it->second.size() == 2;
@@ -178,7 +186,7 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   EXPECT_EQ(std::count(seen.shown.at(pairShot).begin(), seen.shown.at(pairShot).end(), seven), 2);
   EXPECT_EQ(std::count(seen.shown.at(hitShot).begin(), seen.shown.at(hitShot).end(), seven), 3);
   EXPECT_EQ(seen.hp.at(kFight + 1), (std::vector<std::int32_t>{300, 300, 300, 300}));
-  EXPECT_EQ(seen.stacks.at(kFight + 565), "DUNGEON TOWN TITLE") << "the battle is won";
+  EXPECT_EQ(seen.stacks.at(kFight + 565), "DUNGEON TOWN") << "the battle is won";
 
   pugi::xml_document doc;
   pugi::xml_node party = j.SavedParty(doc);
@@ -197,7 +205,7 @@ TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
   const std::uint64_t missShot = kFight + 470;
   Journey j("reach-miss", kFight + 660, Cycle(kFight + 9, kFight + 610, {"Up", "Z"}));
   j.options.screenshots = {{missShot, Shot("reel-miss.png")}};
-  ASSERT_EQ(RunShell(j.options), 0);
+  ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
   const std::uint64_t reach = seen.First([&](std::uint64_t f) { return seen.Shows(f, "リーチ.png"); });
   ASSERT_GT(reach, 0u);
@@ -213,7 +221,7 @@ TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
   });
   EXPECT_GT(alone, miss) << "the enemy ran off alive and stays to be fought";
   const std::uint64_t won =
-      seen.First([&](std::uint64_t f) { return f > miss && seen.stacks.at(f) == "DUNGEON TOWN TITLE"; });
+      seen.First([&](std::uint64_t f) { return f > miss && seen.stacks.at(f) == "DUNGEON TOWN"; });
   EXPECT_GT(won, miss) << "it falls in the end";
 }
 
@@ -222,7 +230,7 @@ TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
 TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Journey j("battle-items", kFight + 500, Cycle(kFight + 9, kFight + 480, {"Left", "Z", "Z"}));
-  ASSERT_EQ(RunShell(j.options), 0);
+  ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
   EXPECT_EQ(seen.items.at(kFight + 1), 3);
   const std::uint64_t eaten = seen.First([&](std::uint64_t f) { return seen.items.at(f) == 2; });
@@ -235,18 +243,18 @@ TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   ASSERT_GT(three, 0u);
   const std::vector<int>& d = seen.digits.at(three);
   EXPECT_NE(d[0], d[1]) << "no reach without its result";
-  EXPECT_EQ(seen.stacks.at(kFight + 495), "DUNGEON TOWN TITLE");
+  EXPECT_EQ(seen.stacks.at(kFight + 495), "DUNGEON TOWN");
 }
 
 // Down ("逃走") until it works: the party runs off and the dungeon is on top again.
 TEST(ReelPlayTest, AnEscapeBringsTheDungeonBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Journey j("battle-items", kFight + 200, Cycle(kFight + 9, kFight + 150, {"Down"}));
-  ASSERT_EQ(RunShell(j.options), 0);
+  ASSERT_EQ(RunJourney(j), 0);
   const std::uint64_t back =
-      j.seen.First([&](std::uint64_t f) { return f > kFight && j.seen.stacks.at(f) == "DUNGEON TOWN TITLE"; });
+      j.seen.First([&](std::uint64_t f) { return f > kFight && j.seen.stacks.at(f) == "DUNGEON TOWN"; });
   ASSERT_GT(back, kFight);
-  EXPECT_EQ(j.seen.stacks.at(kFight + 200), "DUNGEON TOWN TITLE");
+  EXPECT_EQ(j.seen.stacks.at(kFight + 200), "DUNGEON TOWN");
   EXPECT_EQ(j.seen.digits.count(back - 1) ? j.seen.digits.at(back - 1).size() : 0u, 0u) << "nobody fell";
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -31,9 +30,9 @@ std::string StackText() {
 
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
-  // The town is a real scene: a new party walks it to the dungeon door, and the stand-in keys
-  // of the test field behind that door, the fight, the title and the event scene drive the
-  // other requests.
+  // The title changes to the town, a new party walks it to the dungeon door, and the stand-in
+  // keys of the test field behind that door and of the event scenes drive the other requests.
+  // (A pop to a scene on the stack is the game over's return to the town: MainRoadPlayTest.)
   testsupport::ScratchFolder save;
   ShellOptions o;
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
@@ -41,11 +40,10 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   o.fixedStep = true;
   o.frames = 400;      // a safety net: the run ends earlier by popping every scene
   o.testField = true;  // the door leads to the test field and its keys
-  // A key pressed before frame f is polled at the end of f and acted on in frame f + 1.
-  // The battle takes no stand-in keys: the requests are made from the dungeon's, the title's
-  // and the event scene's stand-ins.
-  Tap(&o.keys, 2, "N");
-  Tap(&o.keys, 6, "Z");  // push the town
+  // A key pressed before frame f is polled at the end of f and acted on in frame f + 1. The
+  // title's keys come first (playtest::RunFromTitle): the town is on top from frame 8. The
+  // battle takes no stand-in keys: the requests are made from the test field's and the event
+  // scenes' stand-ins.
   const std::uint64_t firstDungeon = playtest::WalkToDungeon(&o.keys, 10);
   std::uint64_t f = firstDungeon;
   std::vector<std::uint64_t> at;
@@ -59,14 +57,13 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   playtest::Hold(&o.keys, f + 8, 2, "Right");
   const std::uint64_t backOnTheDoor = f + 8;
   f += 20;
-  for (const char* k : {"T", "C"}) {
+  for (const char* k : {"T", "V", "Z", "X"}) {
     Tap(&o.keys, f, k);
     at.push_back(f);
     f += 4;
   }
-  const std::uint64_t secondDungeon = playtest::WalkToDungeon(&o.keys, f + 4);
-  Tap(&o.keys, secondDungeon, "V");
-  Tap(&o.keys, secondDungeon + 4, "Q");
+  Tap(&o.keys, f, "Q");
+  const std::uint64_t quit = f;
   std::map<std::uint64_t, std::string> stacks;
   std::uint64_t lastFrame = 0;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
@@ -75,36 +72,37 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   };
   SceneManager* manager = SceneManager::Instance();
   manager->EnableTrace(true);
-  const int rc = RunShell(o);
+  const int rc = playtest::RunFromTitle(o, false, 8);
   manager->EnableTrace(false);
   ASSERT_EQ(rc, 0);
   const std::vector<std::string> expected = {
-      "TITLE.Enter()", "TITLE.Pause(TOWN)", "TOWN.Enter(TITLE)",  // push
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
-      "DUNGEON.Enter(DUNGEON)",                                   // re-enter
-                                                                  // pop to a name not on the stack: nothing
-      "DUNGEON.Leave()", "TOWN.Resume()",                         // pop
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door again
-      "DUNGEON.Leave(DUNGEON)", "TITLE.Resume(TITLE)",            // pop to
-      "TITLE.Leave()", "TOWN.Enter(TITLE)",                       // change
-      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",               // push by the door
+      "TITLE.Enter()", "TITLE.Leave()", "TOWN.Enter(TITLE)",  // change
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",           // push by the door
+      "DUNGEON.Enter(DUNGEON)",                               // re-enter
+                                                              // pop to a name not on the stack: nothing
+      "DUNGEON.Leave()", "TOWN.Resume()",                     // pop
+      "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",           // push by the door again
+                                                              // pop to the title the change left: nothing
       "DUNGEON.Leave()", "TOWN.Leave()", "FIGHT.Enter(DUNGEON)", "FIGHT.Pause(DUNGEON)",  // change and push
-      "EVENTSCRIPT.Enter(DUNGEON)", "EVENTSCRIPT.Leave()", "FIGHT.Leave()",               // pop all, once
+      "EVENTSCRIPT.Enter(DUNGEON)",                                                       //
+      "EVENTSCRIPT.Pause(ENDING)", "ENDING.Enter(EVENTSCRIPT)",                           // push
+      "ENDING.Leave()", "EVENTSCRIPT.Resume()",                                           // pop
+      "EVENTSCRIPT.Leave()", "FIGHT.Leave()",                                             // pop all, once
   };
   EXPECT_EQ(manager->Trace(), expected);
   EXPECT_EQ(stacks[4], "TITLE");
-  EXPECT_EQ(stacks[9], "TOWN TITLE");
-  EXPECT_EQ(stacks[firstDungeon - 1], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[at[1] - 1], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[at[2] - 1], "DUNGEON TOWN TITLE") << "P found no ENDING";
-  EXPECT_EQ(stacks[backOnTheDoor - 1], "TOWN TITLE");
-  EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN TITLE");
-  EXPECT_EQ(stacks[at[4] - 1], "TITLE");
-  EXPECT_EQ(stacks[at[4] + 3], "TOWN");
-  EXPECT_EQ(stacks[secondDungeon - 1], "DUNGEON TOWN");
-  EXPECT_EQ(stacks[secondDungeon + 3], "EVENTSCRIPT FIGHT");
+  EXPECT_EQ(stacks[9], "TOWN");
+  EXPECT_EQ(stacks[firstDungeon - 1], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[at[1] - 1], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[at[2] - 1], "DUNGEON TOWN") << "P found no ENDING";
+  EXPECT_EQ(stacks[backOnTheDoor - 1], "TOWN");
+  EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[at[4] - 1], "DUNGEON TOWN") << "T found no TITLE";
+  EXPECT_EQ(stacks[at[5] - 1], "EVENTSCRIPT FIGHT");
+  EXPECT_EQ(stacks[at[6] - 1], "ENDING EVENTSCRIPT FIGHT");
+  EXPECT_EQ(stacks[quit - 1], "EVENTSCRIPT FIGHT");
   EXPECT_EQ(stacks[lastFrame], "");
-  EXPECT_EQ(lastFrame, secondDungeon + 5);  // the next pass found the stack empty and ended the program
+  EXPECT_EQ(lastFrame, quit + 1);  // the next pass found the stack empty and ended the program
 }
 
 TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {
@@ -191,53 +189,57 @@ TEST_F(ProgramTest, AnUnwritableScreenshotEndsTheRunWithOneAndNamesTheFile) {
 TEST_F(ProgramTest, RelativeSaveAndScreenshotPathsAreTakenFromWhereTheProgramStarted) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // N starts a new game and S saves it: the save lands under the relative save folder.
-  dir.Write("run.keys", "2 N down\n3 N up\n6 S down\n7 S up\n");
-  int rc = testsupport::RunCommand("cd " + dir.Path() + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() +
-                                   " --data " + SampleData() +
-                                   " --save-dir saves --fixed-step --frames 10 --keys run.keys --screenshot 9:shot.png"
-                                   " 2>" +
-                                   dir.Native("stderr.txt"));
+  // A new game from the title, saved from the town's main menu ("セーブ", its last entry, then
+  // yes): the save lands under the relative save folder.
+  dir.Write("run.keys",
+            "2 Z down\n3 Z up\n16 Z down\n17 Z up\n26 Z down\n27 Z up\n36 Up down\n37 Up up\n46 Z down\n"
+            "47 Z up\n106 Z down\n107 Z up\n");
+  int rc = testsupport::RunCommand(
+      "cd " + dir.Path() + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() +
+      " --save-dir saves --fixed-step --frames 120 --keys run.keys --screenshot 119:shot.png"
+      " 2>" +
+      dir.Native("stderr.txt"));
   EXPECT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
   EXPECT_TRUE(std::filesystem::exists(dir.Native("shot.png")));
   EXPECT_TRUE(std::filesystem::exists(dir.Native("saves/Quorvantis/qarn/save/qarn.sav")));
   EXPECT_FALSE(std::filesystem::exists(SampleData() + "/shot.png"));
 }
 
-TEST_F(ProgramTest, TheTitleStandInShowsItsNameAndPictureInAScreenshot) {
+TEST_F(ProgramTest, TheTitleShowsItsClosedDoorAndOnceAKeyOpenedItTheMenu) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  std::string first = dir.Native("title.png");
+  const std::string shut = dir.Native("title-shut.png"), open = playtest::ShotPath("title.png");
+  dir.Write("run.keys", "2 Z down\n3 Z up\n");
   // The leak checker of the sanitizer build now and then crashes while it stops the GL
   // driver's threads in this child; the in-process runs above check the same code for leaks.
-  // (The game over drawn over the battle is checked by BattlePlayTest.)
   int rc = testsupport::RunCommand(
       "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " + SampleData() + " --save-dir " +
-      dir.Path() + " --fixed-step --frames 3 --seed 1 --screenshot 1:" + first + " 2>" + dir.Native("stderr.txt"));
+      dir.Path() + " --fixed-step --frames 30 --seed 1 --keys " + dir.Native("run.keys") + " --screenshot 1:" + shut +
+      " --screenshot 30:" + open + " 2>" + dir.Native("stderr.txt"));
   ASSERT_EQ(rc, 0) << testsupport::ReadAll(dir.Native("stderr.txt"));
-  std::vector<std::uint8_t> rgba;
-  auto bytes = platform::ReadWholeFile(first);
-  int w = 0, h = 0;
-  ASSERT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba));
-  ASSERT_TRUE(w == 640 && h == 480);
-  auto pixel = [&](int x, int y) {
-    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
-    return 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  auto pixels = [](const std::string& file) {
+    std::vector<std::uint8_t> rgba;
+    auto bytes = platform::ReadWholeFile(file);
+    int w = 0, h = 0;
+    EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+    EXPECT_TRUE(w == 640 && h == 480);
+    rgba.resize(640 * 480 * 4);
+    return rgba;
   };
-  // White pixels of the scene's name, written from 16 pixels inside the scene's quad.
-  auto namePixels = [&](int left, int top) {
+  const std::vector<std::uint8_t> before = pixels(shut), after = pixels(open);
+  // Light pixels of the menu's text "はじめから", which stands at (320, 300) in the sample layout.
+  auto textPixels = [](const std::vector<std::uint8_t>& rgba) {
     int n = 0;
-    for (int y = top; y < top + 24; ++y)
-      for (int x = left; x < left + 100; ++x) n += (pixel(x, y) & 0xC0C0C0u) == 0xC0C0C0u;
+    for (int y = 290; y < 340; ++y)
+      for (int x = 320; x < 480; ++x) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
+        n += p[0] > 0xC0 && p[1] > 0xC0 && p[2] > 0xC0;
+      }
     return n;
   };
-  EXPECT_EQ(pixel(320, 240), placeholder::ColourOf("TITLE"));
-  // Each stand-in scene shows its name and its picture from the sample atlas: the title's
-  // yellow disc "star.png" (32 x 32, FFE040) sits with its bottom-right corner at (624, 464).
-  EXPECT_GT(namePixels(16, 16), 30) << "TITLE written on the title";
-  EXPECT_EQ(namePixels(16, 60), 0) << "nothing written below the name";
-  EXPECT_EQ(pixel(608, 448), 0xFFFFE040u) << "the title's picture";
-  EXPECT_EQ(pixel(588, 448), placeholder::ColourOf("TITLE")) << "left of the title's picture";
+  EXPECT_GT(textPixels(after), 30) << "the menu once the door is open";
+  EXPECT_EQ(textPixels(before), 0) << "the shut door covers it";
+  EXPECT_NE(before, after);
 }
 
 }  // namespace

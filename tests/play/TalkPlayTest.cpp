@@ -82,7 +82,8 @@ TEST(TalkPlayTest, TheGuideTalksPageByPageThenHasOtherNews) {
     PartyManager* party = GameSystem::Instance()->party;
     if (leader.empty() && party && !party->party.empty()) leader = party->party.front()->GetString(attr::kName);
   };
-  ASSERT_EQ(RunShell(o), 0);
+  // The key file holds the title's keys and counts every frame after them six frames later.
+  ASSERT_EQ(playtest::RunFromTitle(o, true), 0);
   ASSERT_FALSE(leader.empty());
 
   const std::string greeting = "やあ、" + leader + "さん。\\nこの町へようこそ。";
@@ -107,7 +108,7 @@ TEST(TalkPlayTest, TheGuideTalksPageByPageThenHasOtherNews) {
   EXPECT_TRUE(seen[195].pages.empty());
   EXPECT_EQ(seen[195].talks, 0u);
   for (std::uint64_t frame = 20; frame <= 200; ++frame)
-    ASSERT_EQ(seen[frame].stack, "TOWN TITLE") << "frame " << frame << ": a talk pushes no scene";
+    ASSERT_EQ(seen[frame].stack, "TOWN") << "frame " << frame << ": a talk pushes no scene";
 }
 
 // The sample data with a town of its own beside the archives (loose files win over them): three
@@ -138,8 +139,8 @@ TEST(TalkPlayTest, BrokenTalksAreReportedShowNothingAndThePartyWalksOn) {
   WriteBrokenTown(data);
   ShellOptions o = playtest::SampleRun(save.Path(), 90, 3);
   o.dataDir = data.Path();
-  Tap(&o.keys, 5, "N");
-  Tap(&o.keys, 10, "Z");      // the town, facing the syntax error below
+  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12,
+  // facing the syntax error below.
   Tap(&o.keys, 25, "Z");      // talks to it
   Tap(&o.keys, 35, "Right");  // turns to the runtime error (it blocks the way)
   Tap(&o.keys, 40, "Z");
@@ -149,7 +150,7 @@ TEST(TalkPlayTest, BrokenTalksAreReportedShowNothingAndThePartyWalksOn) {
   std::map<std::uint64_t, Seen> seen;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) { seen[frame] = Look(); };
   int rc = -1;
-  const std::string printed = testsupport::PrintedDiagnostics([&] { rc = RunShell(o); });
+  const std::string printed = testsupport::PrintedDiagnostics([&] { rc = playtest::RunFromTitle(o); });
   EXPECT_EQ(rc, 0);
 
   for (const char* place : {"syntax.lua:4:", "runtime.lua:4:", "loop.lua:3:"})
@@ -159,7 +160,7 @@ TEST(TalkPlayTest, BrokenTalksAreReportedShowNothingAndThePartyWalksOn) {
   for (std::uint64_t frame = 20; frame <= 90; ++frame) {
     SCOPED_TRACE(frame);
     ASSERT_TRUE(seen[frame].pages.empty()) << "no page shows";
-    ASSERT_EQ(seen[frame].stack, "TOWN TITLE");
+    ASSERT_EQ(seen[frame].stack, "TOWN");
   }
   for (std::uint64_t frame : {27, 42, 57}) EXPECT_EQ(seen[frame].talks, 0u) << frame << ": the talk has ended";
   EXPECT_EQ(seen[75].head, (TrailPoint{20 * 32, 9 * 32, 1})) << "the party walks on";

@@ -3,15 +3,21 @@
 // key and takes the dungeon door. The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/SceneManager.h"
+#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "field/FieldScene.h"
+#include "media/Graphics.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
@@ -34,9 +40,8 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
-  o.testField = true;               // the door leads to the test field and its keys
-  Tap(&o.keys, 5, "N");             // a new party in the title
-  Tap(&o.keys, 10, "Z");            // to the town
+  o.testField = true;  // the door leads to the test field and its keys
+  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck
   Tap(&o.keys, 75, "Z");            // the wall ahead, nobody there: the main menu
   Tap(&o.keys, 90, "X");            // closed
@@ -54,9 +59,9 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
       for (const auto& w : gs->windowStack->Windows()) s.windows.push_back(w->GetName());
     for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
   };
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
 
-  EXPECT_EQ(seen[20].stack, "TOWN TITLE");
+  EXPECT_EQ(seen[20].stack, "TOWN");
   EXPECT_EQ(seen[20].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the town's start cell, facing down";
   EXPECT_EQ(seen[20].area, "町");
   EXPECT_EQ(seen[45].head.facing, 1);
@@ -64,11 +69,68 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   EXPECT_EQ(seen[70].head, (TrailPoint{20 * 32, 4 * 32, 1})) << "the wall on row 3 stops the party";
   EXPECT_EQ(seen[85].windows, std::vector<std::string>{"メインコマンドウインドウ"});
   EXPECT_TRUE(seen[95].windows.empty());
-  EXPECT_EQ(seen[95].stack, "TOWN TITLE");
-  EXPECT_EQ(seen[135].stack, "DUNGEON TOWN TITLE") << "the door pushes the dungeon";
+  EXPECT_EQ(seen[95].stack, "TOWN");
+  EXPECT_EQ(seen[135].stack, "DUNGEON TOWN") << "the door pushes the dungeon";
   EXPECT_EQ(seen[135].head.x, 25 * 32.0f);
   EXPECT_EQ(seen[135].head.y, 4 * 32.0f);
   EXPECT_EQ(seen[135].area, "1") << "the door's floor";
+}
+
+// A return to the town with a snapshot waiting: the first frames show the scene that was left
+// (the dungeon stand-in's quad, caught as a leaving scene catches itself), fading; seconds
+// later the town again.
+TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  ShellOptions o = playtest::SampleRun(save.Path(), 0, 1);
+  o.testField = true;  // whose X pops back to the town
+  const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
+  const std::uint64_t back = dungeon + 10;  // X pops the dungeon: the town resumes
+  Tap(&o.keys, back, "X");
+  o.frames = static_cast<std::int64_t>(back + 200);
+  const std::vector<std::uint64_t> shots = {back + 2, back + 3, back + 190};
+  for (std::uint64_t f : shots)
+    o.screenshots.push_back({f, playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png")});
+  std::map<std::uint64_t, std::string> stacks;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    for (const auto& n : SceneManager::Instance()->Stack()) stacks[frame] += (stacks[frame].empty() ? "" : " ") + n;
+    // After the dungeon's last frame, as a leaving scene does it: drawn, caught, the queue
+    // emptied; the pop follows in the next frame.
+    if (frame != back) return;
+    Graphics* graphics = Graphics::Instance();
+    graphics->ClearDrawQueue();
+    placeholder::DrawQuad("DUNGEON", 0.5f, 0);
+    ASSERT_EQ(graphics->CaptureFrameToTexture(FieldScene::kSnapshotTexture), 0);
+    graphics->ClearDrawQueue();
+    GameSystem::Instance()->flags[sceneflag::kCrossFadeOnReturn] = 1;
+  };
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
+  EXPECT_EQ(stacks[back], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[back + 2], "TOWN");
+  auto centre = [](const std::string& file) {
+    std::vector<std::uint8_t> rgba;
+    auto bytes = platform::ReadWholeFile(file);
+    int w = 0, h = 0;
+    EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+    rgba.resize(640 * 480 * 4);
+    const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const std::uint32_t quad = placeholder::ColourOf("DUNGEON");
+  const std::array<int, 3> left = {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF),
+                                   static_cast<int>(quad & 0xFF)};
+  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a[c] - b[c]) > 24) return false;
+    return true;
+  };
+  for (std::uint64_t f : {shots[0], shots[1]}) {
+    const auto seenColour = centre(playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png"));
+    EXPECT_TRUE(near(seenColour, left)) << "frame " << f - back
+                                        << " after the return shows the scene left: " << seenColour[0] << ","
+                                        << seenColour[1] << "," << seenColour[2];
+  }
+  EXPECT_FALSE(near(centre(playtest::ShotPath("town-return-190.png")), left)) << "the town once the fades are over";
 }
 
 }  // namespace

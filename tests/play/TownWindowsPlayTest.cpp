@@ -31,8 +31,7 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   // N, Z to the town, the walk to the door: the test field, whose keys open the windows;
   // d is how much later than in the town the keys come. H opens a red chest, Z reads its
   // message.
-  Tap(&o.keys, 5, "N");
-  Tap(&o.keys, 10, "Z");
+  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   const std::uint64_t d = playtest::WalkToDungeon(&o.keys, 15) - 20;
   o.frames = static_cast<std::int64_t>(340 + d);
   Tap(&o.keys, 20 + d, "H");
@@ -79,7 +78,7 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
       if (frame == 185 + d) bank = party->GetCounterText("出入金");
     }
   };
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
 
   EXPECT_EQ(seen[40 + d], (std::vector<std::string>{"イベントメッセージウインドウ"}));
   EXPECT_EQ(items[40 + d], items[15] + 1) << "the chest's item went to the first member";
@@ -97,7 +96,7 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   EXPECT_EQ(seen[260 + d], (std::vector<std::string>{"パーティ状態ウインドウ小"}));
   EXPECT_EQ(seen[285 + d], (std::vector<std::string>{"パーティ選択ウインドウ"}));
   EXPECT_TRUE(seen[295 + d].empty()) << "X closed the last one";
-  EXPECT_EQ(scenes[315 + d], "DUNGEON TOWN TITLE");
+  EXPECT_EQ(scenes[315 + d], "DUNGEON TOWN");
   EXPECT_EQ(scenes[330 + d], "TOWN") << "the escape flag changed the dungeon to the town (a change empties the stack)";
   EXPECT_EQ(flagAfter, 0) << "and was cleared";
 }

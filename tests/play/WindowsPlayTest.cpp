@@ -36,8 +36,7 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
   o.testField = true;  // the door leads to the test field and its keys
   // N: a new party in the title; Z: to the town; Z there: the menu; Down twice; X closes it;
   // the walk to the test field, and W there.
-  Tap(&o.keys, 5, "N");
-  Tap(&o.keys, 10, "Z");
+  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Tap(&o.keys, 20, "Z");
   Tap(&o.keys, 30, "Down");
   Tap(&o.keys, 40, "Down");
@@ -67,7 +66,7 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
     const std::uint8_t* inside = pixel(top->innerRect[0] + 2, top->innerRect[3] - 2);
     s.insideIsDark = inside[0] < 16 && inside[1] < 16 && inside[2] < 16;
   };
-  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
 
   const Seen& menu = seen[60];
   EXPECT_EQ(menu.scene, "TOWN");

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Runs the built game headless with a key file and checks that it exits with 0 and writes every
 # screenshot as a PNG file. Usage: run-keys.sh QARN DATA KEYS OUT FRAMES FRAME:NAME...
-# The seed is QARN_SEED (3 when unset). The key files drive the test field behind the dungeon
-# door (--test-field), whose keys open the test windows, menus and item kit. The screenshots
-# stay in OUT to be looked at. Needs a display (run the tests under xvfb-run); without one the
-# test is skipped (77).
+# The seed is QARN_SEED (3 when unset); QARN_SAVE names a prepared save file that the run
+# starts with as its qarn.sav. The key files drive the test field behind the dungeon door
+# (--test-field), whose keys open the test windows, menus and item kit and push the battle.
+# The screenshots stay in OUT to be looked at. Needs a display (run the tests under
+# xvfb-run); without one the test is skipped (77).
 set -u
 qarn=$1 data=$2 keys=$3 out=$4 frames=$5
 shift 5
@@ -14,6 +15,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 rm -rf "$out"
 mkdir -p "$out/save"
+if [ -n "${QARN_SAVE:-}" ]; then
+  mkdir -p "$out/save/Quorvantis/qarn/save"
+  cp "$QARN_SAVE" "$out/save/Quorvantis/qarn/save/qarn.sav" || exit 1
+fi
 args=()
 files=()
 for shot in "$@"; do

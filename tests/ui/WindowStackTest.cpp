@@ -7,6 +7,7 @@
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/CursorListWindow.h"
 #include "ui/WindowStack.h"
+#include "ui/windows/CompositeWindows.h"
 #include "ui/windows/MenuWindows.h"
 
 namespace {
@@ -324,6 +325,62 @@ TEST_F(CursorListTest, TheSmallInfoWindowClosesOnAnyKey) {
   for (const auto& p : presses) {
     Press(p[0], p[1], p[2] != 0, p[3] != 0);
     EXPECT_EQ(w.Update(), -2);
+  }
+}
+
+// Until each facility has its visit, its name opens its window class with one page naming it,
+// and any key closes every window.
+TEST_F(WindowStackTest, EachFacilityGreetsWithItsNameAndAnyKeyClosesIt) {
+  UseLayout("<インフォメーションウインドウ小 x=\"320\" y=\"240\" 基点=\"左\"/>");
+  struct Case {
+    const char* name;
+    std::function<Window*(Window*)> greeting;  // the page, from the facility's own class
+  } cases[] = {
+      {"ホテル",
+       [](Window* w) {
+         auto* h = dynamic_cast<HotelWindow*>(w);
+         return h ? h->first.get() : nullptr;
+       }},
+      {"寺院A",
+       [](Window* w) {
+         auto* f = dynamic_cast<TempleAWindow*>(w);
+         return f ? f->greeting.get() : nullptr;
+       }},
+      {"寺院B",
+       [](Window* w) {
+         auto* f = dynamic_cast<TempleBWindow*>(w);
+         return f ? f->greeting.get() : nullptr;
+       }},
+      {"ジャンク屋",
+       [](Window* w) {
+         auto* f = dynamic_cast<JunkShopWindow*>(w);
+         return f ? f->greeting.get() : nullptr;
+       }},
+      {"酒場",
+       [](Window* w) {
+         auto* f = dynamic_cast<TavernWindow*>(w);
+         return f ? f->greeting.get() : nullptr;
+       }},
+      {"武器屋",
+       [](Window* w) {
+         auto* f = dynamic_cast<WeaponShopWindow*>(w);
+         return f ? f->greeting.get() : nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    WindowStack stack;
+    stack.Open(c.name, 0);
+    ASSERT_EQ(stack.Size(), 1u) << c.name;
+    Window* page = c.greeting(stack.Top());
+    ASSERT_NE(page, nullptr) << c.name;
+    ASSERT_FALSE(page->elements.empty());
+    EXPECT_EQ(*page->elements[0]->ownedText, std::string(c.name) + "へようこそ。");
+    Press(0, 0);
+    EXPECT_EQ(stack.Update(), 0);
+    EXPECT_EQ(stack.Size(), 1u) << "waits for a key";
+    Press(0, 0, false, true);
+    stack.Update();
+    EXPECT_TRUE(stack.Empty()) << c.name;
   }
 }
 

@@ -1,0 +1,210 @@
+// The main road and the defeat through the whole shell with the key files kept beside this
+// test (needs a display: runs under xvfb-run). Each run reads its key file as the game binary
+// would (tests/play/*.keys name the replay command), prepares the save folder, watches the
+// scene stack and the party on chosen frames and reads the save file afterwards. The
+// screenshots stay in build/tests/play/ as artefacts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/LzssCodec.h"
+#include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "data/AttributeKeys.h"
+#include "data/Character.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "data/XmlDataFile.h"
+#include "field/GameOverScene.h"
+#include "platform/Files.h"
+#include "tests/play/PlaySupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/WindowTestSupport.h"
+#include "ui/WindowStack.h"
+#include "ui/windows/NoticeWindows.h"
+
+namespace {
+
+using playtest::ShotPath;
+
+std::string KeyFilePath(const std::string& name) { return std::string(QARN_SOURCE_DIR) + "/tests/play/" + name; }
+
+std::string SaveFolder(const testsupport::ScratchFolder& dir) { return dir.Path() + "/Quorvantis/qarn/save"; }
+
+// The save folder holding one of the prepared saves as the game's save file.
+void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name) {
+  std::filesystem::create_directories(SaveFolder(dir));
+  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/" + name + ".sav",
+                             SaveFolder(dir) + "/qarn.sav", std::filesystem::copy_options::overwrite_existing);
+}
+
+// The save file as a document; its パーティデータ element.
+pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
+  auto file = platform::ReadWholeFile(SaveFolder(dir) + "/qarn.sav");
+  EXPECT_TRUE(file) << "no save file";
+  if (!file) return {};
+  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
+  std::string error;
+  EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
+  return doc.child("root").child("パーティデータ");
+}
+
+std::vector<pugi::xml_node> Children(pugi::xml_node list) {
+  std::vector<pugi::xml_node> out;
+  for (pugi::xml_node c : list.children("キャラクター")) out.push_back(c);
+  return out;
+}
+
+struct Member {
+  std::string guid;
+  std::int32_t exp = 0, items = 0, kills = 0;
+  std::int32_t bonus = 0;  // "BEXP", which the battle's blows raise
+  // The member as the save keeps it; the bonus experience is compared on its own.
+  bool operator==(const Member& o) const {
+    return guid == o.guid && exp == o.exp && items == o.items && kills == o.kills;
+  }
+};
+
+// What a run saw on a frame.
+struct Seen {
+  std::string stack;
+  std::vector<Member> party;
+  TrailPoint head;
+  std::string topWindow;
+  std::string saveText;  // the save window's question or answer
+};
+
+// Fills *seen on every frame of the run; *lastFrame is the last frame run.
+void Watch(ShellOptions& o, std::map<std::uint64_t, Seen>* seen, std::uint64_t* lastFrame) {
+  o.onFrame = [seen, lastFrame](std::uint64_t frame, const platform::Window&) {
+    *lastFrame = frame;
+    Seen& s = (*seen)[frame];
+    for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
+    GameSystem* gs = GameSystem::Instance();
+    if (PartyManager* party = gs->party) {
+      for (Character* c : party->party)
+        s.party.push_back({c->GetString(attr::kGuid), c->GetInt(attr::kExp),
+                           static_cast<std::int32_t>(c->GetItemCount()), c->GetInt(attr::kEnemiesDefeated),
+                           c->GetInt(attr::kBonusExp)});
+      if (!party->trail.empty()) s.head = party->trail.front();
+    }
+    if (WindowStack* windows = gs->windowStack.get(); windows && windows->Top()) {
+      s.topWindow = windows->Top()->GetName();
+      if (auto* save = dynamic_cast<const SaveWindow*>(windows->Top()); save && save->question)
+        s.saveText = windowtest::Shown(*save->question);
+    }
+  };
+}
+
+ShellOptions FromKeyFile(const testsupport::ScratchFolder& dir, const std::string& keys, std::int64_t frames,
+                         std::int64_t seed) {
+  ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
+  o.testField = true;  // as run-keys.sh runs the key files: the battle behind the door at once
+  std::string error;
+  EXPECT_TRUE(ReadKeyFile(KeyFilePath(keys), &o.keys, &error)) << error;
+  return o;
+}
+
+TEST(MainRoadPlayTest, ContinueWinABattleReturnSaveQuitAndContinueAgain) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  PrepareSave(dir, "win");
+  ShellOptions o = FromKeyFile(dir, "main-road.keys", 640, 3);
+  o.screenshots = {{10, ShotPath("main-road-title.png")},   {30, ShotPath("main-road-town.png")},
+                   {85, ShotPath("main-road-field.png")},   {150, ShotPath("main-road-battle.png")},
+                   {500, ShotPath("main-road-return.png")}, {598, ShotPath("main-road-saved.png")}};
+  std::uint64_t last = 0;
+  std::map<std::uint64_t, Seen> seen;
+  Watch(o, &seen, &last);
+  ASSERT_EQ(RunShell(o), 0);
+
+  EXPECT_EQ(seen[10].stack, "TITLE");
+  EXPECT_EQ(seen[30].stack, "TOWN") << "the title changed to the town";
+  ASSERT_EQ(seen[30].party.size(), 4u) << "the saved party";
+  EXPECT_EQ(seen[85].stack, "DUNGEON TOWN") << "the door";
+  EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN");
+  EXPECT_EQ(seen[490].stack, "DUNGEON TOWN") << "the battle won pops back";
+  EXPECT_EQ(seen[500].stack, "TOWN");
+  EXPECT_EQ(seen[500].head, seen[84].head) << "back where the town was left, on the door cell";
+  EXPECT_EQ(seen[530].saveText, SaveWindow::kQuestion);
+  EXPECT_EQ(seen[598].saveText, SaveWindow::kSaved);
+  EXPECT_LT(last, 640u) << "X on the answer ended the game before the frames ran out";
+  EXPECT_EQ(seen[last].stack, "");
+
+  // The four members with the battle's experience: the three blows that felled an enemy each
+  // raised the striker's bonus experience, which the save window's first save keeps whole.
+  const std::vector<Member>& won = seen[500].party;
+  ASSERT_EQ(won.size(), 4u);
+  int kills = 0, bonus = 0;
+  for (const Member& m : won) kills += m.kills, bonus += m.bonus;
+  EXPECT_EQ(kills, 3);
+  EXPECT_GT(bonus, 0);
+  pugi::xml_document doc;
+  pugi::xml_node saved = ReadSave(dir, doc);
+  std::vector<pugi::xml_node> members = Children(saved.child("パーティ"));
+  ASSERT_EQ(members.size(), 4u);
+  std::vector<int> bonusFirst;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(members[i].attribute("guid").value(), won[i].guid);
+    EXPECT_EQ(members[i].attribute("倒した敵の数").as_int(), won[i].kills);
+    EXPECT_EQ(members[i].attribute("BEXP").as_int(), won[i].bonus) << i;
+    bonusFirst.push_back(members[i].attribute("BEXP").as_int());
+  }
+
+  // The second run continues: the same members at the town's start cell, and the file holds
+  // every bonus experience halved once more.
+  ShellOptions again = FromKeyFile(dir, "continue.keys", 40, 1);
+  again.screenshots = {{30, ShotPath("main-road-continued.png")}};
+  std::map<std::uint64_t, Seen> second;
+  Watch(again, &second, &last);
+  ASSERT_EQ(RunShell(again), 0);
+  EXPECT_EQ(second[30].stack, "TOWN");
+  EXPECT_EQ(second[30].party, won) << "guids, EXP and items";
+  EXPECT_EQ(second[30].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the start cell: the save holds no position";
+  pugi::xml_document doc2;
+  std::vector<pugi::xml_node> rewritten = Children(ReadSave(dir, doc2).child("パーティ"));
+  ASSERT_EQ(rewritten.size(), 4u);
+  for (std::size_t i = 0; i < rewritten.size(); ++i) {
+    EXPECT_EQ(rewritten[i].attribute("BEXP").as_int(), bonusFirst[i] / 2) << i;
+    EXPECT_EQ(rewritten[i].attribute("BAKBEXP").as_int(), bonusFirst[i]) << i;
+    EXPECT_EQ(second[30].party[i].bonus, bonusFirst[i]) << "play goes on with the value loaded";
+  }
+}
+
+TEST(MainRoadPlayTest, ALostBattleTurnsThePartyIntoStonesAndTheCompanionPlaysOnInTheTown) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  PrepareSave(dir, "lost");
+  ShellOptions o = FromKeyFile(dir, "defeat.keys", 760, 1);
+  o.screenshots = {{620, ShotPath("defeat-gameover.png")}, {740, ShotPath("defeat-town.png")}};
+  std::uint64_t last = 0;
+  std::map<std::uint64_t, Seen> seen;
+  Watch(o, &seen, &last);
+  ASSERT_EQ(RunShell(o), 0);
+  ASSERT_EQ(seen[30].party.size(), 4u);
+  EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN");
+  EXPECT_EQ(seen[620].stack, "GAMEOVER FIGHT DUNGEON TOWN") << "over the battle";
+  EXPECT_EQ(seen[740].stack, "TOWN");
+  ASSERT_EQ(seen[740].party.size(), 1u) << "the companion alone";
+  EXPECT_NE(seen[740].party[0].guid, GameOverScene::kCompanionGuid) << "a copy with a guid of its own";
+  EXPECT_EQ(seen[740].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the start cell";
+
+  pugi::xml_document doc;
+  pugi::xml_node saved = ReadSave(dir, doc);
+  EXPECT_EQ(Children(saved.child("継承石")).size(), 4u);
+  std::vector<pugi::xml_node> party = Children(saved.child("パーティ"));
+  ASSERT_EQ(party.size(), 1u);
+  EXPECT_EQ(party[0].attribute("guid").value(), seen[740].party[0].guid);
+  EXPECT_STREQ(party[0].attribute("名前").value(), "ハル") << "the companion of npc.xml, not a new member";
+  EXPECT_EQ(party[0].attribute("HP").as_int(), party[0].attribute("MAXHP").as_int()) << "fully healed";
+  EXPECT_STREQ(saved.attribute("所持金").value(), "0");
+  EXPECT_STREQ(saved.attribute("預入金").value(), "500") << "the deposit stays";
+}
+
+}  // namespace
