@@ -90,16 +90,16 @@ std::string Text(Rgb p) { return std::to_string(p.r) + "," + std::to_string(p.g)
 TEST(DemoPlayTest, TheDisplayDemoStagesMapFigurePictureAndDoor) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  const std::uint64_t start = 40, frames = 600;
+  const std::uint64_t start = 46, frames = 606;
   ShellOptions o = playtest::SampleRun(save.Path(), frames, 5);
   // Title: a new game; then a decide every 25 frames from the demo's start for its messages.
-  playtest::Tap(&o.keys, 5, "N");
-  playtest::Tap(&o.keys, 10, "Z");
+  playtest::Tap(&o.keys, 2, "Z");   // the title opens its door
+  playtest::Tap(&o.keys, 16, "Z");  // "はじめから"
   for (std::uint64_t f = start + 70; f < frames; f += 25) playtest::Tap(&o.keys, f, "Z");
-  o.screenshots = {{80, playtest::ShotPath("demo-scenery.png")},
-                   {158, playtest::ShotPath("demo-companion.png")},
-                   {246, playtest::ShotPath("demo-fading.png")},
-                   {335, playtest::ShotPath("demo-door.png")}};
+  o.screenshots = {{86, playtest::ShotPath("demo-scenery.png")},
+                   {164, playtest::ShotPath("demo-companion.png")},
+                   {252, playtest::ShotPath("demo-fading.png")},
+                   {341, playtest::ShotPath("demo-door.png")}};
   std::map<std::uint64_t, Seen> seen;
   bool queued = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
@@ -116,18 +116,18 @@ TEST(DemoPlayTest, TheDisplayDemoStagesMapFigurePictureAndDoor) {
   ASSERT_TRUE(queued) << "the town was not up at frame " << start;
   // The scenery: the second map is shown from the first step to the end; floor1.map is one
   // screen large, so its camera stays at the clamp.
-  EXPECT_TRUE(seen[80].map);
-  EXPECT_EQ(seen[80].mapWidth, 20) << "floor1.map loaded";
-  EXPECT_FALSE(seen[80].figure);
+  EXPECT_TRUE(seen[86].map);
+  EXPECT_EQ(seen[86].mapWidth, 20) << "floor1.map loaded";
+  EXPECT_FALSE(seen[86].figure);
   // The companion at the end of its walk: 200 + 128.
-  EXPECT_TRUE(seen[158].figure);
-  EXPECT_EQ(seen[158].figureX, 328);
+  EXPECT_TRUE(seen[164].figure);
+  EXPECT_EQ(seen[164].figureX, 328);
   // The picture half faded, then gone.
-  EXPECT_TRUE(seen[246].fading);
-  EXPECT_NEAR(seen[246].pictureAlpha, 0.5f, 0.1f);
-  EXPECT_FALSE(seen[280].picture) << "removed after its fade";
+  EXPECT_TRUE(seen[252].fading);
+  EXPECT_NEAR(seen[252].pictureAlpha, 0.5f, 0.1f);
+  EXPECT_FALSE(seen[286].picture) << "removed after its fade";
   // The door closed with its panels in while the last message shows; open again at the end.
-  EXPECT_EQ(seen[335].door, 1.0f);
+  EXPECT_EQ(seen[341].door, 1.0f);
   EXPECT_FALSE(seen[frames - 1].running) << "the demo has ended";
   EXPECT_EQ(seen[frames - 1].door, 0.0f);
   EXPECT_TRUE(seen[frames - 1].figure) << "the figure lives until the manager is cleared";

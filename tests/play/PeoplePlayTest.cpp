@@ -60,19 +60,19 @@ Seen Look() {
 TEST(PeoplePlayTest, PeopleWanderPatrolKeepOffThePartyAndTalkWhileWalking) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  ShellOptions o = playtest::SampleRun(save.Path(), 280, 3);
+  ShellOptions o = playtest::SampleRun(save.Path(), 290, 3);
   std::string error;
   ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/people.keys", &o.keys, &error)) << error;
-  o.screenshots = {{60, playtest::ShotPath("people-60.png")}, {120, playtest::ShotPath("people-120.png")}};
+  o.screenshots = {{66, playtest::ShotPath("people-66.png")}, {126, playtest::ShotPath("people-126.png")}};
   std::map<std::uint64_t, Seen> seen;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) { seen[frame] = Look(); };
   ASSERT_EQ(RunShell(o), 0);
   const std::string wanderer = "長老", patroller = "見回り";
-  ASSERT_EQ(seen[60].people.size(), 3u);
-  const Person a = seen[60].people[wanderer], b = seen[120].people[wanderer];
+  ASSERT_EQ(seen[66].people.size(), 3u);
+  const Person a = seen[66].people[wanderer], b = seen[126].people[wanderer];
   EXPECT_TRUE(std::fmod(a.x, 32) == 0 && std::fmod(b.x, 32) == 0 && std::fmod(b.y, 32) == 0) << "both at rest";
   EXPECT_TRUE(a.x != b.x || a.y != b.y) << "the wanderer moved a cell in 60 frames";
-  for (std::uint64_t f : {60, 120}) {
+  for (std::uint64_t f : {66, 126}) {
     EXPECT_EQ(seen[f].people[patroller].x, 33 * 32) << "frame " << f;
     EXPECT_EQ(seen[f].people[patroller].y, 8 * 32) << "frame " << f;
   }
@@ -83,12 +83,12 @@ TEST(PeoplePlayTest, PeopleWanderPatrolKeepOffThePartyAndTalkWhileWalking) {
         ASSERT_TRUE(std::fabs(p.x - member.x) >= 32 || std::fabs(p.y - member.y) >= 32)
             << "frame " << frame << ": a person on the party's cell at " << p.x << "," << p.y;
   // The talk of a walking person: mid-step when the decide key comes, its page shown after.
-  EXPECT_EQ(seen[146].head, (TrailPoint{30 * 32, 9 * 32, 1}));
-  EXPECT_NE(std::fmod(seen[146].people[patroller].x, 32), 0) << "walking past";
-  EXPECT_EQ(seen[156].pages, 1);
-  EXPECT_EQ(seen[156].talks, 1u);
-  EXPECT_EQ(seen[240].talks, 0u) << "the talk has ended";
-  EXPECT_LT(seen[265].people[patroller].x, seen[236].people[patroller].x) << "and the patroller walks on";
+  EXPECT_EQ(seen[152].head, (TrailPoint{30 * 32, 9 * 32, 1}));
+  EXPECT_NE(std::fmod(seen[152].people[patroller].x, 32), 0) << "walking past";
+  EXPECT_EQ(seen[162].pages, 1);
+  EXPECT_EQ(seen[162].talks, 1u);
+  EXPECT_EQ(seen[246].talks, 0u) << "the talk has ended";
+  EXPECT_LT(seen[271].people[patroller].x, seen[242].people[patroller].x) << "and the patroller walks on";
 }
 
 }  // namespace
