@@ -161,8 +161,7 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
   testsupport::ScratchFolder dir;
   // Seed 4 draws floor 1's chest pattern "赤黄青".
   ShellOptions o = playtest::SampleRun(dir.Path(), 4000, 4);
-  playtest::Tap(&o.keys, 5, "N");   // a new party in the title
-  playtest::Tap(&o.keys, 10, "Z");  // to the town
+  // A new party from the title (its keys come first, see playtest::RunFromTitle).
   const std::uint64_t onFloor = playtest::WalkToDungeon(&o.keys, 15);
 
   Journey j;
@@ -389,7 +388,7 @@ TEST(TreasurePlayTest, ThreeChestsThenASave) {
     seen.lastTop = Top();
     j.OnFrame(frame);
   };
-  EXPECT_EQ(RunShell(o), 0);
+  EXPECT_EQ(playtest::RunFromTitle(o), 0);
   EXPECT_EQ(j.Waiting(), "nothing") << "stopped at frame " << j.Frame();
 
   EXPECT_EQ(seen.balloon, "ナイフ");
