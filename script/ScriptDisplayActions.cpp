@@ -205,6 +205,14 @@ ScriptPictureAction::ScriptPictureAction() {
 ScriptPictureAction::~ScriptPictureAction() { scripthandles::Unregister(this); }
 
 template <class Base>
+void ScriptPictureStep<Base>::OnStart() {
+  if (started_) return;
+  started_ = true;
+  // A delayed step starts from the timed queue: its picture may be gone by then.
+  if (scripthandles::IsLive(this->target, ScriptHandleKind::kPicture)) Base::OnStart();
+}
+
+template <class Base>
 int ScriptPictureStep<Base>::Update() {
   if (!scripthandles::IsLive(this->target, ScriptHandleKind::kPicture)) return 1;
   OnStart();

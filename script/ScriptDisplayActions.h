@@ -123,11 +123,7 @@ class ScriptPictureAction : public SpriteAction {
 template <class Base>
 class ScriptPictureStep : public Base {
  public:
-  void OnStart() override {
-    if (started_) return;
-    started_ = true;
-    Base::OnStart();
-  }
+  void OnStart() override;
   int Update() override;
 
  private:

@@ -347,6 +347,11 @@ TEST_F(ScriptDisplayTest, GraphicFunctions) {
   EXPECT_EQ(Summary(q), "main:ScriptPictureFadeAction main:ScriptPictureMoveAction");
   Step(3);
   EXPECT_EQ(Summary(Queues()), "idle:ScriptAction");
+  // The same for steps still waiting in the timed queue when the picture goes.
+  q = Run(make + "Graphic.Move(p, 10, 0, 100, 50) Graphic.LeapAlpha(p, 100, 0, 50) Graphic.Remove(p)");
+  EXPECT_EQ(Summary(q), "timed2:ScriptPictureMoveAction timed2:ScriptPictureFadeAction");
+  Step(6);
+  EXPECT_EQ(Summary(Queues()), "idle:ScriptAction");
   EXPECT_EQ(CallHook("local x, y = Graphic.GetPos(p) return tostring(x) .. tostring(y)"), "nilnil");
 }
 
