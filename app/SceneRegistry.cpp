@@ -19,12 +19,15 @@
 #include "staging/StarRushScene.h"
 #include "staging/StarRushUnitScene.h"
 
-void RegisterScenes(SceneManager* manager) {
+void RegisterScenes(SceneManager* manager, bool testField) {
   // The field scenes place the town's people as map characters of the script subsystem.
   InstallMapNpcs();
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
-  manager->Register("DUNGEON", new DungeonScene());
+  if (testField)
+    manager->Register("DUNGEON", new StandInFieldScene("FIGHT"));
+  else
+    manager->Register("DUNGEON", new DungeonScene());
   manager->Register("TREASURE", new TreasureScene());
   manager->Register("FIGHT", new FightScene());
   manager->Register("FIGHTSTAR", new FightStarScene());
@@ -39,5 +42,3 @@ void RegisterScenes(SceneManager* manager) {
   manager->Register("EVENTSCRIPT", new EventScriptScene());
   manager->Register("ENDING", new EventScriptScene());
 }
-
-void RegisterTestField(SceneManager* manager) { manager->Register("DUNGEON", new StandInFieldScene("FIGHT")); }

@@ -211,9 +211,7 @@ int Shell::Run() {
 
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
-  // Registered first, so that it takes the dungeon's name.
-  if (options_.testField) RegisterTestField(sm);
-  RegisterScenes(sm);
+  RegisterScenes(sm, options_.testField);
   sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
 
   while (!quit_) {

@@ -311,7 +311,7 @@ int FightScene::RunCommandInput(const InputFrame*) {
       if (SpendLifespan(actingUnit, kCommandCost) < 1) return 1;
       if (OverrideAttack() != 0) return 0;
       if (!targetUnit) return 1;
-      PerformWeaponAttack(1, actingUnit, targetUnit);
+      PerformWeaponAttack(1, actingUnit, targetUnit, actingUnit->GetSlotItemEffect(attr::kWeapon));
       commandState = kAttackDone;
       return 0;
     }
@@ -382,29 +382,15 @@ int FightScene::RunCommandInput(const InputFrame*) {
       return 0;
     }
     case kSkillRun: {
-      int step = 0, stepOut = 1;
-      const int r = ExecuteSkill(step, stepOut);
-      if (r < 0) {
-        if (chosenSkill && platform::ContainsText(chosenSkill->target, "単")) {
-          commandState = kSkillTarget;
-        } else {
-          commandState = kMenu;
-          ResetCommandColours();
-        }
-        return 0;
+      const int r = RunChosenSkill();
+      if (r >= 0) return r;
+      if (chosenSkill && platform::ContainsText(chosenSkill->target, "単")) {
+        commandState = kSkillTarget;
+      } else {
+        commandState = kMenu;
+        ResetCommandColours();
       }
-      if (r == 0) return 0;
-      if (actingUnit && chosenSkill) actingUnit->SpendMp(chosenSkill->mpCost, 0);
-      if (stepOut && turnUnit) {
-        ScheduleUnitMirrored(step - 2, turnUnit, 1);
-        ScheduleMoveHome(step - 2, turnUnit, 4.0f);
-        ScheduleUnitMirrored(step, turnUnit, 0);
-      }
-      for (Character* enemy : UnitList(liveEnemies))
-        if (enemy->GetInt(attr::kHp) < 1) OnEnemyDefeated(step + 10, enemy);
-      if (r == 20000) return 3;
-      EndCommandPhase();
-      return 1;
+      return 0;
     }
     default:
       return 0;

@@ -439,17 +439,39 @@ SheetLook ReadLook(AttributeRecord* record, bool readRate) {
 
 }  // namespace
 
-void FightScene::QueueSheetOnUnit(int step, Character* unit, AttributeRecord* record, bool) {
+void FightScene::QueueSheetOnUnit(int step, Character* unit, AttributeRecord* record, bool timed) {
   const SheetLook look = ReadLook(record, true);
   auto* sheet = new CharacterSheetAnimationAction;
   sheet->Setup(look.picture.c_str(), unit, look.cell, look.frames, look.rate, look.scale, look.columns, 0, 0);
-  PushOrdered(Manager(), step, sheet);
-  ScheduleSound(step, look.sound);
+  if (!timed) {
+    PushOrdered(Manager(), step, sheet);
+    ScheduleSound(step, look.sound);
+    return;
+  }
+  // Timed: step is a delay in clock units; neither action holds up the timeline.
+  const std::uint32_t start = GameTime() + static_cast<std::uint32_t>(step);
+  sheet->blocking = 0;
+  sheet->startTime = start;
+  Manager()->timed.push_back(sheet);
+  if (!look.sound.empty()) {
+    auto* sound = new PlaySoundAction;
+    sound->SetName(look.sound.c_str());
+    sound->blocking = 0;
+    sound->startTime = start;
+    Manager()->timed.push_back(sound);
+  }
 }
 
 int FightScene::PlaySheetEffectOnUnit(int& step, Character* unit, AttributeRecord* record) {
   QueueSheetOnUnit(step, unit, record, false);
   return step;
+}
+
+int FightScene::PlaySheetEffectOnUnitTimed(int& value, Character* unit, AttributeRecord* record) {
+  // Without a record the scale is the default 100 percent, so the delay is the value itself.
+  const int percent = record ? record->GetInt("倍率") : 100;
+  QueueSheetOnUnit(value * percent / 100, unit, record, true);
+  return ++value;
 }
 
 int FightScene::PlaySheetEffectMoving(int& step, const float* from, const float* to, AttributeRecord* record,

@@ -1,7 +1,7 @@
 // The turn loop: the speed lottery, the start of a turn (regeneration, poison, extra turns),
 // the command phase or the enemy's action, and the end check with its lifespan deaths,
-// victory and defeat. Both attacks are in their least form here: a member strikes once,
-// and an enemy strikes a random member.
+// victory and defeat. The command phase, the enemy actions and the weapon attack have
+// sources of their own.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -287,7 +287,7 @@ void FightScene::OnEnemyDefeated(int step, Character* enemy) {
   turnUnit->AddInt(attr::kEnemiesDefeated, 1);
 }
 
-// ---- the end of the command phase and the one-strike attack ----
+// ---- the end of the command phase ----
 
 void FightScene::EndCommandPhase() {
   while (!battleWindows.empty()) {
@@ -295,58 +295,4 @@ void FightScene::EndCommandPhase() {
     battleWindows.pop_back();
     if (window != commandWindow.get()) delete window;
   }
-}
-
-int FightScene::PerformWeaponAttack(int step, Character* attacker, Character* target) {
-  const float strike[3] = {target->home.x + target->chipWidth / 2 + 48, target->home.y, 4.0f};
-  step = ScheduleUnitPath(step, attacker, strike);
-  int hit = 0;
-  const int damage = PhysicalDamage(attacker, target, &hit, 1.0f);
-  const float at[2] = {target->home.x, target->home.y};
-  SchedulePopupNumber(step, damage, at, 0xff0000, nullptr);
-  ScheduleSound(step, hit ? "敵を攻撃する" : "攻撃がはずれる");
-  target->TakeDamage(damage, 0);
-  // Home first, so that a reach the fall starts finds the attacker in its place.
-  step = ScheduleMoveHome(step, attacker, 4.0f);
-  if (target->GetInt(attr::kHp) < 1) OnEnemyDefeated(step, target);
-  return step + 1;
-}
-
-int FightScene::ShowEnemyActionName(int step, int code) {
-  // Codes 1..73 name actions; the rest of the table holds the status names and "星".
-  static const char* const kStatusNames[7] = {"睡眠", "混乱", "麻痺", "毒", "石化", "即死", "星"};
-  std::string name;
-  if (code == 1) name = "通常攻撃";
-  if (code >= 75 && code <= 81) name = kStatusNames[code - 75];
-  if (name.empty()) return step;
-  return ScheduleInfoNotice(step, name);
-}
-
-void FightScene::RunEnemyAction() {
-  Character* enemy = turnUnit;
-  actingUnit = enemy;
-  // Every enemy strikes for now; its choice still draws, as the full table of actions will.
-  enemy->ChooseAttack(0);
-  ShowEnemyActionName(0, 1);
-  static const int kPose[4] = {2, 0, 2, 0};
-  int m = ScheduleFrameSequence(Manager(), 0, enemy, kPose, 4, 250);
-  Character* target = PickRandomTarget(PartyList());
-  targetUnit = target;
-  if (!target) return;
-  int hit = 0;
-  const int d = PhysicalDamage(enemy, target, &hit, 1.0f);
-  const float strike[3] = {target->home.x - target->chipWidth / 2 - 48, target->home.y, 12.0f};
-  m = ScheduleUnitPath(m, enemy, strike);
-  m = ScheduleWait(m, 100);
-  if (hit) ScheduleSound(m, "痛そうな音");
-  ScheduleTargetJitter(m, 0, 1.0f);
-  // PhysicalDamage has scaled the blow for the defender already.
-  const int v = d;
-  const float at[2] = {target->home.x, target->home.y};
-  SchedulePopupNumber(m, v, at, 0xff0000, nullptr);
-  auto* damage = new DamageAction;
-  damage->target = target;
-  damage->params[0] = v;
-  PushOrdered(Manager(), m, damage);
-  ScheduleMoveHome(m + 1, enemy, 4.0f);
 }

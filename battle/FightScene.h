@@ -23,6 +23,7 @@ class TextRenderer;
 class Window;
 struct InputFrame;
 struct ItemDefinition;
+struct EquipmentEffect;
 struct SkillDefinition;
 
 class FightScene : public LayeredScene {
@@ -95,9 +96,7 @@ class FightScene : public LayeredScene {
   static int ChestRank(std::int32_t x);
   // Takes every window off the battle window list; all but the command menu are deleted.
   void EndCommandPhase();
-  // One strike at the target and the walk home; returns the next free step.
-  int PerformWeaponAttack(int step, Character* attacker, Character* target);
-  void RunEnemyAction();
+  void RunEnemyAction();  // EnemyActions.cpp
   int ShowEnemyActionName(int step, int code);
   // The party's members in order (empty without a party).
   static std::vector<Character*>& PartyList();
@@ -119,9 +118,6 @@ class FightScene : public LayeredScene {
   // Item rules asked before a target is chosen (the list entry begins with the name).
   static bool IsBattleUsableItem(const ItemDefinition* definition);
   static bool IsThrownAtEnemy(const ItemDefinition* definition);
-  // Sub-state 52: the skill's effect; < 0 refused, 0 not yet, > 0 done (20000 escaped).
-  // The skill execution replaces the stand-in, which refuses every skill.
-  int ExecuteSkill(int& step, int& stepOutFlag);
   // Sub-state 33: the chosen item on its target or on the whole party.
   int UseChosenItem();
 
@@ -234,6 +230,73 @@ class FightScene : public LayeredScene {
   // Sheet animations from an effect record of the settings table (null: the defaults).
   int PlaySheetEffectOnUnit(int& step, Character* unit, AttributeRecord* record);
   int PlaySheetEffectMoving(int& step, const float* from, const float* to, AttributeRecord* record, float rate);
+
+  // ---- enemy actions (EnemyActions.cpp) ----
+  // The name of an enemy action code; null outside 1..81 (code 74 is empty).
+  static const char* EnemyActionName(int code);
+  int PlayEnemyNormalAttack(int step, Character* enemy);
+  int PlayEnemyMultiStrike(int step, Character* enemy, int code);
+  int PlayLifespanDrain(int step);
+  int PlaySelfDestruct(int step, Character* enemy);
+  int PlayCrushingGravity(int step);
+  int PlayChaos(int step);
+  int ScheduleDamage(int step, Character* unit, int hard, int amount);
+  static bool HasDragonArmour(Character* unit, int kind);
+  static int HalveForDragonArmour(const SkillDefinition* skill, int damage, Character* unit, int kind);
+  // The enemy skills and special attacks come later; until then each plays the normal attack.
+  int UseEnemySkill(int step, const std::string& name, Character* actor, int kind, int variant);
+  int PlayStatusAttack(int step, const std::string& name, Character* actor, int attackKind);
+  int PlayBigSwing(int& step, int code);
+  int PlayCriticalStrike(int& step);
+
+  // ---- skill execution (SkillExecution.cpp) ----
+  // -1 refused, 0 no effect, 1 the actor died of age first, 20000 escaped, else the next step.
+  int ExecuteSkill(int& step, int& stepOutFlag);
+  // A name matches a listed entry when it is the entry or a leading part of it.
+  static bool NameMatches(const std::string& name, const char* entry);
+  static bool IsSingleHealSkill(const std::string& name);
+  static bool IsHealSkill(const std::string& name);
+  static bool IsGroupHealSkill(const std::string& name);
+  static bool IsLifeLightSkill(const std::string& name);
+  static bool IsReviveSkill(const std::string& name);
+  static bool IsGodSkill(const std::string& name);
+  static int GetTierValue(const SkillDefinition* skill, int tier);
+  int DamageUnitNow(int step, Character* unit, int amount);
+  void HealUnitNow(int step, Character* unit, int amount);
+  void DamageChain(int step, Character* unit, int amount);
+  void DamageChainExceptImmune(int step, Character* unit, int amount, const std::string& text);
+  static bool IsBossUnit(Character* unit);
+  static bool RollSpecialHit(Character* unit, float factor);
+  int ResistibleHit(int step, int amount, Character* unit, const std::string& effect);
+  int StatusHit(int step, Character* unit, const std::string& status);
+  // The effect of the chosen skill by its name; 0 when no entry applies.
+  int ApplySkillEffect(int step, int b);
+  // The command phase's skill step: runs the chosen skill and ends the turn. -1 refused (the
+  // caller lets the player choose again), 1 the turn is done, 3 the party escaped. MP is paid
+  // only for a skill carried out.
+  int RunChosenSkill();
+
+  // ---- skill animations (SkillAnimation.cpp) ----
+  static int GetSkillAnimationKind(const char* name);
+  // The step-out flag a kind's routine writes: 0, 1, or -1 when it leaves the flag.
+  static int StepOutFlagOfKind(int kind);
+  int PlaySkillAnimation(int& step, int criticalMultiplier, int& stepOutFlag, const SkillDefinition* skill);
+
+  // ---- the weapon attack (WeaponAttack.cpp) ----
+  int PerformWeaponAttack(int step, Character* attacker, Character* target, const EquipmentEffect* weapon);
+  int PlayWeaponStrike(int step, int direction, int damage, int critical);
+  int PlayEffectSheet(int& step, const char* effectName, int wholeParty);
+
+  // ---- generic skill steps (SkillEffectSteps.cpp) ----
+  int PlaySheetEffectOnUnitTimed(int& value, Character* unit, AttributeRecord* record);
+  int ScheduleBeam(int step, const std::string& skillName, const float* start);
+  int ScheduleStarShower(ActionManager* manager, int step, int count, const std::vector<Character*>& units);
+  int ScheduleStarShowerRandom(ActionManager* manager, int step, const std::vector<Character*>& units);
+  int ScheduleFlightGroup(ActionManager* manager, int step, const char* picture, const std::vector<Character*>& units,
+                          const char* sound);
+  int ScheduleMonsterParade(ActionManager* manager, int step, const std::vector<Character*>& units);
+  // The effect record of the settings table by name, or null.
+  static AttributeRecord* FindEffectRecord(const std::string& name);
 
   // ---- state (fields only) ----
   std::string backgroundName;

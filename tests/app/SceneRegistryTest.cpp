@@ -67,10 +67,9 @@ TEST(SceneRegistryTest, EveryNameHasItsOwnSceneOfItsClass) {
   }
   {
     // The test field takes the dungeon's name; every other scene stays as it was.
-    testsupport::ScopedQuietDiagnostics quiet;
     SceneManager manager;
-    RegisterTestField(&manager);
-    RegisterScenes(&manager);
+    const std::string printed = testsupport::PrintedDiagnostics([&] { RegisterScenes(&manager, true); });
+    EXPECT_EQ(printed.find("registered already"), std::string::npos) << printed;
     const Scene* dungeon = manager.Find("DUNGEON");
     ASSERT_NE(dungeon, nullptr);
     EXPECT_EQ(std::type_index(typeid(*dungeon)), std::type_index(typeid(StandInFieldScene)));

@@ -370,7 +370,7 @@ TEST_F(CommandInputTest, ALifespanRefusalWithTheItemWindowOpenEndsThePhase) {
   EXPECT_EQ(one->GetItemCount(), 1u);
 }
 
-TEST_F(CommandInputTest, SkillsChooseTheirTargetsAndTheStandInRefusesThemAll) {
+TEST_F(CommandInputTest, SkillsChooseTheirTargetsAndRunOrAreRefused) {
   Character* one = AddMember("一");
   one->SetInt(attr::kMp, 10);
   Enemy* a = AddEnemy("甲");
@@ -402,10 +402,29 @@ TEST_F(CommandInputTest, SkillsChooseTheirTargetsAndTheStandInRefusesThemAll) {
   one->SetInt(attr::kMp, 2);
   EXPECT_EQ(fight->ChooseSkillTarget(gs->skills->Find("ファイア")), 0) << "MP below the cost";
 
-  // Chosen from the menu: refused, the single-target skill goes back to its target choice.
+  // Chosen from the menu: a skill without an effect ends the turn after its lifespan, unpaid.
   one->SetInt(attr::kMp, 10);
-  one->battleCommands[4] = "ファイア";
+  one->SetInt(attr::kLifespan, 1000);
+  one->battleCommands[4] = "ブリザード";
   fight->liveEnemies.push_back(AddEnemy("丙"));
+  BeginTurn(one);
+  ASSERT_EQ(Step(Decide()), 0);
+  ASSERT_EQ(fight->commandState, 52);
+  EXPECT_EQ(Step(None()), 1);
+  EXPECT_EQ(one->GetInt(attr::kMp), 10);
+  EXPECT_EQ(one->GetInt(attr::kLifespan), 995);
+  // "ファイア" leads "ファイアホース", whose blow it deals: carried out, paid.
+  one->battleCommands[4] = "ファイア";
+  BeginTurn(one);
+  ASSERT_EQ(Step(Decide()), 0);
+  ASSERT_EQ(fight->commandState, 51);
+  ASSERT_EQ(Step(Decide()), 0);
+  ASSERT_EQ(fight->commandState, 52);
+  EXPECT_EQ(Step(None()), 1);
+  EXPECT_EQ(one->GetInt(attr::kMp), 7);
+  EXPECT_EQ(one->GetInt(attr::kLifespan), 990);
+  // A refused heal (its target's HP is full) goes back to the target choice, nothing charged.
+  one->battleCommands[4] = "シゲロ";
   BeginTurn(one);
   ASSERT_EQ(Step(Decide()), 0);
   ASSERT_EQ(fight->commandState, 51);
@@ -415,7 +434,8 @@ TEST_F(CommandInputTest, SkillsChooseTheirTargetsAndTheStandInRefusesThemAll) {
   EXPECT_EQ(Step(None()), 0);
   EXPECT_EQ(fight->commandState, 51);
   EXPECT_EQ(sounds.back(), "不可");
-  EXPECT_EQ(one->GetInt(attr::kMp), 10);
+  EXPECT_EQ(one->GetInt(attr::kMp), 7);
+  EXPECT_EQ(one->GetInt(attr::kLifespan), 990);
   // "大解除" is no battle skill: the menu stays, the line white.
   one->battleCommands[4] = "大解除";
   BeginTurn(one);

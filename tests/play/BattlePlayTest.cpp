@@ -168,24 +168,24 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   testsupport::ScratchFolder dir;
   // Decide until the three enemies have fallen and the chest's pages are read; then the main
   // menu's "セーブ" (its last entry) saves in the dungeon the battle returned to.
-  auto taps = Every6(kFight + 9, kFight + 393, "Z");
+  auto taps = Every6(kFight + 9, kFight + 339, "Z");
   for (auto [after, key] :
-       std::vector<std::pair<std::uint64_t, const char*>>{{419, "M"}, {429, "Up"}, {439, "Z"}, {499, "Z"}})
+       std::vector<std::pair<std::uint64_t, const char*>>{{355, "M"}, {365, "Up"}, {375, "Z"}, {435, "Z"}})
     taps.push_back({kFight + after, key});
-  ShellOptions o = Journey(dir, "win", kFight + 529, taps);
+  ShellOptions o = Journey(dir, "win", kFight + 465, taps);
   o.screenshots = {{kFight + 14, Shot("battle-open.png")},
-                   {kFight + 49, Shot("battle-popup.png")},
-                   {kFight + 367, Shot("battle-chest.png")}};
+                   {kFight + 62, Shot("battle-popup.png")},
+                   {kFight + 310, Shot("battle-chest.png")}};
   Seen seen = Watch(o);
   ASSERT_EQ(RunJourney(o), 0);
   EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN");
   EXPECT_EQ(seen.enemies[kFight + 1], 3);
-  EXPECT_EQ(seen.enemies[kFight + 365], 0);
-  EXPECT_GT(seen.popups[kFight + 49], 0) << "the first blow's number is up";
-  EXPECT_EQ(seen.pages[kFight + 367], "敵は宝箱を落としていった");
-  const std::string gift = seen.pages[kFight + 379];
+  EXPECT_EQ(seen.enemies[kFight + 308], 0);
+  EXPECT_GT(seen.popups[kFight + 62], 0) << "the first blow's number is up";
+  EXPECT_EQ(seen.pages[kFight + 310], "敵は宝箱を落としていった");
+  const std::string gift = seen.pages[kFight + 324];
   EXPECT_NE(gift.find("を手に入れた！"), std::string::npos) << gift;
-  EXPECT_EQ(seen.stacks[kFight + 409], "DUNGEON TOWN") << "a chest drop pops back to the scene below";
+  EXPECT_EQ(seen.stacks[kFight + 344], "DUNGEON TOWN") << "a chest drop pops back to the scene below";
 
   // The save written after the battle: the first member carries the chest's item, "LIM" is 99.
   auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
@@ -199,8 +199,9 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   EXPECT_STREQ(party.attribute("LIM").value(), "99");
   pugi::xml_node first = party.child("パーティ").child("キャラクター");
   EXPECT_STREQ(first.attribute("名前").value(), "一郎");
-  // The reel's digits draw too, so the chest's draw lands on the floor's other red item.
-  EXPECT_STREQ(first.child("アイテム").first_child().attribute("アイテム名称").value(), "薬草");
+  const std::string carried = first.child("アイテム").first_child().attribute("アイテム名称").value();
+  EXPECT_FALSE(carried.empty());
+  EXPECT_NE(gift.find(carried), std::string::npos) << "the chest's item, as its page named it";
   EXPECT_STREQ(first.attribute("倒した敵の数").value(), "1") << "the member who struck each blow counts it";
 
   // The opened battle: the floor's background behind, an enemy picture, the party panel.

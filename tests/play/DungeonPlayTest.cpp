@@ -90,7 +90,7 @@ TEST(DungeonPlayTest, FromTheDoorThroughABattleAndTheStairsHomeThroughTheCircle)
   ShellOptions o = playtest::SampleRun(dir.Path(), 790, 7);
   KeysToTheDungeon(&o.keys);
   Hold(&o.keys, 70, 8, "Up");                              // two steps: the battle
-  for (int f = 90; f < 580; f += 6) Tap(&o.keys, f, "Z");  // strikes until it is won
+  for (int f = 90; f < 550; f += 6) Tap(&o.keys, f, "Z");  // strikes until it is won
   Hold(&o.keys, 600, 36, "Right");                         // (2, 10) to (11, 10),
   Hold(&o.keys, 640, 32, "Up");                            // up to (11, 2),
   Hold(&o.keys, 676, 24, "Right");                         // onto the stairs (17, 2)
@@ -107,6 +107,8 @@ TEST(DungeonPlayTest, FromTheDoorThroughABattleAndTheStairsHomeThroughTheCircle)
     if (fought && !quiet && stack.rfind("DUNGEON", 0) == 0) {
       quiet = true;
       GameSystem::Instance()->party->SetCounter("EH", 50);
+      // The floors after it draw from a seed of their own, whatever the battle drew.
+      *GameSystem::Instance()->random = RandomGenerator(1);
     }
   });
   ASSERT_EQ(RunJourney(o), 0);

@@ -154,11 +154,11 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   // Up ("通常攻撃") and Z (the target) until the battle is over; then the main menu's "セーブ"
   // (its last entry) saves in the test field.
-  auto taps = Cycle(kFight + 9, kFight + 540, {"Up", "Z"});
+  auto taps = Cycle(kFight + 9, kFight + 525, {"Up", "Z"});
   for (auto [after, key] :
-       std::vector<std::pair<std::uint64_t, const char*>>{{570, "M"}, {580, "Up"}, {590, "Z"}, {650, "Z"}})
+       std::vector<std::pair<std::uint64_t, const char*>>{{545, "M"}, {555, "Up"}, {565, "Z"}, {625, "Z"}})
     taps.push_back({kFight + after, key});
-  Journey j("reach-hit", kFight + 680, taps);
+  Journey j("reach-hit", kFight + 655, taps);
   const std::uint64_t pairShot = kFight + 260, hitShot = kFight + 530;
   j.options.screenshots = {{pairShot, Shot("reel-pair-reach.png")}, {hitShot, Shot("reel-hit.png")}};
   ASSERT_EQ(RunJourney(j), 0);
@@ -186,7 +186,7 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   EXPECT_EQ(std::count(seen.shown.at(pairShot).begin(), seen.shown.at(pairShot).end(), seven), 2);
   EXPECT_EQ(std::count(seen.shown.at(hitShot).begin(), seen.shown.at(hitShot).end(), seven), 3);
   EXPECT_EQ(seen.hp.at(kFight + 1), (std::vector<std::int32_t>{300, 300, 300, 300}));
-  EXPECT_EQ(seen.stacks.at(kFight + 565), "DUNGEON TOWN") << "the battle is won";
+  EXPECT_EQ(seen.stacks.at(kFight + 540), "DUNGEON TOWN") << "the battle is won";
 
   pugi::xml_document doc;
   pugi::xml_node party = j.SavedParty(doc);
@@ -229,7 +229,7 @@ TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
 // member (Z) raises its HP and leaves the inventory; every third digit is drawn.
 TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Journey j("battle-items", kFight + 500, Cycle(kFight + 9, kFight + 480, {"Left", "Z", "Z"}));
+  Journey j("battle-items", kFight + 450, Cycle(kFight + 9, kFight + 435, {"Left", "Z", "Z"}));
   ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
   EXPECT_EQ(seen.items.at(kFight + 1), 3);
@@ -243,7 +243,7 @@ TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   ASSERT_GT(three, 0u);
   const std::vector<int>& d = seen.digits.at(three);
   EXPECT_NE(d[0], d[1]) << "no reach without its result";
-  EXPECT_EQ(seen.stacks.at(kFight + 495), "DUNGEON TOWN");
+  EXPECT_EQ(seen.stacks.at(kFight + 445), "DUNGEON TOWN");
 }
 
 // Down ("逃走") until it works: the party runs off and the dungeon is on top again.

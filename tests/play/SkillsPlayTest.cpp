@@ -1,0 +1,231 @@
+// Battles of the skills over the sample data (needs a display: runs under xvfb-run), from
+// prepared saves: the party walks from the town onto a dungeon door, Z pushes the battle over
+// the test field and decide presses fight it out; the main menu's "セーブ" saves afterwards.
+// The title's keys come first (playtest::RunFromTitle): the town is on top from frame 3.
+// The screenshots stay in the build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/ActionManager.h"
+#include "app/LzssCodec.h"
+#include "app/RandomGenerator.h"
+#include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "app/actions/EffectActions.h"
+#include "app/actions/SpriteActions.h"
+#include "battle/FightScene.h"
+#include "data/Character.h"
+#include "data/Enemy.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "data/SkillTable.h"
+#include "data/XmlDataFile.h"
+#include "platform/Files.h"
+#include "tests/play/PlaySupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Window.h"
+#include "ui/WindowActions.h"
+
+namespace {
+
+using playtest::Hold;
+using playtest::Tap;
+
+std::string BuildDir() { return QARN_BINARY_DIR; }
+
+std::string StackText() {
+  std::string s;
+  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
+  return s;
+}
+
+// The main menu's last entry, "セーブ", its question and yes.
+void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at) {
+  Tap(keys, at, "M");
+  Tap(keys, at + 10, "Up");
+  Tap(keys, at + 20, "Z");
+  Tap(keys, at + 80, "Z");
+}
+
+FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
+
+void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name) {
+  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(BuildDir() + "/sample-data/saves/" + name + ".sav", folder + "/qarn.sav");
+}
+
+// The save the run wrote, as XML.
+bool ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
+  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
+  if (!file) return false;
+  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
+  std::string error;
+  return ParseXmlBytes(doc, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error);
+}
+
+// The enemy action codes of world 2's monsters that the battle code plays itself.
+const std::set<std::string> kBuiltInNames = {"寿命ドレイン", "２回攻撃", "３回攻撃", "自爆", "超重力", "超混沌"};
+
+// The notices' texts the battle showed (its information windows), each once.
+std::set<std::string> NoticesSoFar(std::set<std::string>& notices) {
+  if (FightScene* fight = Fight(); fight && fight->actions)
+    for (const ActionManager::Queue* q : {&fight->actions->main, &fight->actions->parallel})
+      for (Action* a : *q)
+        if (auto* info = dynamic_cast<InfoWindowAction*>(a); info && info->GetWindow())
+          notices.insert(*info->GetWindow()->elements.at(0)->ownedText);
+  return notices;
+}
+
+TEST(SkillsPlayTest, WorldTwosMonstersUseTheBuiltInActions) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  PrepareSave(dir, "world2");
+  // A slow party of long life and little strength, so the enemies get their turns.
+  const std::uint64_t fight = 101, won = 1405, end = 1520;
+  ShellOptions o = playtest::SampleRun(dir.Path(), end, 11);
+  o.testField = true;  // the doors lead to the test field, whose Z pushes a battle
+  // From the start cell (20, 10): eight cells right, then up onto the second door (28, 4).
+  Hold(&o.keys, 6, 30, "Right");
+  Hold(&o.keys, 40, 34, "Up");
+  Tap(&o.keys, fight - 1, "Z");
+  for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, "Z");
+  SaveFromTheMainMenu(&o.keys, won + 10);
+  o.screenshots = {{208, playtest::ShotPath("skills-world2-notice.png")},
+                   {won + 15, playtest::ShotPath("skills-world2-after.png")}};
+  std::map<std::uint64_t, std::string> stacks;
+  std::set<std::string> notices;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    stacks[frame] = StackText();
+    NoticesSoFar(notices);
+  };
+  ASSERT_EQ(playtest::RunFromTitle(o, false, 3), 0);
+  EXPECT_EQ(stacks[fight], "FIGHT DUNGEON TOWN");
+  EXPECT_EQ(stacks[won + 5], "DUNGEON TOWN") << "a victory pops back to the dungeon";
+  std::vector<std::string> builtIn;
+  for (const std::string& n : notices)
+    if (kBuiltInNames.count(n)) builtIn.push_back(n);
+  EXPECT_FALSE(builtIn.empty()) << "world 2's monsters named a built-in action";
+  EXPECT_TRUE(notices.count("寿命ドレイン"));
+
+  // The save written after: the drain's thousand years are gone from somebody.
+  pugi::xml_document doc;
+  ASSERT_TRUE(ReadSave(dir, doc));
+  pugi::xml_node party = doc.child("root").child("パーティデータ");
+  EXPECT_STREQ(party.attribute("面").value(), "2");
+  int drained = 0;
+  for (pugi::xml_node c : party.child("パーティ").children("キャラクター"))
+    drained += c.attribute("寿命").as_int() <= 19000 ? 1 : 0;
+  EXPECT_GE(drained, 1);
+}
+
+// What a run of the skills save saw on each frame of the battle.
+struct SkillSeen {
+  std::map<std::uint64_t, std::string> stacks;
+  std::map<std::uint64_t, bool> balloon;       // the skill balloon is up
+  std::map<std::uint64_t, int> skillPopups;    // red numbers running (the skill's blow)
+  std::map<std::uint64_t, int> strikePopups;   // strike numbers running
+  std::map<std::uint64_t, int> strikesQueued;  // strike numbers queued or running at once
+  std::map<std::uint64_t, std::string> skill;  // the chosen skill while the first member acts
+};
+
+TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  PrepareSave(dir, "skills");
+  const std::uint64_t fight = 77, won = 2039, end = 2150;
+  ShellOptions o = playtest::SampleRun(dir.Path(), end, 5);
+  o.testField = true;
+  playtest::WalkToDungeon(&o.keys, 6);
+  Tap(&o.keys, fight - 1, "Z");
+  // Down chooses the third command (the first member's "ボール投げ", the others' attack), Up
+  // the second ("通常攻撃"); Z takes the marked enemy.
+  const char* cycle[3] = {"Down", "Down", "Z"};
+  int i = 0;
+  for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, f < 900 ? cycle[i++ % 3] : "Z");
+  SaveFromTheMainMenu(&o.keys, won + 10);
+  constexpr std::uint64_t kBalloonShot = 790, kThrowShot = 895, kFirstStrikeShot = 1920, kSecondStrikeShot = 1996;
+  o.screenshots = {{kBalloonShot, playtest::ShotPath("skills-balloon.png")},
+                   {kThrowShot, playtest::ShotPath("skills-throw-number.png")},
+                   {kFirstStrikeShot, playtest::ShotPath("skills-first-strike.png")},
+                   {kSecondStrikeShot, playtest::ShotPath("skills-second-strike.png")}};
+  SkillSeen seen;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    seen.stacks[frame] = StackText();
+    FightScene* f = Fight();
+    if (!f || !f->actions) return;
+    int red = 0, strikes = 0, queued = 0;
+    for (const ActionManager::Queue* q : {&f->actions->main, &f->actions->parallel, &f->actions->ordered})
+      for (Action* a : *q) {
+        const bool running = q != &f->actions->ordered;
+        if (auto* sprite = dynamic_cast<SpriteAction*>(a); sprite && running && sprite->name.rfind("吹き出し", 0) == 0)
+          seen.balloon[frame] = true;
+        if (auto* p = dynamic_cast<NumberPopupBase*>(a)) {
+          if (p->colour == 0xaaccee) {
+            ++queued;
+            strikes += running;
+          }
+          red += running && p->colour == 0xff0000;
+        }
+      }
+    seen.skillPopups[frame] = red;
+    seen.strikePopups[frame] = strikes;
+    seen.strikesQueued[frame] = queued;
+    if (f->actingUnit && f->chosenSkill && f->actingUnit == GameSystem::Instance()->party->party.front())
+      seen.skill[frame] = f->chosenSkill->name;
+  };
+  ASSERT_EQ(playtest::RunFromTitle(o, false, 3), 0);
+  // Every battle of the run ends in a victory: the dungeon comes back, never the game over.
+  int battles = 0;
+  std::string last;
+  for (const auto& [f, stack] : seen.stacks) {
+    if (stack != last && last.rfind("FIGHT", 0) == 0) {
+      EXPECT_EQ(stack, "DUNGEON TOWN") << f;
+      ++battles;
+    }
+    last = stack;
+  }
+  EXPECT_EQ(battles, 4);
+  EXPECT_EQ(seen.stacks[won + 5], "DUNGEON TOWN");
+
+  // The throw: chosen, its balloon, then its number.
+  std::uint64_t chosen = 0, balloon = 0, number = 0, twice = 0;
+  for (const auto& [f, name] : seen.skill)
+    if (!chosen && name == "ボール投げ") chosen = f;
+  ASSERT_GT(chosen, 0u) << "the first member used ボール投げ";
+  for (const auto& [f, up] : seen.balloon)
+    if (!balloon && up && f > chosen) balloon = f;
+  ASSERT_GT(balloon, chosen);
+  for (const auto& [f, n] : seen.skillPopups)
+    if (!number && n > 0 && f > balloon) number = f;
+  ASSERT_GT(number, balloon);
+  EXPECT_LT(number, balloon + 150) << "the throw's number follows its balloon";
+  // The double-strike sword: one attack queues two strike numbers.
+  for (const auto& [f, n] : seen.strikesQueued)
+    if (!twice && n >= 2) twice = f;
+  ASSERT_GT(twice, number) << "a later attack strikes twice";
+  EXPECT_TRUE(seen.balloon[kBalloonShot]);
+  EXPECT_GT(seen.skillPopups[kThrowShot], 0);
+  EXPECT_GT(seen.strikePopups[kFirstStrikeShot], 0);
+  EXPECT_GT(seen.strikePopups[kSecondStrikeShot], 0);
+
+  // The save written after: every command and the skill cost lifespan.
+  pugi::xml_document doc;
+  ASSERT_TRUE(ReadSave(dir, doc));
+  pugi::xml_node first = doc.child("root").child("パーティデータ").child("パーティ").child("キャラクター");
+  EXPECT_STREQ(first.attribute("名前").value(), "一郎");
+  const int lifespan = first.attribute("寿命").as_int();
+  EXPECT_LT(lifespan, 20000);
+  EXPECT_EQ((20000 - lifespan) % 5, 0) << "five a command";
+}
+
+}  // namespace
