@@ -8,6 +8,7 @@
 #include "field/TitleScene.h"
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
+#include "field/facilities/Facilities.h"
 #include "script/EventScriptScene.h"
 #include "script/MapNpc.h"
 #include "staging/BossIntroScene.h"
@@ -22,6 +23,8 @@
 void RegisterScenes(SceneManager* manager, bool testField) {
   // The field scenes place the town's people as map characters of the script subsystem.
   InstallMapNpcs();
+  // The town's counters open their facilities through the window stack's maker table.
+  InstallFacilities();
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
   if (testField)

@@ -98,6 +98,7 @@ WindowElement::WindowElement(const WindowElement& other)
       width(other.width),
       height(other.height),
       iconCount(other.iconCount),
+      value(other.value),
       attachedObject(other.attachedObject),
       colour(other.colour) {}
 

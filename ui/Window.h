@@ -44,6 +44,7 @@ class WindowElement {
   float x = 0, y = 0;
   float width = 0, height = 0;  // as MeasureElements found them
   int iconCount = 0;
+  std::int32_t value = 0;               // an amount its owner keeps with it (a room's price)
   Character* attachedObject = nullptr;  // not owned; the picture of a "ファイル" element
   std::uint32_t colour = 0xFFFFFFFFu;   // ARGB
 };

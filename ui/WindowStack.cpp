@@ -48,13 +48,6 @@ std::unique_ptr<Window> GreetingPage(const std::string& facility) {
   return page;
 }
 
-void OpenHotel(WindowStack& stack, const std::string& name, std::intptr_t) {
-  auto window = std::make_unique<GreetingOnlyFacility<HotelWindow>>();
-  window->Open(name, 0);
-  window->first = GreetingPage(name);
-  stack.Push(std::move(window));
-}
-
 template <class W>
 void OpenFacility(WindowStack& stack, const std::string& name, std::intptr_t) {
   auto window = std::make_unique<GreetingOnlyFacility<W>>();
@@ -136,9 +129,6 @@ const std::map<std::string, Opener>& Openers() {
       {ForgetSkillWindow::kLayoutForget, OpenBegun<ForgetSkillWindow>},
       {BattleCommandWindow::kLayout, OpenBegun<BattleCommandWindow>},
       {BattleCommandSelectWindow::kLayout, OpenBegun<BattleCommandSelectWindow>},
-      {HotelWindow::kName, OpenHotel},
-      {TempleAWindow::kName, OpenFacility<TempleAWindow>},
-      {TempleBWindow::kName, OpenFacility<TempleBWindow>},
       {JunkShopWindow::kName, OpenFacility<JunkShopWindow>},
       {TavernWindow::kName, OpenFacility<TavernWindow>},
       {WeaponShopWindow::kNameShop, OpenFacility<WeaponShopWindow>},
@@ -153,12 +143,36 @@ const std::map<std::string, Opener>& Openers() {
   return kOpeners;
 }
 
+// Filled by the higher layers at start-up.
+std::map<std::string, WindowStack::Maker>& Makers() {
+  static std::map<std::string, WindowStack::Maker> makers;
+  return makers;
+}
+
 }  // namespace
+
+void WindowStack::RegisterMaker(const std::string& name, Maker maker) {
+  if (maker)
+    Makers()[name] = std::move(maker);
+  else
+    Makers().erase(name);
+}
+
+bool WindowStack::HasMaker(const std::string& name) { return Makers().count(name) != 0; }
 
 WindowStack::WindowStack() = default;
 WindowStack::~WindowStack() { Clear(); }
 
 void WindowStack::Open(const std::string& name, std::intptr_t parameter) {
+  auto made = Makers().find(name);
+  if (made != Makers().end()) {
+    std::unique_ptr<Window> window = made->second();
+    if (!window) return;
+    window->Open(name, 0);
+    window->Begin(AsArgument());
+    Push(std::move(window));
+    return;
+  }
   auto it = Openers().find(name);
   if (it == Openers().end()) {
     platform::DebugPrintf("window stack: no window class for \"%s\"\n", name.c_str());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,12 @@ class WindowStack : public WindowLayer {
   // Makes the class registered for the name (compared whole), opens it and puts it on top.
   // A name without a class opens nothing (a diagnostic names it).
   void Open(const std::string& name, std::intptr_t parameter);
+  // The windows of higher layers (the town's facilities): a maker registered for a name is
+  // asked before the stack's own classes. Its window is opened under the name with
+  // parameter 0, begun with the stack and put on top. An empty maker removes the name.
+  using Maker = std::function<std::unique_ptr<Window>()>;
+  static void RegisterMaker(const std::string& name, Maker maker);
+  static bool HasMaker(const std::string& name);
   // Runs the top window once and applies its code; call only while the stack is not empty.
   // Returns 0 or the codes the field acts on (666, 667, 996, 998, -999).
   int Update();

@@ -265,21 +265,11 @@ TEST_F(CompositeDrawTest, ContainersDrawTheirChildrenInTheirOrderAndDepths) {
     select.Draw(d, nullptr);
     ExpectDrawn({{1, elements}, {2, elements * 0.999f}}, "battle command choice without a third child");
   }
-  {
-    HotelWindow hotel;
-    hotel.first = Child(1);
-    hotel.third = Child(3);
-    EXPECT_EQ(hotel.Draw(d, nullptr), 1);
-    ExpectDrawn({{3, d}, {1, d}}, "hotel without its second child");
-    hotel.second = Child(2);
-    hotel.Draw(d, nullptr);
-    ExpectDrawn({{2, d}, {3, d}, {1, d}}, "hotel");
-  }
 }
 
 TEST_F(CompositeDrawTest, EachFacilityDrawsItsListsInItsOwnOrderAndDepths) {
   // Greeting 1, second child 2, lists 3, 4, 5 (front to back).
-  auto fill = [](FacilityWindow& facility) {
+  auto fill = [](FacilityStandInWindow& facility) {
     facility.greeting = Child(1);
     facility.second = Child(2);
     for (int k = 3; k <= 5; ++k) facility.lists.push_back(Child(k));
@@ -287,18 +277,10 @@ TEST_F(CompositeDrawTest, EachFacilityDrawsItsListsInItsOwnOrderAndDepths) {
   const float d = 0.5f;
   struct Case {
     const char* name;
-    std::unique_ptr<FacilityWindow> facility;
+    std::unique_ptr<FacilityStandInWindow> facility;
     std::vector<Drawn> expected;
   };
   std::vector<Case> cases;
-  cases.push_back({TempleAWindow::kName, std::make_unique<TempleAWindow>(), {{1, d}, {2, d}, {5, d}, {4, d}, {3, d}}});
-  cases.push_back({TempleBWindow::kName,
-                   std::make_unique<TempleBWindow>(),
-                   {{1, d},
-                    {2, d * 0.99f},
-                    {3, d * 0.99f * 0.99f},
-                    {4, d * 0.99f * 0.99f * 0.99f},
-                    {5, d * 0.99f * 0.99f * 0.99f * 0.99f}}});
   cases.push_back({JunkShopWindow::kName,
                    std::make_unique<JunkShopWindow>(),
                    {{1, d}, {2, d}, {3, d}, {4, d * 0.999999f}, {5, d * 0.999999f * 0.999999f}}});
@@ -314,11 +296,12 @@ TEST_F(CompositeDrawTest, EachFacilityDrawsItsListsInItsOwnOrderAndDepths) {
     ExpectDrawn(c.expected, c.name);
   }
   // A missing child is skipped.
-  TempleAWindow temple;
-  temple.lists.push_back(Child(3));
-  temple.lists.push_back(nullptr);
-  temple.Draw(d, nullptr);
-  ExpectDrawn({{3, d}}, "temple with missing children");
+  JunkShopWindow shop;
+  shop.lists.push_back(Child(3));
+  shop.lists.push_back(nullptr);
+  shop.lists.push_back(Child(5));
+  shop.Draw(d, nullptr);
+  ExpectDrawn({{3, d}, {5, d * 0.999999f * 0.999999f}}, "junk shop with a missing child");
 }
 
 }  // namespace

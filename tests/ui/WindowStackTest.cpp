@@ -328,29 +328,14 @@ TEST_F(CursorListTest, TheSmallInfoWindowClosesOnAnyKey) {
   }
 }
 
-// Until each facility has its visit, its name opens its window class with one page naming it,
-// and any key closes every window.
+// Until each of the other facilities has its visit, its name opens its window class with one
+// page naming it, and any key closes every window (the hotel and the temples are the field's).
 TEST_F(WindowStackTest, EachFacilityGreetsWithItsNameAndAnyKeyClosesIt) {
   UseLayout("<インフォメーションウインドウ小 x=\"320\" y=\"240\" 基点=\"左\"/>");
   struct Case {
     const char* name;
     std::function<Window*(Window*)> greeting;  // the page, from the facility's own class
   } cases[] = {
-      {"ホテル",
-       [](Window* w) {
-         auto* h = dynamic_cast<HotelWindow*>(w);
-         return h ? h->first.get() : nullptr;
-       }},
-      {"寺院A",
-       [](Window* w) {
-         auto* f = dynamic_cast<TempleAWindow*>(w);
-         return f ? f->greeting.get() : nullptr;
-       }},
-      {"寺院B",
-       [](Window* w) {
-         auto* f = dynamic_cast<TempleBWindow*>(w);
-         return f ? f->greeting.get() : nullptr;
-       }},
       {"ジャンク屋",
        [](Window* w) {
          auto* f = dynamic_cast<JunkShopWindow*>(w);

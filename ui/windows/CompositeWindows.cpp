@@ -129,36 +129,16 @@ void BattleCommandSelectWindow::Refresh(std::intptr_t context) {
   if (second) second->Refresh(reinterpret_cast<std::intptr_t>(&commands));
 }
 
-// ---- hotel and facilities ----
+// ---- facilities that only greet ----
 
-int HotelWindow::Draw(float depth, const float* offset) {
+int FacilityStandInWindow::Draw(float depth, const float* offset) {
+  DrawChild(greeting.get(), depth, offset);
   DrawChild(second.get(), depth, offset);
-  DrawChild(third.get(), depth, offset);
-  DrawChild(first.get(), depth, offset);
-  return 1;
-}
-
-int FacilityWindow::Draw(float depth, const float* offset) {
-  DrawGreetingAndSecond(depth, offset);
   float d = FirstListDepth(depth);
   const float factor = ListDepthFactor();
-  if (ListsBackToFront()) {
-    for (auto it = lists.rbegin(); it != lists.rend(); ++it) DrawChild(it->get(), depth, offset);
-    return 1;
-  }
   for (auto& window : lists) {
     DrawChild(window.get(), d, offset);
     d *= factor;
   }
   return 1;
-}
-
-void FacilityWindow::DrawGreetingAndSecond(float depth, const float* offset) {
-  DrawChild(greeting.get(), depth, offset);
-  DrawChild(second.get(), depth, offset);
-}
-
-void TempleBWindow::DrawGreetingAndSecond(float depth, const float* offset) {
-  DrawChild(greeting.get(), depth, offset);
-  DrawChild(second.get(), depth * 0.99f, offset);
 }

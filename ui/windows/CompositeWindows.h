@@ -148,23 +148,11 @@ class BattleCommandSelectWindow : public Window {
   std::unique_ptr<Window> first, second, third;  // third may stay null
 };
 
-// The hotel: three child windows, any of them absent; the stay itself comes with the town.
-class HotelWindow : public Window {
- public:
-  static constexpr const char* kName = "ホテル";
-  // The second, the third and the first child, each when set, all at the given depth; hides
-  // the windows below.
-  int Draw(float depth, const float* offset) override;
-  void Begin(std::intptr_t) override {}
-  void OnClose(WindowStack&) override {}
-
-  // Deleted in this order.
-  std::unique_ptr<Window> first, second, third;
-};
-
-// The base of the town facilities: a greeting window, a second child and the further child
-// windows (the facility's lists, front to back), each drawn in the facility's own order.
-class FacilityWindow : public Window {
+// The drawing of the town facilities that only greet until their visits are built (the hotel
+// and the temples have theirs in the field): a greeting window, a second child and the
+// further child windows (the facility's lists, front to back), each drawn in the facility's
+// own order.
+class FacilityStandInWindow : public Window {
  public:
   // Draws only the children; hides the windows below.
   int Draw(float depth, const float* offset) override;
@@ -176,36 +164,13 @@ class FacilityWindow : public Window {
   std::vector<std::unique_ptr<Window>> lists;
 
  protected:
-  // The greeting and the second child; by default both at the depth.
-  virtual void DrawGreetingAndSecond(float depth, const float* offset);
   // The depth of the first list window and the factor from one to the next.
   virtual float FirstListDepth(float depth) const { return depth; }
   virtual float ListDepthFactor() const { return 1.0f; }
-  virtual bool ListsBackToFront() const { return false; }
-};
-
-// The lists last to first, all at the depth.
-class TempleAWindow : public FacilityWindow {
- public:
-  static constexpr const char* kName = "寺院A";
-
- protected:
-  bool ListsBackToFront() const override { return true; }
-};
-
-// Each child after the greeting one step of 0.99 nearer.
-class TempleBWindow : public FacilityWindow {
- public:
-  static constexpr const char* kName = "寺院B";
-
- protected:
-  void DrawGreetingAndSecond(float depth, const float* offset) override;
-  float FirstListDepth(float depth) const override { return depth * 0.99f * 0.99f; }
-  float ListDepthFactor() const override { return 0.99f; }
 };
 
 // Lists stacked in tiny steps from the depth.
-class JunkShopWindow : public FacilityWindow {
+class JunkShopWindow : public FacilityStandInWindow {
  public:
   static constexpr const char* kName = "ジャンク屋";
 
@@ -214,7 +179,7 @@ class JunkShopWindow : public FacilityWindow {
 };
 
 // The lists start just in front of the greeting and step 0.99 nearer each.
-class TavernWindow : public FacilityWindow {
+class TavernWindow : public FacilityStandInWindow {
  public:
   static constexpr const char* kName = "酒場";
 

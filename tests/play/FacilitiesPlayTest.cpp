@@ -1,0 +1,186 @@
+// The town's facilities through the whole shell (needs a display: runs under xvfb-run), each
+// with its key file and seed of tests/play/facilities/ from the facilities' prepared save:
+// continue, walk to the counter, decide, the business (coming back when a service ends the
+// visit), then the main menu's save, yes and X. The saved file is decoded and checked.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Shell.h"
+#include "data/AttributeKeys.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "data/XmlDataFile.h"
+#include "field/facilities/FacilityWindow.h"
+#include "field/facilities/HotelWindow.h"
+#include "tests/play/PlaySupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Window.h"
+#include "ui/WindowStack.h"
+#include "ui/windows/NoticeWindows.h"
+
+namespace {
+
+constexpr std::int32_t kStartMoney = 1100000;
+
+// What the run saw of the facility on top, frame by frame.
+struct Seen {
+  std::string message;  // the facility's speech
+  int phase = -1;       // a facility's inner windows, a hotel's state
+  std::int32_t roomPrice = -1;
+  bool blackout = false;  // a fade to black on top
+};
+
+struct Journey {
+  int exitCode = -1;
+  pugi::xml_document save;
+  std::map<std::uint64_t, Seen> seen;
+};
+
+// Runs a key file of tests/play/facilities/ from the prepared save; the written save decoded.
+void RunJourney(const std::string& name, std::int64_t frames, std::int64_t seed,
+                const std::vector<std::pair<std::uint64_t, std::string>>& shots, Journey* run) {
+  testsupport::ScratchFolder dir;
+  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/facilities.sav", folder + "/qarn.sav");
+  ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
+  std::string keyError;
+  ASSERT_TRUE(
+      ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/facilities/" + name + ".keys", &o.keys, &keyError))
+      << keyError;
+  for (const auto& [frame, shot] : shots)
+    o.screenshots.push_back({frame, playtest::ShotPath(name + "-" + shot + ".png")});
+  o.onFrame = [run](std::uint64_t frame, const platform::Window&) {
+    GameSystem* gs = GameSystem::Instance();
+    Seen s;
+    // The facility wherever it stands: the night's blackout covers the hotel.
+    Window* top = nullptr;
+    if (gs->windowStack)
+      for (const auto& w : gs->windowStack->Windows())
+        if (dynamic_cast<FacilityWindow*>(w.get()) || dynamic_cast<HotelWindow*>(w.get())) top = w.get();
+    s.blackout = gs->windowStack && dynamic_cast<BlackoutWindow*>(gs->windowStack->Top());
+    if (auto* f = dynamic_cast<FacilityWindow*>(top)) {
+      s.message = f->Message()->text;
+      s.phase = f->Phase();
+    } else if (auto* h = dynamic_cast<HotelWindow*>(top)) {
+      s.message = h->message->text;
+      s.phase = h->state;
+      if (h->roomMenu && h->roomMenu->elements.size() > 2) s.roomPrice = h->roomMenu->elements[2]->value;
+    }
+    run->seen[frame] = s;
+  };
+  run->exitCode = RunShell(o);
+  const std::string decoded = dir.Path() + "/decoded.xml";
+  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " save-decode '" + folder + "/qarn.sav' '" +
+                                    decoded + "'"),
+            0);
+  std::ifstream in(decoded, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string error;
+  ASSERT_TRUE(ParseXmlBytes(run->save, bytes, &error)) << error;
+}
+
+pugi::xml_node PartyData(const Journey& run) { return run.save.child("root").child("パーティデータ"); }
+
+// The saved characters of a list ("パーティ", "リザーブ", "継承石") by family name, in order.
+std::vector<pugi::xml_node> Saved(const Journey& run, const char* list) {
+  std::vector<pugi::xml_node> out;
+  for (pugi::xml_node c : PartyData(run).child(list).children("キャラクター")) out.push_back(c);
+  return out;
+}
+std::vector<std::string> Families(const std::vector<pugi::xml_node>& list) {
+  std::vector<std::string> out;
+  for (const pugi::xml_node& c : list) out.push_back(c.attribute(attr::kFamilyName).value());
+  return out;
+}
+pugi::xml_node Member(const Journey& run, const std::string& family) {
+  for (pugi::xml_node c : Saved(run, "パーティ"))
+    if (family == c.attribute(attr::kFamilyName).value()) return c;
+  return {};
+}
+int Int(const pugi::xml_node& node, const char* key) { return node.attribute(key).as_int(-12345); }
+std::int32_t Money(const Journey& run) { return PartyData(run).attribute("所持金").as_int(-1); }
+
+// The first frame on which the facility said the text, 0 when it never did.
+std::uint64_t Said(const Journey& run, const std::string& text) {
+  for (const auto& [frame, s] : run.seen)
+    if (s.message == text) return frame;
+  return 0;
+}
+
+TEST(FacilitiesPlayTest, TheHotelsThirdRoomHealsTheLivingForTheirWounds) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Journey run;
+  RunJourney("hotel", 541, 3, {{166, "menu"}, {301, "night"}, {411, "morning"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  // d as the menu priced it: the poisoned member lost HP on the way, so it is read there.
+  const std::int32_t d = run.seen[166].roomPrice;
+  ASSERT_GT(d, 135) << "the wounds of the save and the walk's poison";
+  EXPECT_EQ(run.seen[166].phase, HotelWindow::kChoosing);
+  EXPECT_EQ(run.seen[301].phase, HotelWindow::kMorning) << "the night under the blackout";
+  EXPECT_TRUE(run.seen[301].blackout);
+  EXPECT_FALSE(run.seen[411].blackout);
+  EXPECT_EQ(run.seen[411].message, "おはようございます。\\n気をつけて行ってらっしゃいませ。");
+  EXPECT_EQ(Money(run), kStartMoney - d);
+  const pugi::xml_node poisoned = Member(run, "毒川"), cursed = Member(run, "呪本");
+  // The step back from the counter costs the poisoned member its one point.
+  EXPECT_EQ(Int(poisoned, attr::kHp), Int(poisoned, attr::kMaxHp) - 1);
+  EXPECT_EQ(Int(poisoned, attr::kMp), Int(poisoned, attr::kMaxMp));
+  EXPECT_EQ(Int(cursed, attr::kHp), Int(cursed, attr::kMaxHp));
+  EXPECT_EQ(Int(cursed, attr::kMp), Int(cursed, attr::kMaxMp));
+  for (const pugi::xml_node& living : {poisoned, cursed}) EXPECT_EQ(Int(living, attr::kLifespan), 20000);
+  EXPECT_EQ(Int(Member(run, "石田"), attr::kHp), 200) << "the petrified sleep through it";
+  EXPECT_EQ(Int(Member(run, "石田"), attr::kMp), 5);
+  EXPECT_EQ(Int(Member(run, "死野"), attr::kHp), 0) << "and the dead";
+  EXPECT_EQ(std::string(Member(run, "死野").attribute(attr::kStatus).value()), "死");
+}
+
+TEST(FacilitiesPlayTest, TheTempleOfHealingPurifiesCuresAndRevives) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Journey run;
+  RunJourney("temple-a", 917, 4, {{137, "menu"}, {717, "donation"}, {747, "chant"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[717].message, "それでは我が寺院に１４００円のご寄付を。\\nよろしいですか？");
+  EXPECT_EQ(run.seen[747].message, "%play[寺院死者の蘇生]ぶつぶつ…キエェェェッ！！！！");
+  EXPECT_NE(Said(run, "それでは我が寺院に１２５円のご寄付を。\\nよろしいですか？"), 0u);
+  EXPECT_NE(Said(run, "それでは我が寺院に３００円のご寄付を。\\nよろしいですか？"), 0u);
+  EXPECT_EQ(Said(run, "すみません、失敗です。"), 0u) << "seed 4: the revival succeeds";
+  for (const char* family : {"毒川", "石田", "死野", "呪本"})
+    EXPECT_EQ(std::string(Member(run, family).attribute(attr::kStatus).value()), "正常") << family;
+  EXPECT_EQ(Int(Member(run, "死野"), attr::kHp), 1);
+  const pugi::xml_node cursed = Member(run, "呪本");
+  EXPECT_EQ(std::string(cursed.attribute(attr::kWeapon).value()), "");
+  for (pugi::xml_node item : cursed.child("アイテム").children())
+    EXPECT_NE(std::string(item.attribute(attr::kItemName).value()), "呪いの鎌");
+  EXPECT_EQ(Money(run), kStartMoney - 125 - 300 - 1400) << "purification is free";
+}
+
+TEST(FacilitiesPlayTest, TheTempleOfSummoningCallsMakesShowsAndDestroys) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Journey run;
+  RunJourney("temple-b", 913, 3, {{103, "menu"}, {628, "stone"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Money(run), kStartMoney - 25000);
+  // Two new members joined the reserve; the first of the old ones became a stone.
+  const std::vector<pugi::xml_node> reserve = Saved(run, "リザーブ");
+  ASSERT_EQ(reserve.size(), 4u);
+  EXPECT_EQ(Families(reserve)[0], "控山");
+  EXPECT_EQ(Families(reserve)[1], "相棒") << "the companion is no candidate";
+  EXPECT_EQ(Int(reserve[1], attr::kNpc), 1);
+  // The strong stone was used up, the copy destroyed, the new stone appended.
+  EXPECT_EQ(Families(Saved(run, "継承石")), (std::vector<std::string>{"並石", "写元", "控井"}));
+  EXPECT_EQ(Int(Saved(run, "継承石")[1], attr::kIsCopy), 0) << "the original stays";
+  EXPECT_EQ(Int(Member(run, "毒川"), attr::kBonusExp), 30 + 70) << "the copy's bonus";
+  EXPECT_NE(Said(run, "継承石は破壊されました。"), 0u);
+}
+
+}  // namespace
