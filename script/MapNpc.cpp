@@ -10,8 +10,11 @@
 #include "data/TownTable.h"
 #include "field/TileMap.h"
 #include "media/TextureAtlas.h"
+#include "platform/Debug.h"
+#include "platform/Text.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptLua.h"
 
 namespace {
 
@@ -20,6 +23,19 @@ std::uint16_t Key(float row, float column) {
   const auto c = static_cast<std::uint8_t>(static_cast<std::int64_t>(column));
   return static_cast<std::uint16_t>(r << 8 | c);
 }
+
+// The move kind of coroutine: its yields are the person's directions.
+class MoveScript : public ScriptContext {
+ public:
+  MoveScript(ScriptHost* host, const ScriptBinding& b, std::string file, std::deque<int>* directions)
+      : ScriptContext(host, b, std::move(file)), directions_(directions) {}
+
+ protected:
+  void OnYield(lua_State* thread, int count) override { CollectDirections(thread, count, directions_); }
+
+ private:
+  std::deque<int>* directions_;
+};
 
 class NpcMaker : public MapCharacterMaker {
  public:
@@ -46,13 +62,25 @@ bool PlaceOfNpc(const void* handle, float* x, float* y) {
 
 }  // namespace
 
+void CollectDirections(lua_State* thread, int count, std::deque<int>* directions) {
+  for (int i = count; i >= 1; --i) {
+    const int code = lua_type(thread, i) == LUA_TNUMBER ? scriptlua::ToInt(thread, i) : 0;
+    if (code >= 1 && code <= 8) directions->push_back(code);
+  }
+  lua_settop(thread, 0);
+}
+
 void InstallMapNpcs() {
   static NpcMaker maker;
   SetMapCharacterMaker(&maker);
   scripthandles::SetMapCharacterPlace(&PlaceOfNpc);
 }
 
+MapNpc::MapNpc() = default;
+MapNpc::MapNpc(TownEntry& element) { Init(element); }
+
 MapNpc::~MapNpc() {
+  move_.reset();
   UseMap(nullptr);
   scripthandles::Unregister(this);
 }
@@ -95,11 +123,31 @@ void MapNpc::Init(TownEntry& element) {
   idleFrames = 0;
   frequency = element.GetInt("頻度");
   scripthandles::Register(this, ScriptHandleKind::kMapCharacter);
+  MakeMoveScript();
+}
+
+void MapNpc::MakeMoveScript() {
+  move_.reset();
+  directions.clear();
+  ScriptHost* host = GameScriptHost();
+  // A coroutine with nothing to run would fail on every resume: a person without a move script
+  // simply stands.
+  if (moveScript.empty() || !host) return;
+  std::string text;
+  if (!ReadScriptText(moveScript, &text)) {
+    platform::DebugPrintf("script %s: not found\n", platform::Cp932ForDisplay(moveScript).c_str());
+    return;
+  }
+  ScriptBinding binding;
+  binding.mapCharacter = this;
+  auto script = std::make_unique<MoveScript>(host, binding, moveScript, &directions);
+  if (script->Load(text, moveFunction)) move_ = std::move(script);
 }
 
 void MapNpc::ResetToStart() {
   x = startX, y = startY, facing = startFacing, anim = startAnim;
   steps.clear();
+  directions.clear();  // a path handed over from elsewhere would lead astray
 }
 
 void MapNpc::Update(TileMap* map, CellIndex& index) {
@@ -111,6 +159,13 @@ void MapNpc::Update(TileMap* map, CellIndex& index) {
     const int d = directions.front();
     directions.pop_front();
     if (map) TryStep(map, d, index);
+  } else if (steps.empty() && move_ && ++idleFrames > frequency) {
+    idleFrames = 0;
+    // Both are handles the script may hand to Move: the person and the map it walks.
+    move_->binding.mapCharacter = this;
+    move_->binding.map = map;
+    // A script that returned or failed has said so once; it is not asked again.
+    if (move_->Resume() != 0) move_.reset();
   }
   anim += 0.125f;
   if (!steps.empty()) {

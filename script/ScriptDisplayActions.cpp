@@ -161,7 +161,12 @@ MapViewAction* MapViewAction::Init(const std::string& file, float x, float y, in
   n = keep;
   map_ = std::make_unique<TileMap>();
   const float focus[2] = {x, y};
-  map_->Load(file, focus);
+  // No name (one the scripts may not use): an empty map with its camera, which draws nothing.
+  if (file.empty()) {
+    map_->camera[0] = x - 304, map_->camera[1] = y - 224;
+  } else {
+    map_->Load(file, focus);
+  }
   scripthandles::Register(map_.get(), ScriptHandleKind::kMap);
   return this;
 }
@@ -191,3 +196,28 @@ int MapScrollAction::Update() {
   if (map) map->SetCamera(current);
   return elapsed * 1000.0f > duration ? 1 : 0;
 }
+
+ScriptPictureAction::ScriptPictureAction() {
+  textureHeld = 1;
+  scripthandles::Register(this, ScriptHandleKind::kPicture);
+}
+
+ScriptPictureAction::~ScriptPictureAction() { scripthandles::Unregister(this); }
+
+template <class Base>
+void ScriptPictureStep<Base>::OnStart() {
+  if (started_) return;
+  started_ = true;
+  // A delayed step starts from the timed queue: its picture may be gone by then.
+  if (scripthandles::IsLive(this->target, ScriptHandleKind::kPicture)) Base::OnStart();
+}
+
+template <class Base>
+int ScriptPictureStep<Base>::Update() {
+  if (!scripthandles::IsLive(this->target, ScriptHandleKind::kPicture)) return 1;
+  OnStart();
+  return Base::Update();
+}
+
+template class ScriptPictureStep<MoveByAction>;
+template class ScriptPictureStep<SpriteFadeAction>;

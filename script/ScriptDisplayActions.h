@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/Action.h"
+#include "app/actions/MotionActions.h"
+#include "app/actions/SpriteActions.h"
 
 class Character;
 class TileMap;
@@ -106,3 +108,26 @@ class MapScrollAction : public ScriptTimedAction {
   float start[2] = {}, goal[2] = {}, current[2] = {};
   float duration = 0;
 };
+
+// A picture a script shows (Graphic.Create): a sprite of "qarn.utx" that scripts hold as a
+// handle while it lives; it releases its image when deleted.
+class ScriptPictureAction : public SpriteAction {
+ public:
+  ScriptPictureAction();
+  ~ScriptPictureAction() override;
+};
+
+// A move or fade of a script's picture. Queued straight into the main queue no start hook
+// runs, so it takes its start on its first update: the move goes from where the picture
+// stands then, the fade from the alpha it has then. A picture removed meanwhile ends it.
+template <class Base>
+class ScriptPictureStep : public Base {
+ public:
+  void OnStart() override;
+  int Update() override;
+
+ private:
+  bool started_ = false;
+};
+class ScriptPictureMoveAction : public ScriptPictureStep<MoveByAction> {};
+class ScriptPictureFadeAction : public ScriptPictureStep<SpriteFadeAction> {};

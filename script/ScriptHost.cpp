@@ -590,6 +590,8 @@ int ScriptContext::Resume() {
 
 // ---- the game's host and the script actions ----
 
+bool ReadScriptText(const std::string& file, std::string* text) { return ReadScriptFile(file, text); }
+
 ScriptHost* GameScriptHost() { return dynamic_cast<ScriptHost*>(GameSystem::Instance()->ScriptHostService()); }
 
 void InstallScriptHost() {

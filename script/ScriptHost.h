@@ -154,6 +154,10 @@ class ScriptContext : public ScriptCoroutine {
   std::string errorText_;
 };
 
+// A script file's CP932 text from the archive; false for a missing file or a refused name (the
+// refusal with a diagnostic).
+bool ReadScriptText(const std::string& file, std::string* text);
+
 // The game system's long-lived host (null when none could be made).
 ScriptHost* GameScriptHost();
 // Registers the factory through which the game system makes its host.

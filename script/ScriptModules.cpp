@@ -1,33 +1,39 @@
 // The module tables "Script", "Move", "Msg", "Party", "Music", "Se" and "System", and the
-// display tables "Map", "Character", "Graphic" and "Door" (empty so far). No function raises a
+// display tables "Map", "Character", "Graphic" and "Door". No function raises a
 // Lua error: a wrong argument count or a bad handle does nothing (or returns nil). The
 // actions go to the manager the running script's entry bound.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <vector>
 
 #include "app/ActionManager.h"
+#include "app/Archive.h"
 #include "app/FrameClock.h"
 #include "app/RandomGenerator.h"
 #include "app/Scene.h"
 #include "app/SceneManager.h"
 #include "app/actions/ActionServices.h"
+#include "app/actions/DoorActions.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "data/SaveFile.h"
+#include "field/TileMap.h"
 #include "platform/AudioOutput.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
+#include "script/PathSearch.h"
+#include "script/ScriptDisplayActions.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLua.h"
 #include "script/ScriptModules.h"
 #include "ui/WindowActions.h"
 
-// ---- the waits and the path stub ----
+// ---- the waits ----
 
 int ScriptWaitAction::Update() {
   if (static_cast<std::int32_t>(GameTime() - startTime) < 0) return 0;
@@ -39,8 +45,6 @@ int ScriptKeyWaitAction::Update() {
   if (static_cast<std::int32_t>(GameTime() - startTime) < 0) return 0;
   return WaitInputAction::Update();
 }
-
-std::vector<int> FindPath(const TileMap*, int, int, int, int) { return {}; }
 
 namespace scriptmodules {
 
@@ -261,11 +265,18 @@ int MoveAStar(lua_State* L) {
   float x = 0, y = 0;
   if (!scripthandles::PlaceOfMapCharacter(character, &x, &y)) return 0;
   // Kept outside the C stack: growing Lua's stack may raise, which skips destructors.
-  static std::vector<int> steps;
-  steps = FindPath(static_cast<const TileMap*>(map), static_cast<int>(x / 32), static_cast<int>(y / 32), ToInt(L, 1),
-                   ToInt(L, 2));
-  if (!lua_checkstack(L, static_cast<int>(steps.size()) + 1)) return 0;
-  for (int code : steps) lua_pushnumber(L, code);
+  static std::deque<int> steps;
+  FindPath(static_cast<const TileMap*>(map), &steps, static_cast<int>(x / 32), static_cast<int>(y / 32), ToInt(L, 1),
+           ToInt(L, 2));
+  // Lua promises only a few free slots; a path the stack cannot hold gives nothing rather
+  // than a cut path that ends elsewhere.
+  if (!lua_checkstack(L, static_cast<int>(steps.size()) + 1)) {
+    Report(L, "Move.AStar: the path is too long to hand over");
+    return 0;
+  }
+  // The last step goes first: the yield hands its values over from the last one, so the person
+  // starts with the first step.
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) lua_pushnumber(L, *it);
   return static_cast<int>(steps.size());
 }
 
@@ -536,6 +547,319 @@ int SystemSave(lua_State*) {
   return 0;
 }
 
+// ---- the display modules: Map, Character, Graphic, Door ----
+
+// Queues on the parallel queue at game clock + 1: it runs beside the script, never holding it.
+void QueueParallel(ActionManager* manager, Action* action) {
+  action->startTime = GameTime() + 1;
+  manager->parallel.push_back(action);
+}
+
+// delay > 0: the second timed queue at game clock + delay; else the main queue.
+void QueueDelayed(ActionManager* manager, Action* action, std::int32_t delay) {
+  if (delay > 0) {
+    action->startTime = GameTime() + static_cast<std::uint32_t>(delay);
+    manager->timed2.push_back(action);
+  } else {
+    QueueMain(manager, action);
+  }
+}
+
+// Argument i as a number, 0 when absent, not a number or NaN; infinities stay (the actions
+// clamp or never finish, which scripts asked for).
+float ToFloat(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TNUMBER && lua_type(L, index) != LUA_TSTRING) return 0;
+  const double d = lua_tonumber(L, index);
+  if (std::isnan(d)) return 0;
+  return static_cast<float>(std::fmax(std::fmin(d, 3.0e38), -3.0e38));
+}
+
+// The optional flag argument: 1 when absent or nil.
+std::int32_t FlagArgument(lua_State* L, int index) { return lua_isnoneornil(L, index) ? 1 : ToInt(L, index); }
+
+bool Counted(lua_State* L, int least, int most) {
+  const int n = lua_gettop(L);
+  return n >= least && n <= most;
+}
+
+TileMap* MapArgument(lua_State* L) {
+  void* h = ToHandle(L, 1);
+  return scripthandles::IsLive(h, ScriptHandleKind::kMap) ? static_cast<TileMap*>(h) : nullptr;
+}
+
+Character* FigureArgument(lua_State* L) {
+  void* h = ToHandle(L, 1);
+  return scripthandles::IsLive(h, ScriptHandleKind::kFigure) ? static_cast<Character*>(h) : nullptr;
+}
+
+SpriteAction* PictureArgument(lua_State* L) {
+  void* h = ToHandle(L, 1);
+  return scripthandles::IsLive(h, ScriptHandleKind::kPicture) ? static_cast<ScriptPictureAction*>(h) : nullptr;
+}
+
+int MapCreate(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (!manager || !Counted(L, 1, 4)) return Nil(L);
+  std::string file = ToText(L, 1, 0);
+  // The same rule as every script file: a bare name inside the data folders.
+  if (!IsBareDataName(file)) {
+    Report(L, "Map.CreateMap: the map name is refused; the map stays empty");
+    file.clear();
+  }
+  auto* view = new MapViewAction();
+  view->Init(file, ToFloat(L, 2), ToFloat(L, 3), ToInt(L, 4));
+  QueueParallel(manager, view);
+  lua_pushlightuserdata(L, view->GetMap());
+  return 1;
+}
+
+int MapMove(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  TileMap* map = MapArgument(L);
+  if (!manager || !map || !Counted(L, 1, 4)) return 0;
+  QueueMain(manager, (new MapScrollAction())->Init(map, ToFloat(L, 2), ToFloat(L, 3), ToFloat(L, 4)));
+  return 0;
+}
+
+int MapColor(lua_State* L) {
+  TileMap* map = MapArgument(L);
+  if (map && Counted(L, 1, 2)) map->SetTint(static_cast<int>(ToColour(L, 2, 0xFFFFFFFFu)));
+  return 0;
+}
+
+int MapVisible(lua_State* L) {
+  TileMap* map = MapArgument(L);
+  if (map && Counted(L, 1, 2)) map->SetVisible(FlagArgument(L, 2));
+  return 0;
+}
+
+int MapSetPos(lua_State* L) {
+  TileMap* map = MapArgument(L);
+  if (!map) return 0;
+  const int n = lua_gettop(L);
+  const float at[2] = {n >= 2 && n <= 4 ? ToFloat(L, 2) : 0, n >= 2 && n <= 4 ? ToFloat(L, 3) : 0};
+  map->SetCamera(at);
+  return 0;
+}
+
+int CharacterCreate(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  PartyManager* party = Party();
+  if (!manager || !party || !Counted(L, 1, 6)) return Nil(L);
+  const std::string& guid = ToText(L, 1, 0);
+  // A figure copied from nobody would be a blank character: nothing to show.
+  if (!party->FindNpcByGuid(guid)) return Nil(L);
+  const float scale = lua_isnoneornil(L, 6) ? 1.0f : ToFloat(L, 6);
+  auto* view =
+      (new CharacterViewAction())->InitFromGuid(guid, ToFloat(L, 2), ToFloat(L, 3), ToFloat(L, 4), ToInt(L, 5), scale);
+  QueueParallel(manager, view);
+  lua_pushlightuserdata(L, view->GetCharacter());
+  return 1;
+}
+
+int CharacterAddPos(lua_State* L) {
+  Character* c = FigureArgument(L);
+  if (!c || !Counted(L, 2, 5)) return 0;
+  const float dx = ToFloat(L, 2), dy = ToFloat(L, 3);
+  c->position.x += dx;
+  c->position.y += dy;
+  const bool turn = lua_isnoneornil(L, 5) || lua_toboolean(L, 5);
+  if (turn) {
+    if (std::fabs(dy) < std::fabs(dx)) {
+      c->position.facing = dx > 0 ? 2 : 0;
+    } else if (dy != 0) {
+      c->position.facing = dy > 0 ? 3 : 1;
+    }
+  }
+  return 0;
+}
+
+int CharacterSetPos(lua_State* L) {
+  Character* c = FigureArgument(L);
+  if (!c || !Counted(L, 2, 4)) return 0;
+  c->position.x = ToFloat(L, 2);
+  if (lua_gettop(L) >= 3) c->position.y = ToFloat(L, 3);
+  if (lua_gettop(L) >= 4) c->position.facing = ToFloat(L, 4);
+  return 0;
+}
+
+int CharacterGetPos(lua_State* L) {
+  Character* c = FigureArgument(L);
+  if (!c || lua_gettop(L) != 1) {
+    lua_pushnil(L);
+    lua_pushnil(L);
+    lua_pushnil(L);
+    return 3;
+  }
+  lua_pushnumber(L, c->position.x);
+  lua_pushnumber(L, c->position.y);
+  lua_pushnumber(L, c->position.facing);
+  return 3;
+}
+
+int CharacterMove(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  Character* c = FigureArgument(L);
+  if (!manager || !c || !Counted(L, 1, 4)) return 0;
+  const float ms = std::fmax(ToFloat(L, 4), 0.0f);
+  QueueMain(manager, (new CharacterWalkAction())->Init(c, ToFloat(L, 2), ToFloat(L, 3), ms));
+  return 0;
+}
+
+int CharacterRandomMove(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  Character* c = FigureArgument(L);
+  if (!manager || !c || !Counted(L, 1, 4)) return 0;
+  QueueParallel(manager, (new CharacterWanderAction())->Init(c, ToFloat(L, 2), ToFloat(L, 3), ToFloat(L, 4)));
+  return 0;
+}
+
+// The action that shows the figure, in the running script's manager.
+CharacterViewAction* ViewOf(lua_State* L, const Character* c) {
+  ActionManager* manager = Manager(L);
+  if (!manager || !c) return nullptr;
+  for (Action* a : manager->parallel)
+    if (auto* view = dynamic_cast<CharacterViewAction*>(a); view && view->GetCharacter() == c) return view;
+  return nullptr;
+}
+
+int CharacterEnable(lua_State* L) {
+  Character* c = FigureArgument(L);
+  if (!c || !Counted(L, 1, 2)) return 0;
+  if (CharacterViewAction* view = ViewOf(L, c)) view->animate = FlagArgument(L, 2);
+  return 0;
+}
+
+int CharacterVisible(lua_State* L) {
+  Character* c = FigureArgument(L);
+  if (c && Counted(L, 1, 2)) c->visible = FlagArgument(L, 2) != 0 ? 1 : 0;
+  return 0;
+}
+
+int CharacterColor(lua_State* L) {
+  Character* c = FigureArgument(L);
+  if (c && Counted(L, 1, 2)) c->tint = ToColour(L, 2, 0xFFFFFFFFu);
+  return 0;
+}
+
+int GraphicCreate(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (!manager || !Counted(L, 1, 5)) return Nil(L);
+  const std::string& picture = ToText(L, 1, 0);
+  // A number only, reduced modulo 2^32 as the host reads colours.
+  const std::uint32_t colour = lua_type(L, 5) == LUA_TNUMBER ? ToColour(L, 5, 0xFFFFFFFFu) : 0xFFFFFFFFu;
+  auto* sprite = new ScriptPictureAction();
+  sprite->Setup(nullptr, picture.c_str(), ToFloat(L, 2), ToFloat(L, 3), ToInt(L, 4), colour);
+  QueueParallel(manager, sprite);
+  lua_pushlightuserdata(L, sprite);
+  return 1;
+}
+
+int GraphicRemove(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  SpriteAction* sprite = PictureArgument(L);
+  if (manager && sprite && lua_gettop(L) == 1) manager->RemoveParallel(sprite);
+  return 0;
+}
+
+int GraphicAddPos(lua_State* L) {
+  SpriteAction* sprite = PictureArgument(L);
+  if (!sprite || !Counted(L, 2, 3)) return 0;
+  sprite->position[0] += ToFloat(L, 2);
+  sprite->position[1] += ToFloat(L, 3);
+  return 0;
+}
+
+int GraphicSetPos(lua_State* L) {
+  SpriteAction* sprite = PictureArgument(L);
+  if (!sprite) return 0;
+  const bool counted = Counted(L, 2, 3);
+  sprite->position[0] = counted ? ToFloat(L, 2) : 0;
+  sprite->position[1] = counted ? ToFloat(L, 3) : 0;
+  return 0;
+}
+
+int GraphicGetPos(lua_State* L) {
+  SpriteAction* sprite = PictureArgument(L);
+  if (!sprite || lua_gettop(L) != 1) {
+    lua_pushnil(L);
+    lua_pushnil(L);
+    return 2;
+  }
+  lua_pushnumber(L, sprite->position[0]);
+  lua_pushnumber(L, sprite->position[1]);
+  return 2;
+}
+
+int GraphicMove(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  SpriteAction* sprite = PictureArgument(L);
+  if (!manager || !sprite || !Counted(L, 1, 6)) return 0;
+  const float offset[3] = {ToFloat(L, 2), ToFloat(L, 3), 0};
+  auto* move = new ScriptPictureMoveAction();
+  move->Setup(sprite, offset, ToInt(L, 4));
+  if (ToInt(L, 6) != 0) move->blocking = 0;
+  QueueDelayed(manager, move, ToInt(L, 5));
+  return 0;
+}
+
+int GraphicVisible(lua_State* L) {
+  SpriteAction* sprite = PictureArgument(L);
+  if (sprite && Counted(L, 1, 2)) sprite->visible = FlagArgument(L, 2) != 0 ? 1 : 0;
+  return 0;
+}
+
+int GraphicColor(lua_State* L) {
+  SpriteAction* sprite = PictureArgument(L);
+  if (sprite && Counted(L, 1, 2)) sprite->colour = ToColour(L, 2, 0xFFFFFFFFu);
+  return 0;
+}
+
+int GraphicAlpha(lua_State* L) {
+  SpriteAction* sprite = PictureArgument(L);
+  if (sprite && Counted(L, 1, 2)) sprite->alpha = lua_gettop(L) == 1 ? 1.0f : ToFloat(L, 2);
+  return 0;
+}
+
+int GraphicLeapAlpha(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  SpriteAction* sprite = PictureArgument(L);
+  if (!manager || !sprite || !Counted(L, 1, 4)) return 0;
+  const float ms = lua_isnoneornil(L, 2) ? 1.0f : ToFloat(L, 2);
+  auto* fade = new ScriptPictureFadeAction();
+  fade->Setup(sprite, ms, ToFloat(L, 3));
+  QueueDelayed(manager, fade, ToInt(L, 4));
+  return 0;
+}
+
+template <int kOpen>
+int DoorOpenClose(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (manager && Counted(L, 0, 1)) QueueMain(manager, (new DoorAction())->Setup(kOpen));
+  return 0;
+}
+
+template <class Panels>
+int DoorPanels(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (manager && Counted(L, 0, 1)) QueueMain(manager, (new Panels())->Setup(ToInt(L, 1)));
+  return 0;
+}
+
+int DoorShake(lua_State* L) {
+  ActionManager* manager = Manager(L);
+  if (!manager || !Counted(L, 0, 3)) return 0;
+  const std::int32_t amplitude = ToInt(L, 2);
+  const auto start = GameTime() + static_cast<std::uint32_t>(ToInt(L, 3));
+  for (int panel = 0; panel < 4; ++panel) {
+    auto* shake = new DoorRattleShakeAction();
+    shake->Setup(1, panel, amplitude);
+    shake->startTime = start;
+    manager->timed2.push_back(shake);
+  }
+  return 0;
+}
+
 #define QARN_FN(name, fn) \
   { name, &Guarded<fn> }
 
@@ -574,8 +898,35 @@ const luaL_Reg kSystem[] = {QARN_FN("Push", SystemScene<false>),
                             QARN_FN("GetData", SystemGetData),
                             QARN_FN("Save", SystemSave),
                             {nullptr, nullptr}};
-// "Map", "Character", "Graphic" and "Door" come with the display functions.
-const luaL_Reg kEmpty[] = {{nullptr, nullptr}};
+const luaL_Reg kMap[] = {QARN_FN("CreateMap", MapCreate), QARN_FN("Move", MapMove),     QARN_FN("Color", MapColor),
+                         QARN_FN("Visible", MapVisible),  QARN_FN("SetPos", MapSetPos), {nullptr, nullptr}};
+const luaL_Reg kCharacter[] = {QARN_FN("CreateCharacter", CharacterCreate),
+                               QARN_FN("AddPos", CharacterAddPos),
+                               QARN_FN("SetPos", CharacterSetPos),
+                               QARN_FN("GetPos", CharacterGetPos),
+                               QARN_FN("Move", CharacterMove),
+                               QARN_FN("RandomMove", CharacterRandomMove),
+                               QARN_FN("Enable", CharacterEnable),
+                               QARN_FN("Visible", CharacterVisible),
+                               QARN_FN("Color", CharacterColor),
+                               {nullptr, nullptr}};
+const luaL_Reg kGraphic[] = {QARN_FN("Create", GraphicCreate),
+                             QARN_FN("Remove", GraphicRemove),
+                             QARN_FN("AddPos", GraphicAddPos),
+                             QARN_FN("SetPos", GraphicSetPos),
+                             QARN_FN("GetPos", GraphicGetPos),
+                             QARN_FN("Move", GraphicMove),
+                             QARN_FN("Visible", GraphicVisible),
+                             QARN_FN("Color", GraphicColor),
+                             QARN_FN("Alpha", GraphicAlpha),
+                             QARN_FN("LeapAlpha", GraphicLeapAlpha),
+                             {nullptr, nullptr}};
+const luaL_Reg kDoor[] = {QARN_FN("Open", DoorOpenClose<1>),
+                          QARN_FN("Close", DoorOpenClose<0>),
+                          QARN_FN("In", DoorPanels<DoorPanelOpenAction>),
+                          QARN_FN("Out", DoorPanels<DoorPanelCloseAction>),
+                          QARN_FN("Shake", DoorShake),
+                          {nullptr, nullptr}};
 
 #undef QARN_FN
 
@@ -583,9 +934,9 @@ const luaL_Reg kEmpty[] = {{nullptr, nullptr}};
 
 void RegisterScriptModules(lua_State* L) {
   const std::pair<const char*, const luaL_Reg*> modules[] = {
-      {"Script", kScript}, {"Move", kMove},       {"Msg", kMsg},       {"Party", kParty},
-      {"Map", kEmpty},     {"Character", kEmpty}, {"Graphic", kEmpty}, {"Door", kEmpty},
-      {"Music", kMusic},   {"Se", kSe},           {"System", kSystem}};
+      {"Script", kScript},       {"Move", kMove},       {"Msg", kMsg},   {"Party", kParty}, {"Map", kMap},
+      {"Character", kCharacter}, {"Graphic", kGraphic}, {"Door", kDoor}, {"Music", kMusic}, {"Se", kSe},
+      {"System", kSystem}};
   for (const auto& [name, functions] : modules) {
     luaL_register(L, name, functions);
     lua_pop(L, 1);

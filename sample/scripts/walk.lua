@@ -15,6 +15,20 @@ function stand()
   end
 end
 
+-- Patrols the north lawn: the shortest way to (33, 8), a rest facing down, and back.
+function patrol()
+  while true do
+    coroutine.yield(Move.AStar(33, 8))
+    for i = 1, 8 do
+      coroutine.yield(7)
+    end
+    coroutine.yield(Move.AStar(28, 8))
+    for i = 1, 8 do
+      coroutine.yield(7)
+    end
+  end
+end
+
 -- Paces two cells left and back.
 function pace()
   while true do

@@ -2,6 +2,8 @@
 // an idle queue for up to 64 resumes (keys pressed on every other frame), each hook of
 // "event.lua", or a file that a talk requires; the rest is the script's CP932 text. The host
 // has a small budget and cap so that each input stays quick; the modules act on a test party.
+// A talk runs as a person's talk on a small walled map, and the same file is that person's
+// move script, so Move and the display modules meet real maps, figures and pictures.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -12,7 +14,10 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "data/TownTable.h"
+#include "field/TileMap.h"
 #include "platform/Files.h"
+#include "script/MapNpc.h"
 #include "script/ScriptHost.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -33,18 +38,53 @@ void PrepareGame() {
   auto* leader = new Character();
   leader->SetString("名前", "太郎");
   gs->party->party.push_back(leader);
+  auto* companion = new Character();
+  companion->SetString("guid", "84218ad1-6219-493c-9978-a639a7a2ad08");
+  gs->party->npcs.push_back(companion);
+  InstallMapNpcs();
+}
+
+// 12 x 10 cells, walled round with a room in the middle that nothing reaches.
+void DrawFuzzMap(TileMap* map) {
+  map->width = 12;
+  map->height = 10;
+  map->cells.assign(120, MapCell{});
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool edge = x == 0 || y == 0 || x == 11 || y == 9;
+      const bool room = (x == 5 || x == 7) && y >= 3 && y <= 5;
+      map->cells[static_cast<std::size_t>(y * 12 + x)].block = edge || room || (x == 6 && (y == 3 || y == 5));
+    }
 }
 
 void RunTalk(const std::string& file) {
+  TileMap map;
+  DrawFuzzMap(&map);
+  TownEntry element;
+  element.SetString("x", "2");
+  element.SetString("y", "2");
+  element.SetString("z", "3");
+  element.SetString("イベントスクリプト", file);
+  element.SetString("イベントファンクション", "main");
+  element.SetString("移動スクリプト", file);
+  element.SetString("移動ファンクション", "main");
+  CellIndex cells;
   ActionManager manager;
-  QueueScriptFunction(&manager, file, "main");
-  InputFrame& keys = GameSystem::Instance()->input.frame;
-  for (int frame = 0; frame < 128 && !manager.idle.empty(); ++frame) {
-    FrameClock::Instance()->gameTime += 25;
-    keys = InputFrame();
-    keys.buttons[0] = frame % 2;
-    manager.Update();
+  {
+    MapNpc person(element);
+    person.Talk(manager, &map);
+    InputFrame& keys = GameSystem::Instance()->input.frame;
+    for (int frame = 0; frame < 128 && !manager.idle.empty(); ++frame) {
+      FrameClock::Instance()->gameTime += 25;
+      keys = InputFrame();
+      keys.buttons[0] = frame % 2;
+      person.Update(&map, cells);
+      manager.Update();
+    }
+    // The person goes first: its map and its handle go stale while the talk's actions live.
   }
+  FrameClock::Instance()->gameTime += 25;
+  manager.Update();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/SceneManager.h"
 #include "script/ScriptModules.h"
+#include "tests/script/MapFixtures.h"
 #include "tests/script/ScriptTestSupport.h"
 
 namespace {
@@ -357,7 +358,9 @@ TEST_F(ScriptSystemTest, GetDataReadsCountersWithoutMakingThem) {
 
 TEST_F(ScriptModulesTest, MoveNeedsAMapAndItsCharacter) {
   EXPECT_EQ(CallHook("return select('#', Move.Random()), select('#', Move.AStar(1, 2))"), "0;0");
-  int map = 0, npc = 0;
+  TileMap map;
+  scripttest::DrawMap(&map, {"......", "......", "......", "......", "......", "......"});
+  int npc = 0;
   scripthandles::Register(&map, ScriptHandleKind::kMap);
   scripthandles::Register(&npc, ScriptHandleKind::kMapCharacter);
   scripthandles::SetMapCharacterPlace([](const void*, float* x, float* y) {
@@ -375,7 +378,7 @@ TEST_F(ScriptModulesTest, MoveNeedsAMapAndItsCharacter) {
   ASSERT_EQ(seen.size(), 3u) << seen;
   EXPECT_GE(seen[0], '1');
   EXPECT_LE(seen[0], '4');
-  EXPECT_EQ(seen.substr(1), ";0") << "no path until the search comes";
+  EXPECT_EQ(seen.substr(1), ";2") << "from cell (2, 3) to (3, 4)";
   // A map that is gone is a bad handle.
   scripthandles::Unregister(&map);
   WriteScript("m.lua", "function walk() seen = select('#', Move.Random()) end\n");
@@ -389,8 +392,8 @@ TEST_F(ScriptModulesTest, ElevenTablesInTheirOrder) {
   EXPECT_EQ(
       CallHook("local n = {} for _, m in ipairs({\"Script\", \"Move\", \"Msg\", \"Party\", \"Map\", \"Character\",\n"
                "\"Graphic\", \"Door\", \"Music\", \"Se\", \"System\"}) do\n"
-               "if type(_G[m]) == \"table\" then n[#n + 1] = m end end return #n, tostring(next(Door))"),
-      "11;nil");
+               "if type(_G[m]) == \"table\" then n[#n + 1] = m end end return #n, tostring(next(Door) ~= nil)"),
+      "11;true");
 }
 
 }  // namespace
