@@ -40,21 +40,11 @@
 
 namespace {
 
+using playtest::PrepareSave;
+using playtest::StackText;
+
 std::string BuildDir() { return QARN_BINARY_DIR; }
 std::string Shot(const std::string& name) { return BuildDir() + "/tests/play/" + name; }
-
-std::string StackText() {
-  std::string s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
-
-// A save folder holding one of the prepared saves as the game's save file.
-void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name) {
-  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(BuildDir() + "/sample-data/saves/" + name + ".sav", folder + "/qarn.sav");
-}
 
 // Key presses as a key file holds them, one tap a line pair.
 std::string KeyFile(const std::vector<std::pair<std::uint64_t, std::string>>& taps) {

@@ -22,21 +22,11 @@
 
 namespace {
 
+using playtest::PrepareSave;
+using playtest::StackText;
+
 using playtest::Hold;
 using playtest::Tap;
-
-std::string StackText() {
-  std::string s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
-
-// A save folder holding the prepared save of the strong party.
-void PrepareSave(const testsupport::ScratchFolder& dir) {
-  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/win.sav", folder + "/qarn.sav");
-}
 
 struct Frame {
   std::string stack;

@@ -31,18 +31,13 @@
 
 namespace {
 
+using playtest::PrepareSave;
+
 using playtest::ShotPath;
 
 std::string KeyFilePath(const std::string& name) { return std::string(QARN_SOURCE_DIR) + "/tests/play/" + name; }
 
 std::string SaveFolder(const testsupport::ScratchFolder& dir) { return dir.Path() + "/Quorvantis/qarn/save"; }
-
-// The save folder holding one of the prepared saves as the game's save file.
-void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name) {
-  std::filesystem::create_directories(SaveFolder(dir));
-  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/" + name + ".sav",
-                             SaveFolder(dir) + "/qarn.sav", std::filesystem::copy_options::overwrite_existing);
-}
 
 // The save file as a document; its パーティデータ element.
 pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {

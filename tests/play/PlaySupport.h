@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/SceneManager.h"
 #include "app/Shell.h"
+#include "tests/support/TestSupport.h"
 
 namespace playtest {
 
@@ -90,6 +93,22 @@ inline ShellOptions SampleRun(const std::string& saveDir, std::int64_t frames, s
 // Where a play test keeps its screenshots: the build folder's tests/play.
 inline std::string ShotPath(const std::string& name) {
   return std::string(std::getenv("QARN_BINARY_DIR")) + "/tests/play/" + name;
+}
+
+// The scene stack from the bottom up, the names separated by blanks.
+inline std::string StackText() {
+  std::string s;
+  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
+  return s;
+}
+
+// Puts the sample data's prepared save NAME (build/sample-data/saves/NAME.sav) in the run's
+// save folder as its qarn.sav, replacing the one there.
+inline void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name = "win") {
+  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/" + name + ".sav", folder + "/qarn.sav",
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace playtest

@@ -33,13 +33,9 @@
 
 namespace {
 
-std::string BuildDir() { return QARN_BINARY_DIR; }
+using playtest::StackText;
 
-std::string StackText() {
-  std::string s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
+std::string BuildDir() { return QARN_BINARY_DIR; }
 
 FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
 

@@ -17,16 +17,12 @@
 
 namespace {
 
+using playtest::StackText;
+
 bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
 // Presses a key on one frame and releases it on the next.
 using playtest::Tap;
-
-std::string StackText() {
-  std::string s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
 
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";

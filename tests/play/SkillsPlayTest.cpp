@@ -37,16 +37,11 @@
 
 namespace {
 
+using playtest::PrepareSave;
+using playtest::StackText;
+
 using playtest::Hold;
 using playtest::Tap;
-
-std::string BuildDir() { return QARN_BINARY_DIR; }
-
-std::string StackText() {
-  std::string s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
 
 // The main menu's last entry, "セーブ", its question and yes.
 void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at) {
@@ -57,12 +52,6 @@ void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at) {
 }
 
 FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
-
-void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name) {
-  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(BuildDir() + "/sample-data/saves/" + name + ".sav", folder + "/qarn.sav");
-}
 
 // The save the run wrote, as XML.
 bool ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {

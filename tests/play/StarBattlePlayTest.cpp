@@ -28,20 +28,11 @@
 
 namespace {
 
+using playtest::PrepareSave;
+using playtest::StackText;
+
 using playtest::Hold;
 using playtest::Tap;
-
-std::string StackText() {
-  std::string s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
-
-void PrepareSave(const testsupport::ScratchFolder& dir) {
-  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/win.sav", folder + "/qarn.sav");
-}
 
 // The title continues the save (RunJourney puts its keys first; the town is on top from
 // frame 3), then the walk onto the dungeon door; the party stands on floor 1 from frame 60.
