@@ -25,15 +25,6 @@ namespace {
 RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
 std::int32_t Raw() { return Random() ? Random()->NextRaw() : 0; }
 
-SpriteAction* QueueSprite(ActionManager* manager, int step, const char* picture, float x, float y, int layer) {
-  auto* sprite = new SpriteAction;
-  sprite->Setup(SpriteAction::kAtlas, picture, x, y, 0, 0xFFFFFFFF);
-  sprite->layer = layer;
-  sprite->blocking = 0;
-  PushOrdered(manager, step, sprite);
-  return sprite;
-}
-
 void QueueReachMusic(ActionManager* manager, int step) {
   auto* music = new MusicChangeAction;
   music->SetName("リーチ");
@@ -61,12 +52,13 @@ std::vector<int> ScrambledReel() {
 
 int FightScene::PlayNoticeReach(int step) {
   ScheduleCutInReset(Manager(), step + 1);
-  SpriteAction* background = QueueSprite(Manager(), step + 1, "背景ーＢ.png", 320, 240, 8);
+  SpriteAction* background = QueueStillSprite(Manager(), step + 1, "背景ーＢ.png", 320, 240, 8);
   std::string speech;
   RollSpeechPicture(speech);
   const int talk = ScheduleWait(step + 3, 2000);
-  SpriteAction* balloon = QueueSprite(Manager(), talk, "吹き出し.png", 320, 272, 3);
-  SpriteAction* speechSprite = speech.empty() ? nullptr : QueueSprite(Manager(), talk + 1, speech.c_str(), 320, 300, 0);
+  SpriteAction* balloon = QueueStillSprite(Manager(), talk, "吹き出し.png", 320, 272, 3);
+  SpriteAction* speechSprite =
+      speech.empty() ? nullptr : QueueStillSprite(Manager(), talk + 1, speech.c_str(), 320, 300, 0);
   std::vector<std::string> frames;
   RollNoticeAuraFrames(frames);
   const int clear = ScheduleWait(talk + 3, 2000);

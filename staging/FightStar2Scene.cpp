@@ -59,15 +59,6 @@ void Jitter(ActionManager* manager, int step, Character* unit, float seconds, fl
   PushOrdered(manager, step, jitter);
 }
 
-SpriteAction* QueueSprite(ActionManager* manager, int step, const char* picture, float x, float y, int layer) {
-  auto* sprite = new SpriteAction;
-  sprite->Setup(SpriteAction::kAtlas, picture, x, y, 0, 0xFFFFFFFF);
-  sprite->layer = layer;
-  sprite->blocking = 0;
-  PushOrdered(manager, step, sprite);
-  return sprite;
-}
-
 }  // namespace
 
 FightStar2Scene::FightStar2Scene() = default;
@@ -115,7 +106,7 @@ void FightStar2Scene::Enter(std::string, std::intptr_t param) {
   const char* background = BackgroundOf(sr, Roll(sr == 1 ? 18 : 24));
   ActionManager* m = actions.get();
 
-  SpriteAction* scenery = QueueSprite(m, 1, background, 9600, 240, 7);
+  SpriteAction* scenery = QueueStillSprite(m, 1, background, 9600, 240, 7);
   auto* slide = new SpritePathAction;
   const float right[2] = {960, 240};
   slide->SetupFrom(scenery, right, Waypoint{320, 240, 1.0f});
@@ -134,9 +125,9 @@ void FightStar2Scene::Enter(std::string, std::intptr_t param) {
   std::string speech;
   RollSpeechPicture(speech);
   std::vector<SpriteAction*> kept;
-  kept.push_back(QueueSprite(m, 4, "吹き出し.png", 320, 272, 3));
+  kept.push_back(QueueStillSprite(m, 4, "吹き出し.png", 320, 272, 3));
   ScheduleSound(6, "敵しゃべる");
-  if (!speech.empty()) kept.push_back(QueueSprite(m, 6, speech.c_str(), 320, 300, 0));
+  if (!speech.empty()) kept.push_back(QueueStillSprite(m, 6, speech.c_str(), 320, 300, 0));
   std::vector<std::string> frames;
   RollAuraFrames(frames);
   int l = ScheduleWait(8, 2000);

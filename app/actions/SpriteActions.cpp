@@ -787,3 +787,12 @@ FieldCaptionSpriteAction* FieldCaptionSpriteAction::Setup(const char* group, con
 }
 
 int FieldCaptionSpriteAction::Step() { return actionservices::AnyKeyPressed(); }
+
+SpriteAction* QueueStillSprite(ActionManager* manager, int step, const char* picture, float x, float y, int layer) {
+  auto* sprite = new SpriteAction;
+  sprite->Setup(SpriteAction::kAtlas, picture, x, y, 0, 0xFFFFFFFF);
+  sprite->layer = layer;
+  sprite->blocking = 0;
+  PushOrdered(manager, step, sprite);
+  return sprite;
+}

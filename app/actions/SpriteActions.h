@@ -45,6 +45,10 @@ class SpriteAction : public Action {
   std::uint32_t Duration() const { return static_cast<std::uint32_t>(params[0]); }
 };
 
+// Queues at step a still, non-blocking picture of the atlas centred at (x, y) on the layer, in
+// opaque white; the manager owns it.
+SpriteAction* QueueStillSprite(ActionManager* manager, int step, const char* picture, float x, float y, int layer);
+
 // Alpha from the system timer's milliseconds taken as degrees.
 float BlinkAlpha();
 
