@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ActionManager.h"
 #include "app/Archive.h"
@@ -113,6 +114,16 @@ class BattleTest : public ::testing::Test {
     party->party.push_back(c);
     party->RelinkParty();
     return c;
+  }
+  // The battle's actions of class A in its ordered, second ordered, main and parallel queues.
+  template <class A>
+  std::vector<A*> Queued() const {
+    std::vector<A*> found;
+    for (const ActionManager::Queue* q :
+         {&fight->actions->ordered, &fight->actions->ordered2, &fight->actions->main, &fight->actions->parallel})
+      for (Action* a : *q)
+        if (auto* x = dynamic_cast<A*>(a)) found.push_back(x);
+    return found;
   }
   Enemy* AddEnemy(const std::string& name, std::int32_t speed = 10, std::int32_t hp = 30) {
     Enemy* e = fight->AddEnemy();

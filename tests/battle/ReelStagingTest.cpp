@@ -30,15 +30,6 @@ class ReelStagingTest : public BattleTest {
     fight->partyPanel = std::make_unique<BattlePartyStatusWindow>();
     fight->partyPanel->Open("パーティ状態ウインドウ", 0);
   }
-  template <class A>
-  std::vector<A*> Queued() const {
-    std::vector<A*> found;
-    for (const ActionManager::Queue* q :
-         {&fight->actions->ordered, &fight->actions->ordered2, &fight->actions->main, &fight->actions->parallel})
-      for (Action* a : *q)
-        if (auto* x = dynamic_cast<A*>(a)) found.push_back(x);
-    return found;
-  }
   std::size_t QueuedCount() const { return fight->actions->ordered.size() + fight->actions->ordered2.size(); }
   // The pictures of the sprites queued, in their order.
   std::vector<std::string> Pictures() const {

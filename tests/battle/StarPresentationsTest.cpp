@@ -26,15 +26,6 @@ class StarPresentationsTest : public BattleTest {
     BattleTest::SetUp();
     Prepare();
   }
-  template <class A>
-  std::vector<A*> Queued() const {
-    std::vector<A*> found;
-    for (const ActionManager::Queue* q :
-         {&fight->actions->ordered, &fight->actions->ordered2, &fight->actions->main, &fight->actions->parallel})
-      for (Action* a : *q)
-        if (auto* x = dynamic_cast<A*>(a)) found.push_back(x);
-    return found;
-  }
   // The sticky sprites' pictures and x, in their order.
   std::vector<std::pair<std::string, float>> Stickies() const {
     std::vector<std::pair<std::string, float>> out;
