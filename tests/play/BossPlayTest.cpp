@@ -1,0 +1,171 @@
+// The boss battles through the whole shell (needs a display: runs under xvfb-run). The floor
+// boss: the prepared "bosses" save (the strong party, one member wielding "デンジャーソード",
+// another "ステューピッドの剣") goes down to floor 1 (seed 25 as the door is taken), walks to
+// the stairs with encounters held off, and the generator's fixed value 0 makes the next floor
+// draw its boss (Roll (200) = 1); the value is released once "FIGHTFIXBOSS" is on top. Keys
+// end the walk-up's wait and pages and strike until the boss falls. The named boss: the
+// --counters hook sets "BO" 1 on floor 1 and one step brings it. The screenshots stay in the
+// build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/ActionManager.h"
+#include "app/LzssCodec.h"
+#include "app/RandomGenerator.h"
+#include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "data/AttributeKeys.h"
+#include "data/Character.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "data/XmlDataFile.h"
+#include "platform/Files.h"
+#include "staging/FightBossScene.h"
+#include "staging/FightFixBossScene.h"
+#include "tests/play/PlaySupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Window.h"
+#include "ui/WindowStack.h"
+
+namespace {
+
+using playtest::Hold;
+using playtest::PrepareSave;
+using playtest::StackText;
+using playtest::Tap;
+
+int RunJourney(const ShellOptions& o) { return playtest::RunFromTitle(o, false, 3); }
+
+// What the run showed frame by frame.
+struct Frame {
+  std::string stack;
+  int outcome = -1;  // the floor boss's outcome state while it is on top
+  float column = 0, row = 0, facing = 0;
+  std::vector<std::string> names;  // the names of the top battle's queued actions
+};
+struct Seen {
+  std::map<std::uint64_t, Frame> frames;
+  // The transition the boss scene asked for last, with the texts it hands over.
+  int kind = 0;
+  std::string target, param, pushed, pushedParam;
+  std::string background;
+
+  std::uint64_t First(std::uint64_t from, const std::string& stack) const {
+    for (auto it = frames.lower_bound(from); it != frames.end(); ++it)
+      if (it->second.stack == stack) return it->first;
+    return 0;
+  }
+  std::uint64_t FirstOutcome(int outcome) const {
+    for (const auto& [frame, f] : frames)
+      if (f.outcome == outcome) return frame;
+    return 0;
+  }
+  bool Named(const std::string& name) const {
+    for (const auto& [frame, f] : frames)
+      if (std::count(f.names.begin(), f.names.end(), name) > 0) return true;
+    return false;
+  }
+};
+
+const std::string* TextOf(std::intptr_t param) { return reinterpret_cast<const std::string*>(param); }
+
+void Watch(ShellOptions& o, Seen& seen) {
+  o.onFrame = [&seen](std::uint64_t frame, const platform::Window&) {
+    Frame& f = seen.frames[frame];
+    f.stack = StackText();
+    GameSystem* gs = GameSystem::Instance();
+    if (f.stack.rfind("TOWN", 0) == 0 && gs->random && frame < 60) *gs->random = RandomGenerator(25);
+    if (PartyManager* party = gs->party; party && !party->trail.empty()) {
+      f.column = party->trail.front().x / 32;
+      f.row = party->trail.front().y / 32;
+      f.facing = party->trail.front().facing;
+    }
+    const auto& stack = SceneManager::Instance()->Stack();
+    if (stack.empty()) return;
+    Scene* top = SceneManager::Instance()->Find(stack.front());
+    auto* fight = dynamic_cast<FightScene*>(top);
+    if (!fight) return;
+    if (auto* boss = dynamic_cast<FightFixBossScene*>(fight)) {
+      f.outcome = boss->outcome;
+      // The walk-up has drawn with the fixed value; the battle draws from the seed.
+      if (gs->random) gs->random->fixedValue = -1;
+    }
+    if (!fight->backgroundName.empty()) seen.background = fight->backgroundName;
+    if (fight->request.kind != SceneRequest::kPop || !fight->request.target.empty()) {
+      seen.kind = fight->request.kind;
+      seen.target = fight->request.target;
+      const bool text = fight->request.target == "EVENTSCRIPT" || fight->request.target == "TOWN";
+      seen.param = text && fight->request.param ? *TextOf(fight->request.param) : "";
+      if (fight->request.next) {
+        seen.pushed = fight->request.next->target;
+        seen.pushedParam = *TextOf(fight->request.next->param);
+      }
+    }
+    if (!fight->actions) return;
+    for (const ActionManager::Queue* q : {&fight->actions->ordered, &fight->actions->main, &fight->actions->parallel})
+      for (Action* a : *q) f.names.push_back(a->name);
+  };
+}
+
+// The save folder's qarn.sav as a document.
+bool ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
+  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
+  if (!file) return false;
+  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
+  std::string error;
+  return ParseXmlBytes(doc, text.view(), &error);
+}
+
+// The door at frame 60, floor 1 of seed 25 on (2, 12); up, right, up and right onto the
+// stairs (17, 2) with encounters held off; the fixed value 0 from the last leg on. Then Z
+// every six frames: the walk-up's wait and page, the strikes, the defeat page.
+ShellOptions FloorBossRun(const testsupport::ScratchFolder& dir, std::int64_t frames, std::int32_t world) {
+  ShellOptions o = playtest::SampleRun(dir.Path(), frames, 7);
+  Hold(&o.keys, 6, 32, "Up");
+  Hold(&o.keys, 39, 22, "Right");
+  Hold(&o.keys, 70, 8, "Up");
+  Hold(&o.keys, 80, 36, "Right");
+  Hold(&o.keys, 120, 32, "Up");
+  Hold(&o.keys, 156, 24, "Right");
+  std::vector<std::pair<std::string, std::int32_t>> counters = {{"EH", 50}};
+  if (world != 1) counters.push_back({"面", world});
+  o.counters.push_back({64, counters});
+  DrawHook fixed;
+  fixed.frame = 160;
+  fixed.setsFixed = true;
+  fixed.fixed = 0;
+  o.draws.push_back(fixed);
+  for (std::int64_t f = 200; f < frames - 20; f += 6) Tap(&o.keys, static_cast<std::uint64_t>(f), "Z");
+  return o;
+}
+
+TEST(BossPlayTest, Explore) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  PrepareSave(dir, "bosses");
+  ShellOptions o = FloorBossRun(dir, 1500, 1);
+  Seen seen;
+  Watch(o, seen);
+  ASSERT_EQ(RunJourney(o), 0);
+  std::string last;
+  int lastOutcome = -2;
+  for (const auto& [frame, f] : seen.frames) {
+    if (f.stack != last || f.outcome != lastOutcome)
+      printf("%llu %s outcome %d at (%g, %g) %g\n", (unsigned long long)frame, f.stack.c_str(), f.outcome, f.column,
+             f.row, f.facing);
+    last = f.stack;
+    lastOutcome = f.outcome;
+  }
+  printf("kind %d target %s param %s pushed %s %s bg %s\n", seen.kind, seen.target.c_str(), seen.param.c_str(),
+         seen.pushed.c_str(), seen.pushedParam.c_str(), seen.background.c_str());
+}
+
+}  // namespace
