@@ -9,8 +9,8 @@ class TileBossMap : public BossMap {
  public:
   void Load(const std::string& file) override { map_.Load(file, nullptr); }
   void SetCamera(float x, float y) override {
-    map_.camera[0] = x;
-    map_.camera[1] = y;
+    const float at[2] = {x, y};
+    map_.SetCamera(at);
   }
   const float* Camera() const override { return map_.camera; }
   void Draw() override {

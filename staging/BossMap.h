@@ -12,7 +12,7 @@ class BossMap {
   // Reads the map file of the data archive; a missing or refused file leaves the map empty
   // (the field's reader prints the diagnostic).
   virtual void Load(const std::string& file) = 0;
-  // The camera's top-left pixel, taken as it is (the walk-up centres the party's cell).
+  // The camera's top-left pixel, kept within the loaded map as the field's maps keep it.
   virtual void SetCamera(float x, float y) = 0;
   virtual const float* Camera() const = 0;
   // Both layers of the visible cells at full brightness.

@@ -272,9 +272,10 @@ int FightFixBossScene::Draw(float depth, const float* offset) {
   if (outcome == kDoneAfterEscape) return 1;
   const bool onMap = outcome == kSettingUp || (outcome >= kDefeatPlaying && outcome <= kDone);
   if (!onMap) return FightScene::Draw(depth, offset);
-  if (actions) actions->Draw(depth, offset);
+  // As the field draws: the map, the party on it, then the pictures and pages over them.
   if (bossMap) bossMap->Draw();
   if (Party()) Party()->DrawMembers(bossMap ? bossMap->Camera() : nullptr);
+  if (actions) actions->Draw(depth, offset);
   return 1;
 }
 

@@ -17,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/Action.h"
 #include "app/ActionManager.h"
 #include "app/LzssCodec.h"
 #include "app/RandomGenerator.h"
@@ -75,6 +76,19 @@ struct Seen {
   }
 };
 
+// The frames where the stack or the outcome changed, for a failure's message.
+std::string Timeline(const Seen& seen) {
+  std::string out, last;
+  int lastOutcome = -2;
+  for (const auto& [frame, f] : seen.frames) {
+    if (f.stack == last && f.outcome == lastOutcome) continue;
+    out += "\n" + std::to_string(frame) + " " + f.stack + " " + std::to_string(f.outcome);
+    last = f.stack;
+    lastOutcome = f.outcome;
+  }
+  return out;
+}
+
 const std::string* TextOf(std::intptr_t param) { return reinterpret_cast<const std::string*>(param); }
 
 void Watch(ShellOptions& o, Seen& seen) {
@@ -127,7 +141,8 @@ bool ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
 // The door at frame 60, floor 1 of seed 25 on (2, 12); up, right, up and right onto the
 // stairs (17, 2) with encounters held off; the fixed value 0 from the last leg on. Then Z
 // every six frames: the walk-up's wait and page, the strikes, the defeat page.
-ShellOptions FloorBossRun(const testsupport::ScratchFolder& dir, std::int64_t frames, std::int32_t world) {
+ShellOptions FloorBossRun(const testsupport::ScratchFolder& dir, std::int64_t frames, std::int32_t world,
+                          std::int64_t lastKey) {
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, 7);
   Hold(&o.keys, 6, 32, "Up");
   Hold(&o.keys, 39, 22, "Right");
@@ -143,29 +158,118 @@ ShellOptions FloorBossRun(const testsupport::ScratchFolder& dir, std::int64_t fr
   fixed.setsFixed = true;
   fixed.fixed = 0;
   o.draws.push_back(fixed);
-  for (std::int64_t f = 200; f < frames - 20; f += 6) Tap(&o.keys, static_cast<std::uint64_t>(f), "Z");
+  for (std::int64_t f = 200; f < lastKey; f += 6) Tap(&o.keys, static_cast<std::uint64_t>(f), "Z");
   return o;
 }
 
-TEST(BossPlayTest, Explore) {
+// A folder with the built sample data and a loose "event.lua" whose "defeat" names an event.
+void PrepareHookData(const testsupport::ScratchFolder& data) {
+  const std::filesystem::path sample = std::string(QARN_BINARY_DIR) + "/sample-data";
+  for (const auto& entry : std::filesystem::directory_iterator(sample))
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());
+  data.Write("event.lua",
+             "function inn()\nend\n\nfunction gameover()\nend\n\n"
+             "function defeat()\n  return \"dream.lua\", \"main\"\nend\n");
+}
+
+bool IsBeaten(pugi::xml_document& doc, const std::string& boss) {
+  const std::string defeated = doc.child("root").child("ボスデータ").child("boss").attribute("defeat").value();
+  return defeated.find(boss) != std::string::npos;
+}
+
+TEST(BossPlayTest, TheFirstFloorsBossWalksUpFallsInFourAndTheTownFollowsWithTheWinSaved) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "bosses");
-  ShellOptions o = FloorBossRun(dir, 1500, 1);
+  ShellOptions o = FloorBossRun(dir, 800, 1, 760);
+  o.screenshots = {{260, playtest::ShotPath("boss-floor-map.png")},
+                   {335, playtest::ShotPath("boss-floor-walk.png")},
+                   {368, playtest::ShotPath("boss-floor-page.png")},
+                   {500, playtest::ShotPath("boss-floor-battle.png")},
+                   {750, playtest::ShotPath("boss-floor-quarters.png")}};
   Seen seen;
   Watch(o, seen);
   ASSERT_EQ(RunJourney(o), 0);
-  std::string last;
-  int lastOutcome = -2;
-  for (const auto& [frame, f] : seen.frames) {
-    if (f.stack != last || f.outcome != lastOutcome)
-      printf("%llu %s outcome %d at (%g, %g) %g\n", (unsigned long long)frame, f.stack.c_str(), f.outcome, f.column,
-             f.row, f.facing);
-    last = f.stack;
-    lastOutcome = f.outcome;
-  }
-  printf("kind %d target %s param %s pushed %s %s bg %s\n", seen.kind, seen.target.c_str(), seen.param.c_str(),
-         seen.pushed.c_str(), seen.pushedParam.c_str(), seen.background.c_str());
+
+  const std::uint64_t boss = seen.First(60, "FIGHTFIXBOSS DUNGEON TOWN");
+  ASSERT_NE(boss, 0u) << "the stairs' floor drew its boss";
+  EXPECT_LT(boss, 260u);
+  const Frame& walkUp = seen.frames[boss];
+  EXPECT_EQ(walkUp.outcome, FightFixBossScene::kSettingUp);
+  EXPECT_EQ(walkUp.column, 19) << "the boss map's start";
+  EXPECT_EQ(walkUp.row, 7);
+  EXPECT_EQ(walkUp.facing, 0);
+  EXPECT_TRUE(seen.Named("普通ボス"));
+  EXPECT_FALSE(seen.Named("ラスボス"));
+  EXPECT_TRUE(seen.Named("魔王戦ドラ"));
+  const std::uint64_t battle = seen.FirstOutcome(FightFixBossScene::kFighting);
+  ASSERT_NE(battle, 0u) << "a key ended the wait and the page";
+  EXPECT_EQ(seen.frames[battle].column, 7) << "twelve tiles to the left";
+  EXPECT_EQ(seen.frames[battle].row, 7);
+  EXPECT_EQ(seen.background, "1～12面ボス.png");
+  EXPECT_GT(seen.FirstOutcome(FightFixBossScene::kDefeatPlaying), battle) << "won";
+  EXPECT_TRUE(seen.Named("ボス魔王スター四散"));
+
+  const std::uint64_t town = seen.First(battle, "TOWN");
+  ASSERT_NE(town, 0u) << "back to the town";
+  EXPECT_EQ(seen.frames.rbegin()->second.stack, "TOWN");
+  EXPECT_EQ(seen.frames[town].column, 25) << "where the party left the town";
+  EXPECT_EQ(seen.frames[town].row, 4);
+  pugi::xml_document doc;
+  ASSERT_TRUE(ReadSave(dir, doc));
+  EXPECT_TRUE(IsBeaten(doc, "第1層の主"));
+  EXPECT_STREQ(doc.child("root").child("ゲームデータ").child("面").attribute("面").value(), "1");
+}
+
+TEST(BossPlayTest, TheDefeatHooksEventRunsOverTheTownAndLeavesThePartyAtItsArrival) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir, data;
+  PrepareSave(dir, "bosses");
+  PrepareHookData(data);
+  ShellOptions o = FloorBossRun(dir, 860, 1, 760);
+  o.dataDir = data.Path();
+  Tap(&o.keys, 820, "X");  // the event stand-in pops back to the town
+  Seen seen;
+  Watch(o, seen);
+  ASSERT_EQ(RunJourney(o), 0);
+
+  EXPECT_EQ(seen.kind, SceneRequest::kChangeAndPush) << Timeline(seen);
+  EXPECT_EQ(seen.target, "TOWN");
+  EXPECT_EQ(seen.param, "町");
+  EXPECT_EQ(seen.pushed, "EVENTSCRIPT");
+  EXPECT_EQ(seen.pushedParam, "dream.lua;main");
+  const std::uint64_t event = seen.First(60, "EVENTSCRIPT TOWN");
+  ASSERT_NE(event, 0u);
+  EXPECT_LT(event, 820u);
+  const std::uint64_t town = seen.First(event, "TOWN");
+  ASSERT_NE(town, 0u) << "X ends the event" << Timeline(seen);
+  EXPECT_EQ(seen.frames[town].column, 18);
+  EXPECT_EQ(seen.frames[town].row, 21);
+  EXPECT_EQ(seen.frames[town].facing, 4) << "facing left";
+}
+
+TEST(BossPlayTest, TheLastFloorsBossEndsInItsEventScriptAlone) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  PrepareSave(dir, "bosses");
+  ShellOptions o = FloorBossRun(dir, 2200, 13, 2122);
+  Seen seen;
+  Watch(o, seen);
+  ASSERT_EQ(RunJourney(o), 0);
+
+  ASSERT_NE(seen.First(60, "FIGHTFIXBOSS DUNGEON TOWN"), 0u);
+  EXPECT_TRUE(seen.Named("ラスボス"));
+  EXPECT_FALSE(seen.Named("普通ボス"));
+  EXPECT_EQ(seen.background, "13面ボス.png");
+  EXPECT_EQ(seen.kind, SceneRequest::kChange) << Timeline(seen);
+  EXPECT_EQ(seen.target, "EVENTSCRIPT");
+  EXPECT_EQ(seen.param, "065.lua;main");
+  EXPECT_NE(seen.First(60, "EVENTSCRIPT"), 0u) << "the event script alone on the stack";
+  EXPECT_EQ(seen.frames.rbegin()->second.stack, "EVENTSCRIPT") << Timeline(seen);
+  pugi::xml_document doc;
+  ASSERT_TRUE(ReadSave(dir, doc));
+  EXPECT_TRUE(doc.child("root").child("イベントデータ").child("event065"));
+  EXPECT_TRUE(IsBeaten(doc, "第13層の主"));
 }
 
 }  // namespace
