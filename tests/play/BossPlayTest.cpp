@@ -34,6 +34,7 @@
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
+#include "ui/WindowActions.h"
 #include "ui/WindowStack.h"
 
 namespace {
@@ -270,6 +271,135 @@ TEST(BossPlayTest, TheLastFloorsBossEndsInItsEventScriptAlone) {
   ASSERT_TRUE(ReadSave(dir, doc));
   EXPECT_TRUE(doc.child("root").child("イベントデータ").child("event065"));
   EXPECT_TRUE(IsBeaten(doc, "第13層の主"));
+}
+
+// ---- the named boss ----
+
+// The info texts a battle's queued info boxes show.
+struct InfoText : InfoWindowAction {
+  static std::string InfoWindowAction::*Member() { return &InfoText::text_; }
+};
+
+struct NamedSeen {
+  std::map<std::uint64_t, std::string> stacks;
+  std::vector<std::string> infos;
+  std::map<std::string, std::int32_t> counters;  // at the first frame back on the floor
+  std::vector<std::int32_t> bonus, stars;        // the members' then
+  std::vector<std::int32_t> stoneBonus;          // the inheritance stones' at the end
+  int kind = 0;
+  std::string target, param;
+  std::uint64_t back = 0;
+
+  std::uint64_t First(std::uint64_t from, const std::string& stack) const {
+    for (auto it = stacks.lower_bound(from); it != stacks.end(); ++it)
+      if (it->second == stack) return it->first;
+    return 0;
+  }
+  std::string Timeline() const {
+    std::string out, last;
+    for (const auto& [frame, stack] : stacks)
+      if (stack != last) out += "\n" + std::to_string(frame) + " " + (last = stack);
+    return out;
+  }
+};
+
+// Floor 1 of the save, the named boss drawn for the next step ("BO" 1 in the ordinary mode),
+// one step up; Down (escape) on the first turns, then Z strikes until lastKey.
+ShellOptions NamedBossRun(const testsupport::ScratchFolder& dir, const std::string& save, std::int64_t frames,
+                          std::int32_t tb, std::int64_t lastKey) {
+  PrepareSave(dir, save);
+  ShellOptions o = playtest::SampleRun(dir.Path(), frames, 7);
+  Hold(&o.keys, 6, 32, "Up");
+  Hold(&o.keys, 39, 22, "Right");
+  o.counters.push_back({64, {{"BO", 1}, {"RE", 1}, {"YE", 0}, {"EH", 1}, {"TB", tb}}});
+  Hold(&o.keys, 70, 4, "Up");
+  for (std::int64_t f = 150; f < 200; f += 6) Tap(&o.keys, static_cast<std::uint64_t>(f), "Down");
+  for (std::int64_t f = 203; f < lastKey; f += 6) Tap(&o.keys, static_cast<std::uint64_t>(f), "Z");
+  return o;
+}
+
+void WatchNamed(ShellOptions& o, NamedSeen& seen) {
+  o.onFrame = [&seen](std::uint64_t frame, const platform::Window&) {
+    const std::string stack = StackText();
+    const std::string before = seen.stacks.empty() ? "" : seen.stacks.rbegin()->second;
+    seen.stacks[frame] = stack;
+    PartyManager* party = GameSystem::Instance()->party;
+    if (!party) return;
+    seen.stoneBonus.clear();
+    for (Character* stone : party->stones) seen.stoneBonus.push_back(stone->GetInt(attr::kBonusExp));
+    if (!seen.back && before.rfind("FIGHTBOSS", 0) == 0 && stack == "DUNGEON TOWN") {
+      seen.back = frame;
+      for (const char* key : {"TB", "LIM", "RT", "SS", "SR"}) seen.counters[key] = party->GetCounter(key);
+      for (Character* m : party->party) {
+        seen.bonus.push_back(m->GetInt(attr::kBonusExp));
+        seen.stars.push_back(m->GetInt(attr::kStars));
+      }
+    }
+    const auto& names = SceneManager::Instance()->Stack();
+    if (names.empty()) return;
+    auto* boss = dynamic_cast<FightBossScene*>(SceneManager::Instance()->Find(names.front()));
+    if (!boss) return;
+    if (boss->request.target == "EVENTSCRIPT") {
+      seen.kind = boss->request.kind;
+      seen.target = boss->request.target;
+      seen.param = *TextOf(boss->request.param);
+    }
+    if (!boss->actions) return;
+    for (const ActionManager::Queue* q : {&boss->actions->ordered, &boss->actions->main, &boss->actions->parallel})
+      for (Action* a : *q)
+        if (auto* info = dynamic_cast<InfoWindowAction*>(a)) seen.infos.push_back(info->*InfoText::Member());
+  };
+}
+
+TEST(BossPlayTest, TheFirstNamedBossCannotBeFledAndItsWinPaysFillsAndStartsTheRush) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  ShellOptions o = NamedBossRun(dir, "bosses", 1600, 0, 1500);
+  o.screenshots = {{300, playtest::ShotPath("boss-named-battle.png")}};
+  NamedSeen seen;
+  WatchNamed(o, seen);
+  ASSERT_EQ(RunJourney(o), 0);
+
+  ASSERT_NE(seen.First(60, "FIGHTBOSS DUNGEON TOWN"), 0u) << seen.Timeline();
+  EXPECT_NE(std::find(seen.infos.begin(), seen.infos.end(), "逃げられない"), seen.infos.end()) << "an escape try";
+  ASSERT_NE(seen.back, 0u) << "won and back on the floor" << seen.Timeline();
+  EXPECT_EQ(seen.counters["TB"], 1);
+  EXPECT_EQ(seen.counters["LIM"], 3000);
+  EXPECT_EQ(seen.counters["RT"], 3) << "STAR RUSH";
+  EXPECT_EQ(seen.counters["SS"], 7);
+  EXPECT_EQ(seen.counters["SR"], 1);
+  ASSERT_EQ(seen.bonus.size(), 4u);
+  for (std::size_t i = 0; i < seen.bonus.size(); ++i) {
+    const std::int32_t extra = seen.bonus[i] - 20000;
+    EXPECT_TRUE(extra == 0 || extra == 375 || extra == 4 * 375)
+        << i << ": " << seen.bonus[i] << " (the win, and the boss's own for its slayer)";
+    EXPECT_EQ(seen.stars[i], 10) << i;
+  }
+}
+
+TEST(BossPlayTest, TheFifthNamedBossLeadsIntoItsEventScriptAlone) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  ShellOptions o = NamedBossRun(dir, "bosses", 1800, 4, 1718);
+  NamedSeen seen;
+  WatchNamed(o, seen);
+  ASSERT_EQ(RunJourney(o), 0);
+  EXPECT_EQ(seen.kind, SceneRequest::kChange) << seen.Timeline();
+  EXPECT_EQ(seen.param, "069.lua;main");
+  EXPECT_NE(seen.First(60, "EVENTSCRIPT"), 0u) << seen.Timeline();
+  EXPECT_EQ(seen.stacks.rbegin()->second, "EVENTSCRIPT") << seen.Timeline();
+}
+
+TEST(BossPlayTest, AWeakPartyLosesToTheNamedBossAndItsStonesKeepTheDefeatBonus) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  ShellOptions o = NamedBossRun(dir, "weak", 900, 0, 850);
+  NamedSeen seen;
+  WatchNamed(o, seen);
+  ASSERT_EQ(RunJourney(o), 0);
+  ASSERT_NE(seen.First(60, "GAMEOVER FIGHTBOSS DUNGEON TOWN"), 0u) << seen.Timeline();
+  ASSERT_FALSE(seen.stoneBonus.empty()) << seen.Timeline();
+  EXPECT_EQ(seen.stoneBonus.back(), 20000);
 }
 
 }  // namespace
