@@ -46,10 +46,11 @@ std::int32_t JunkShopWindow::GradeTotal(Character& stone) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
-std::string JunkShopWindow::GradeItem(char letter, std::uint32_t draw) {
+std::string JunkShopWindow::GradeItem(char letter, RandomGenerator* random) {
   GameSystem* game = GameSystem::Instance();
   const AttributeRecord* record = game->stoneItems ? game->stoneItems->Find(std::string(1, letter)) : nullptr;
-  return record ? record->GetLetterValue(draw) : std::string();
+  if (!record) return std::string();
+  return record->GetLetterValue(static_cast<std::uint32_t>(random ? random->Next(1000) : 0));
 }
 
 void JunkShopWindow::ResetForMenu() {
@@ -142,12 +143,7 @@ void JunkShopWindow::Process() {
   Character* member = party ? party->GetPartyMember(receiver) : nullptr;
   chosenStone = nullptr;
   if (stone) {
-    const char letter = GradeLetter(GradeTotal(*stone));
-    std::string itemName;
-    if (GameSystem::Instance()->stoneItems && GameSystem::Instance()->stoneItems->Find(std::string(1, letter))) {
-      RandomGenerator* random = Random();
-      itemName = GradeItem(letter, static_cast<std::uint32_t>(random ? random->Next(1000) : 0));
-    }
+    const std::string itemName = GradeItem(GradeLetter(GradeTotal(*stone)), Random());
     auto* item = new InventoryItem();
     item->Initialize(itemName, 1);
     const std::string made = Expanded("%itemだ。\\n持っていきな。", member, item);

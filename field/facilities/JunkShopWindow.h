@@ -8,6 +8,8 @@
 
 #include "field/facilities/FacilityWindow.h"
 
+class RandomGenerator;
+
 class JunkShopWindow : public FacilityWindow {
  public:
   static constexpr const char* kName = "ジャンク屋";
@@ -48,9 +50,9 @@ class JunkShopWindow : public FacilityWindow {
   static char GradeLetter(std::int32_t total);
   // The six growth rates and the generation of the stone.
   static std::int32_t GradeTotal(Character& stone);
-  // The item a stone of that grade letter becomes for the draw (0..999): empty when the
-  // stone table has no such grade.
-  static std::string GradeItem(char letter, std::uint32_t draw);
+  // The item a stone of that grade letter becomes, drawn with Next(1000) among the grade's
+  // items; empty, without a draw, when the stone table has no such grade.
+  static std::string GradeItem(char letter, RandomGenerator* random);
 
   // The flows, and the stone list refreshed once the copy's last text is shown.
   int Update() override;
