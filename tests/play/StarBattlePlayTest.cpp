@@ -30,6 +30,7 @@
 #include "data/XmlDataFile.h"
 #include "field/DungeonScene.h"
 #include "media/Graphics.h"
+#include "media/MusicMixer.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "staging/FightStar2Scene.h"
@@ -427,12 +428,16 @@ TEST(StarBattlePlayTest, TheRushPlaysItsRoundsInBlocksThenTheStarChance) {
   std::map<std::uint64_t, std::string> backgrounds;
   std::map<std::uint64_t, bool> unitOnTop;
   std::map<std::uint64_t, std::size_t> picture;  // a hash of the presented picture
+  std::map<std::uint64_t, std::size_t> sources;  // the tunes playing or fading during the rounds
   auto watch = o.onFrame;
   o.onFrame = [&](std::uint64_t frame, const platform::Window& w) {
     watch(frame, w);
     const auto& stack = SceneManager::Instance()->Stack();
     if (stack.empty()) return;
     unitOnTop[frame] = stack.front() == "STARRUSHUNIT";
+    if (MusicMixer* music = GameSystem::Instance()->music.get(); music && stack.front().rfind("STARRUSH", 0) == 0) {
+      sources[frame] = music->PlayingCount() + music->PendingCount();
+    }
     if (auto* round = dynamic_cast<StarRushScene*>(SceneManager::Instance()->Find(stack.front())); round)
       backgrounds[frame] = round->backgroundName;
     std::vector<std::uint8_t> rgba;
@@ -481,6 +486,10 @@ TEST(StarBattlePlayTest, TheRushPlaysItsRoundsInBlocksThenTheStarChance) {
   EXPECT_EQ(saved.attribute("ROUND").as_int(), 0);
   EXPECT_EQ(saved.attribute("EXP").as_int(), seen.counters[again]["EXP"]) << "the banked experience is kept";
   EXPECT_GT(saved.attribute("RT").as_int(), 0);
+  // The first round stopped the floor's tune; from the second block on the rush's tune is never
+  // started again over itself (a stopped copy would fade beside the new one).
+  for (auto it = sources.lower_bound(second); it != sources.end(); ++it)
+    EXPECT_LE(it->second, 1u) << it->first << ": the tune is kept, not restarted round by round";
   // The controller draws nothing: a frame with it on top presents the picture before it.
   int checked = 0;
   for (const auto& [frame, on] : unitOnTop)
