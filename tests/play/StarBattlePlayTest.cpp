@@ -258,19 +258,21 @@ void KeepWalking(std::vector<KeyEvent>* keys, std::uint64_t from, std::uint64_t 
   for (std::uint64_t f = from + 20; f < to; f += 10) Tap(keys, f, "Z");
 }
 
-// Sets counters on the first frame of each floor visit in order, once each (the dungeon
-// redraws its countdown on every return, so each next block needs its "EH" 1 again).
-void OnEachReturn(ShellOptions& o, std::vector<std::map<std::string, std::int32_t>> visits) {
+// Sets counters `delay` frames into each floor visit in order, once each (the dungeon redraws
+// its countdown on every return, so each next block needs its "EH" 1 again); a visit that
+// ends sooner takes them on its last frame.
+void OnEachReturn(ShellOptions& o, std::vector<std::map<std::string, std::int32_t>> visits, std::uint64_t delay = 0) {
   auto inner = o.onFrame;
-  o.onFrame = [inner, visits, next = std::size_t{0}, away = true](std::uint64_t frame,
-                                                                  const platform::Window& w) mutable {
+  o.onFrame = [inner, visits, delay, next = std::size_t{0}, since = std::uint64_t{0}, away = true](
+                  std::uint64_t frame, const platform::Window& w) mutable {
     inner(frame, w);
     const bool floor = StackText() == "DUNGEON TOWN";
-    if (floor && away && next < visits.size() && GameSystem::Instance()->party) {
+    if (floor && away) since = frame;
+    away = !floor;
+    if (floor && frame == since + delay && next < visits.size() && GameSystem::Instance()->party) {
       for (const auto& [key, value] : visits[next]) GameSystem::Instance()->party->SetCounter(key, value);
       ++next;
     }
-    away = !floor;
   };
 }
 
@@ -359,7 +361,7 @@ TEST(StarBattlePlayTest, AReachHitEntersTheRushAndTheNextEncounterPlaysItsRounds
   SaveOnFloor(o, "FIGHT");
   OnEachReturn(o, {{}, {{"EH", 1}}});
   ShotWhen(o, "reach-hit-star-rush.png", Showing(seen, "ＳＴＡＲ　ＲＵＳＨ突入.png"), 40);
-  ShotWhen(o, "reach-hit-floor.png", Showing(seen, "floor:ＳＴＡＲ　ＲＵＳＨ！！.png"), 120);
+  ShotWhen(o, "reach-hit-floor.png", Showing(seen, "floor:ＳＴＡＲ　ＲＵＳＨ！！.png"), 4);
   ASSERT_EQ(RunJourney(o), 0);
   const std::uint64_t fight = seen.FirstTop(60, "FIGHT");
   ASSERT_NE(fight, 0u);
@@ -450,7 +452,7 @@ TEST(StarBattlePlayTest, TheRushPlaysItsRoundsInBlocksThenTheStarChance) {
   ShotWhen(o, "rush-round-title.png", Showing(seen, "ＲＯＵＮＤ.png"), 4);
   ShotWhen(o, "rush-strike.png", [&](std::uint64_t f) { return seen.standing.count(f) && seen.standing[f] == 2; });
   ShotWhen(o, "rush-counter.png", [&](std::uint64_t f) { return seen.counters[f]["EXP"] > 0; });
-  ShotWhen(o, "rush-floor-between.png", Showing(seen, "floor:ＳＴＡＲ　ＲＵＳＨ！！.png"), 20);
+  ShotWhen(o, "rush-floor-between.png", Showing(seen, "floor:ＳＴＡＲ　ＲＵＳＨ！！.png"), 4);
   ShotWhen(
       o, "rush-red-round.png", [&](std::uint64_t f) { return seen.counters[f]["ROUND"] == 12; }, 40);
   ASSERT_EQ(RunJourney(o), 0);
