@@ -129,8 +129,8 @@ pugi::xml_node SavedPartyData(const testsupport::ScratchFolder& dir, pugi::xml_d
   return doc.child("root").child("パーティデータ");
 }
 
-// The floor saves as the main menu's "セーブ" would (the dungeon has no menu of its own), on
-// the first frame back on the floor after `battle` was on top.
+// The floor saves as the main menu's "セーブ" does (without walking through the menu), on the
+// first frame back on the floor after `battle` was on top.
 void SaveOnFloor(ShellOptions& o, std::string battle) {
   auto inner = o.onFrame;
   o.onFrame = [inner, battle, fought = false, saved = false](std::uint64_t frame, const platform::Window& w) mutable {
