@@ -50,6 +50,9 @@ void EventScriptScene::Enter(std::string previousName, std::intptr_t param) {
     out->capture = 0;
     out->SetupFadeOut(nullptr);
     actions->PushOrdered(1, out);
+    // Started now, before the script joins: the frame drawn after this entry already shows
+    // the snapshot instead of a black screen.
+    actions->Update();
   }
   const auto* text = reinterpret_cast<const std::string*>(param);
   paramText = text ? *text : std::string();

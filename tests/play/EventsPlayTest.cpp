@@ -7,6 +7,7 @@
 // build/tests/play/ as artefacts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +19,15 @@
 
 #include "app/LzssCodec.h"
 #include "app/SceneManager.h"
+#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "data/XmlDataFile.h"
+#include "field/FieldScene.h"
+#include "media/Graphics.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
 #include "platform/Text.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -91,11 +96,13 @@ struct Journey {
 };
 
 // Runs the key file of tests/play/events/ on the data folder from the title, saving into dir.
-void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
-             std::int64_t frames, std::int64_t seed, const std::vector<std::pair<std::uint64_t, std::string>>& shots,
-             Journey* run) {
+// testField puts the test field behind the dungeon door, as run-keys.sh runs the key files.
+void RunKeysWith(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
+                 std::int64_t frames, std::int64_t seed,
+                 const std::vector<std::pair<std::uint64_t, std::string>>& shots, Journey* run, bool testField) {
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
   o.dataDir = data;
+  o.testField = testField;
   std::string error;
   ASSERT_TRUE(ReadKeyFile(SourcePath("tests/play/events/" + keys), &o.keys, &error)) << error;
   for (const auto& [frame, name] : shots) o.screenshots.push_back({frame, ShotPath("events-" + name + ".png")});
@@ -113,6 +120,12 @@ void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, con
   run->printed = testsupport::PrintedDiagnostics([&] { run->exitCode = RunShell(o); });
 }
 
+void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
+             std::int64_t frames, std::int64_t seed, const std::vector<std::pair<std::uint64_t, std::string>>& shots,
+             Journey* run) {
+  RunKeysWith(dir, data, keys, frames, seed, shots, run, false);
+}
+
 // The save file's root element of the run's save folder.
 pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
   auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
@@ -122,6 +135,59 @@ pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_documen
   std::string error;
   EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
   return doc.child("root");
+}
+
+// The centre pixel of a screenshot.
+std::array<int, 3> Centre(const std::string& file) {
+  std::vector<std::uint8_t> rgba;
+  auto bytes = platform::ReadWholeFile(file);
+  int w = 0, h = 0;
+  EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+  rgba.resize(640 * 480 * 4);
+  const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  ShellOptions o = playtest::SampleRun(dir.Path(), 280, 3);
+  std::string error;
+  ASSERT_TRUE(ReadKeyFile(SourcePath("tests/play/events/opening.keys"), &o.keys, &error)) << error;
+  // "opening.lua" is chosen at frame 191 and entered in 192. After the town's last frame, as
+  // a scene that snapshots itself does it: a quad drawn, caught, the queue emptied, the flag up.
+  const std::uint64_t chosen = 191;
+  const std::vector<std::uint64_t> shots = {chosen + 1, chosen + 2, chosen + 85};
+  for (std::uint64_t f : shots)
+    o.screenshots.push_back({f, ShotPath("events-fade-" + std::to_string(f - chosen) + ".png")});
+  std::map<std::uint64_t, std::string> stacks;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    stacks[frame] = StackText();
+    if (frame != chosen) return;
+    Graphics* graphics = Graphics::Instance();
+    graphics->ClearDrawQueue();
+    placeholder::DrawQuad("DUNGEON", 0.5f, 0);
+    ASSERT_EQ(graphics->CaptureFrameToTexture(FieldScene::kSnapshotTexture), 0);
+    graphics->ClearDrawQueue();
+    GameSystem::Instance()->flags[sceneflag::kCrossFadeOnReturn] = 1;
+  };
+  ASSERT_EQ(RunShell(o), 0);
+  EXPECT_EQ(stacks[chosen], "TOWN");
+  EXPECT_EQ(stacks[chosen + 1], "EVENTSCRIPT TOWN");
+  const std::uint32_t quad = placeholder::ColourOf("DUNGEON");
+  const std::array<int, 3> left = {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF),
+                                   static_cast<int>(quad & 0xFF)};
+  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a[c] - b[c]) > 24) return false;
+    return true;
+  };
+  for (std::uint64_t f : {shots[0], shots[1]}) {
+    const auto seen = Centre(ShotPath("events-fade-" + std::to_string(f - chosen) + ".png"));
+    EXPECT_TRUE(near(seen, left)) << "frame " << f - chosen << " of the event shows the scene left: " << seen[0] << ","
+                                  << seen[1] << "," << seen[2];
+  }
+  EXPECT_FALSE(near(Centre(ShotPath("events-fade-85.png")), left)) << "the script's scenery once the fade is over";
 }
 
 TEST(EventsPlayTest, TheEventCellListsTheScriptsAndTheDoorEventOpensTheEastRoad) {
@@ -143,6 +209,75 @@ TEST(EventsPlayTest, TheEventCellListsTheScriptsAndTheDoorEventOpensTheEastRoad)
   EXPECT_EQ(run.seen[419].stack, "TOWN");
   pugi::xml_document doc;
   EXPECT_TRUE(ReadSave(dir, doc).child("イベントデータ").child("event001")) << "System.Save kept the event";
+}
+
+TEST(EventsPlayTest, TheOpeningShowsItsSceneryFigureAndFrameThenTheTown) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  Journey run;
+  RunKeys(dir, SampleData(), "opening.keys", 700, 3,
+          {{280, "opening-scenery"}, {400, "opening-figure"}, {540, "opening-frame"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[190].listed, "opening.lua");
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN");
+  const std::uint64_t back = run.First("TOWN", event);
+  EXPECT_GT(event, 190u) << run.Stacks();
+  EXPECT_GT(back, 540u) << run.Stacks();
+  EXPECT_EQ(run.seen[699].stack, "TOWN") << run.Stacks();
+}
+
+TEST(EventsPlayTest, TheLastBossPagesEndInTheEndingAloneAndThenTheTitle) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  Journey run;
+  RunKeys(dir, SampleData(), "ending.keys", 700, 3,
+          {{240, "ending-page"}, {420, "ending-credits"}, {690, "ending-title"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN");
+  const std::uint64_t ending = run.First("ENDING", event);
+  const std::uint64_t title = run.First("TITLE", ending);
+  EXPECT_GT(event, 185u) << run.Stacks();
+  EXPECT_GT(ending, 320u) << "after the second page" << run.Stacks();
+  EXPECT_GT(title, ending + 150) << "the credits take their time" << run.Stacks();
+  EXPECT_EQ(run.seen[699].stack, "TITLE") << run.Stacks();
+}
+
+TEST(EventsPlayTest, TheGameOversHookRunsItsEventOverTheTownAndThePartyArrivesAtTheNorthRoad) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  playtest::PrepareSave(dir, "lost");
+  const std::string data = DataFolder(dir, {{"defeated.lua", Cp932File("tests/play/events/defeated.lua")}},
+                                      {{"event.lua", Cp932File("tests/play/facilities/event.lua")}});
+  Journey run;
+  RunKeysWith(dir, data, "defeat-hook.keys", 1000, 1,
+              {{745, "defeat-gameover"}, {880, "defeat-event"}, {990, "defeat-town"}}, &run, /*testField=*/true);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[745].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 745);
+  const std::uint64_t back = run.First("TOWN", event);
+  EXPECT_GT(event, 745u) << run.Stacks();
+  EXPECT_GT(back, 900u) << "the page waits for its key" << run.Stacks();
+  EXPECT_EQ(run.seen[999].head, (TrailPoint{40 * 32, 6 * 32, 3})) << "at (40, 6) facing down";
+}
+
+TEST(EventsPlayTest, BrokenScriptsAreReportedWithTheirLineAndTheTownGoesOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  std::map<std::string, std::string> broken;
+  for (const char* name : {"loop.lua", "runtime.lua", "syntax.lua"})
+    broken[name] = Cp932File(std::string("tests/script/fixtures/") + name);
+  const std::string data = DataFolder(dir, broken, {});
+  Journey run;
+  RunKeys(dir, data, "broken.keys", 320, 3, {}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  // Each failed at its first resumption: over on the next frame.
+  for (std::uint64_t chosen : {186u, 222u, 258u}) {
+    EXPECT_EQ(run.seen[chosen].stack, "EVENTSCRIPT TOWN") << chosen << run.Stacks();
+    EXPECT_EQ(run.seen[chosen + 1].stack, "TOWN") << chosen << run.Stacks();
+  }
+  for (const char* where : {"loop.lua:3:", "runtime.lua:4:", "syntax.lua:4:"})
+    EXPECT_NE(run.printed.find(where), std::string::npos) << where << "\n" << run.printed;
+  EXPECT_EQ(run.seen[319].stack, "TOWN");
 }
 
 }  // namespace
