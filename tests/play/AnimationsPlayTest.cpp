@@ -45,6 +45,7 @@ struct Seen {
   int stars = 0;      // stars flying to the panel
   int beams = 0, circles = 0, backdrops = 0, sheets = 0, showers = 0;
   int firstStars = 0;  // the first member's "星の数"
+  std::set<std::string> enemies;
 };
 
 // One use of a skill: its member, and the frames from its choice to the next member's.
@@ -112,6 +113,7 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
       if (party->party[i] == f->actingUnit) s.member = static_cast<int>(i);
     if (f->actingUnit && f->chosenSkill && s.member >= 0) s.skill = f->chosenSkill->name;
     if (f->actingUnit) s.turn = f->actingUnit->rotation;
+    for (Character* e : f->liveEnemies) s.enemies.insert(e->GetString("名前"));
     for (const ActionManager::Queue* q : {&f->actions->main, &f->actions->parallel})
       for (Action* a : *q) {
         s.clones += dynamic_cast<ObjectDrawAction*>(a) != nullptr;
@@ -139,6 +141,9 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   if (uses.back().to == 0) uses.back().to = kEnd;
   EXPECT_EQ(seen[100].stack, "FIGHT DUNGEON TOWN") << "the battle over the test field behind the door";
   EXPECT_EQ(seen[kEnd - 1].stack, "FIGHT DUNGEON TOWN") << "the idle monsters outlast every skill";
+  const std::set<std::string> world5 = {"ワラニンギョウ", "マトイシ", "カカシ"};
+  ASSERT_FALSE(seen[100].enemies.empty());
+  for (const std::string& name : seen[100].enemies) EXPECT_TRUE(world5.count(name)) << "world 5's monsters 37-39";
 
   // Each member used each of its commands once, a command key a round.
   std::set<std::pair<int, std::string>> used;
