@@ -310,6 +310,22 @@ class FightScene : public LayeredScene {
   // The step-out flag a kind's routine writes: 0, 1, or -1 when it leaves the flag.
   static int StepOutFlagOfKind(int kind);
   int PlaySkillAnimation(int& step, int criticalMultiplier, int& stepOutFlag, const SkillDefinition* skill);
+  // The kinds' routines (battle/animations/): each takes the step and the critical multiplier,
+  // queues its presentation and returns the next free step, which it also leaves in step.
+  int AnimateBeam(int& step, int critical);           // 1 (BeamAnimations.cpp)
+  int AnimateAerialBeam(int& step, int critical);     // 2
+  int AnimateBodyBlow(int& step, int critical);       // 3
+  int AnimateDiveAttack(int& step, int critical);     // 4
+  int AnimateThrow(int& step, int critical);          // 5 (ThrownAnimations.cpp)
+  int AnimateAerialKiBlast(int& step, int critical);  // 6
+  int AnimateArrow(int& step, int critical);          // 8
+  int AnimateCloneSlash(int& step, int critical);     // 7 (SwordAnimations.cpp)
+  int AnimateWindSlash(int& step, int critical);      // 11
+  int AnimateBurnSlash(int& step, int critical);      // 12
+  int AnimateTerraSlash(int& step, int critical);     // 17
+  int AnimateSwordSheet(int& step, int critical);     // 18
+  int AnimateSummon(int& step, int critical);         // 9 (SummonAnimations.cpp)
+  int AnimateStarGift(int& step, int critical);       // 10
 
   // ---- the weapon attack (WeaponAttack.cpp) ----
   int PerformWeaponAttack(int step, Character* attacker, Character* target, const EquipmentEffect* weapon);

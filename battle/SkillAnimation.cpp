@@ -1,8 +1,8 @@
 // Every skill is staged before its effect: its name finds one of 27 animation kinds in a
-// fixed table of name lists, and the kind's routine queues the presentation. The routines
-// of the families are not built yet; until they are, each kind shows the skill balloon and
-// plays the skill's effect record on the target, and leaves the step-out flag to the caller,
-// which then walks the member home.
+// fixed table of name lists, and the kind's routine queues the presentation and writes the
+// kind's step-out flag. The kinds without a routine yet show the skill balloon, play the
+// skill's effect record on the target and leave the step-out flag to the caller, which then
+// walks the member home.
 #include <string>
 #include <vector>
 
@@ -89,13 +89,62 @@ int FightScene::GetSkillAnimationKind(const char* name) {
 int FightScene::StepOutFlagOfKind(int kind) { return kind >= 1 && kind <= 27 ? kStepOut[kind] : -1; }
 
 int FightScene::PlaySkillAnimation(int& step, int criticalMultiplier, int& stepOutFlag, const SkillDefinition* skill) {
-  (void)stepOutFlag;  // no routine of its own yet: the command phase walks the member home
   if (!skill) return step;
   const int kind = GetSkillAnimationKind(skill->name.c_str());
   if (kind == 0) return step;
-  const bool balloon = kind != 25 && kind != 27 && !(kind == 16 && NameMatches(skill->name, "ステューピッドの剣"));
-  int s = balloon ? ScheduleSkillBalloon(step, criticalMultiplier, kind == 23 || kind == 24) : step;
-  if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
-  step = s + 1;
+  switch (kind) {
+    // Kinds 1-12, 17, 18 (battle/animations/).
+    case 1:
+      AnimateBeam(step, criticalMultiplier);
+      break;
+    case 2:
+      AnimateAerialBeam(step, criticalMultiplier);
+      break;
+    case 3:
+      AnimateBodyBlow(step, criticalMultiplier);
+      break;
+    case 4:
+      AnimateDiveAttack(step, criticalMultiplier);
+      break;
+    case 5:
+      AnimateThrow(step, criticalMultiplier);
+      break;
+    case 6:
+      AnimateAerialKiBlast(step, criticalMultiplier);
+      break;
+    case 7:
+      AnimateCloneSlash(step, criticalMultiplier);
+      break;
+    case 8:
+      AnimateArrow(step, criticalMultiplier);
+      break;
+    case 9:
+      AnimateSummon(step, criticalMultiplier);
+      break;
+    case 10:
+      AnimateStarGift(step, criticalMultiplier);
+      break;
+    case 11:
+      AnimateWindSlash(step, criticalMultiplier);
+      break;
+    case 12:
+      AnimateBurnSlash(step, criticalMultiplier);
+      break;
+    case 17:
+      AnimateTerraSlash(step, criticalMultiplier);
+      break;
+    case 18:
+      AnimateSwordSheet(step, criticalMultiplier);
+      break;
+    default: {
+      // The stand-in: no routine of its own yet, so the command phase walks the member home.
+      const bool balloon = kind != 25 && kind != 27 && !(kind == 16 && NameMatches(skill->name, "ステューピッドの剣"));
+      int s = balloon ? ScheduleSkillBalloon(step, criticalMultiplier, kind == 23 || kind == 24) : step;
+      if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
+      step = s + 1;
+      return step;
+    }
+  }
+  if (const int flag = StepOutFlagOfKind(kind); flag >= 0) stepOutFlag = flag;
   return step;
 }
