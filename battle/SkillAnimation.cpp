@@ -1,8 +1,8 @@
 // Every skill is staged before its effect: its name finds one of 27 animation kinds in a
-// fixed table of name lists, and the kind's routine queues the presentation. The routines
-// of the families are not built yet; until they are, each kind shows the skill balloon and
-// plays the skill's effect record on the target, and leaves the step-out flag to the caller,
-// which then walks the member home.
+// fixed table of name lists, and the kind's routine queues the presentation and writes the
+// step-out flag. A kind whose routine is not built yet shows the skill balloon and plays the
+// skill's effect record on the target, and leaves the flag to the caller, which then walks
+// the member home.
 #include <string>
 #include <vector>
 
@@ -89,13 +89,66 @@ int FightScene::GetSkillAnimationKind(const char* name) {
 int FightScene::StepOutFlagOfKind(int kind) { return kind >= 1 && kind <= 27 ? kStepOut[kind] : -1; }
 
 int FightScene::PlaySkillAnimation(int& step, int criticalMultiplier, int& stepOutFlag, const SkillDefinition* skill) {
-  (void)stepOutFlag;  // no routine of its own yet: the command phase walks the member home
   if (!skill) return step;
   const int kind = GetSkillAnimationKind(skill->name.c_str());
   if (kind == 0) return step;
-  const bool balloon = kind != 25 && kind != 27 && !(kind == 16 && NameMatches(skill->name, "ステューピッドの剣"));
-  int s = balloon ? ScheduleSkillBalloon(step, criticalMultiplier, kind == 23 || kind == 24) : step;
-  if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
-  step = s + 1;
+  // The routines read the skill they stage from the scene, as the balloon does.
+  const SkillDefinition* chosen = chosenSkill;
+  chosenSkill = skill;
+  int (FightScene::*routine)(int&, int) = nullptr;
+  switch (kind) {
+    case 13:
+      routine = &FightScene::AnimateRevelation;
+      break;
+    case 14:
+      routine = &FightScene::AnimateSmokeBall;
+      break;
+    case 15:
+      routine = &FightScene::AnimateMiracle;
+      break;
+    case 16:
+      routine = &FightScene::AnimateSelfDestruct;
+      break;
+    case 19:
+      routine = &FightScene::AnimateSheetSkill;
+      break;
+    case 20:
+      routine = &FightScene::AnimateRushAttack;
+      break;
+    case 21:
+      routine = &FightScene::AnimateEnemySheet;
+      break;
+    case 22:
+      routine = &FightScene::AnimatePerformance;
+      break;
+    case 23:
+      routine = &FightScene::AnimateSpell;
+      break;
+    case 24:
+      routine = &FightScene::AnimateGroupSpell;
+      break;
+    case 25:
+      routine = &FightScene::AnimatePoisonAttack;
+      break;
+    case 26:
+      routine = &FightScene::AnimateSteal;
+      break;
+    case 27:
+      routine = &FightScene::AnimateDeathScythe;
+      break;
+    default:
+      break;
+  }
+  if (routine) {
+    step = (this->*routine)(step, criticalMultiplier);
+    if (StepOutFlagOfKind(kind) >= 0) stepOutFlag = StepOutFlagOfKind(kind);
+  } else {
+    // Kinds without a routine of their own yet: the balloon and the skill's effect record on
+    // the target; the command phase walks the member home.
+    int s = ScheduleSkillBalloon(step, criticalMultiplier, false);
+    if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
+    step = s + 1;
+  }
+  chosenSkill = chosen;
   return step;
 }
