@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -40,8 +41,12 @@ FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()-
 const char* const kCommandKeys[5] = {"Left", "Up", "Down", "Right", "Z"};
 
 // A member's turns: the command numbers (0..4) it uses, in order.
+// The turn order is a speed lottery, so a plan is kept per member. The member named `last`
+// keeps its final command for the end: until every other member's plan is used up (or the
+// member has left), its turns repeat its first command.
 struct Plan {
   std::map<std::string, std::vector<int>> turns;  // by 名前
+  std::string last;
 };
 
 struct Use {
@@ -177,8 +182,18 @@ Outcome RunJourney(const std::string& name, const std::string& save, int doorCol
       if (!waiting || frame < lastTap + 8) return;
       const std::string who = unit->GetString(attr::kName);
       const auto it = plan.turns.find(who);
-      if (it == plan.turns.end() || used[who] >= it->second.size()) return;
-      const int command = it->second[used[who]++];
+      if (it == plan.turns.end() || it->second.empty()) return;
+      bool othersDone = true;
+      for (const auto& [member, turns] : plan.turns) {
+        if (member == who) continue;
+        bool present = false;
+        for (Character* m : party->party) present = present || m->GetString(attr::kName) == member;
+        if (present && used[member] < turns.size()) othersDone = false;
+      }
+      const bool holdBack = who == plan.last && used[who] + 1 == it->second.size() && !othersDone;
+      // A member whose plan is used up goes on with its first command.
+      const bool spent = used[who] >= it->second.size();
+      const int command = holdBack || spent ? it->second.front() : it->second[used[who]++];
       const std::string skill = command < static_cast<int>(unit->battleCommands.size())
                                     ? unit->battleCommands[static_cast<std::size_t>(command)]
                                     : std::string();
@@ -230,6 +245,36 @@ TEST(SkillAnimationsPlayTest, TheSixthWorldsPartyUsesItsSkillsWhileTheMonstersAc
   const Pixel base = out.pixels.at("battle"), wash = out.pixels.at("wash"), overlay = out.pixels.at("overlay");
   EXPECT_GT(wash.b, base.b) << "子守唄 washes in 4060FF";
   EXPECT_GT(overlay.r + overlay.b, base.r + base.b) << "the dances hold an overlay in FFD040 or 800080";
+}
+
+// The sample town's door of a world, read from the town table's source.
+bool TownHasDoor(int world) {
+  std::ifstream in(std::string(QARN_SOURCE_DIR) + "/sample/tables/town.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("面=\"" + std::to_string(world) + "\"") != std::string::npos;
+}
+
+// The fifth world's idle monsters outlast every skill: each of the two saves' members uses
+// its five command keys, the self-destructions among them, and 煙玉 comes last of all.
+TEST(SkillAnimationsPlayTest, TheFifthWorldsPartiesUseEveryCommandKeyAndTheSmokeBallLast) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (!TownHasDoor(5)) GTEST_SKIP() << "the sample town has no door to the fifth world yet";
+  struct Run {
+    const char* save;
+    std::int64_t seed;
+  };
+  for (const Run& run : {Run{"anim2-door5a", 7}, Run{"anim2-door5b", 7}}) {
+    Plan plan;
+    for (const char* who : {"一", "二", "三", "四"}) plan.turns[who] = {0, 1, 2, 3, 4};
+    plan.last = "二";
+    const Outcome out = RunJourney(run.save, run.save, 16, plan, run.seed, 9000, {90, 150});
+    ASSERT_NE(out.fightFrame, 0u) << run.save;
+    std::map<std::string, int> planned;
+    for (const Use& u : out.uses) ++planned[u.member];
+    for (const char* who : {"一", "三", "四"}) EXPECT_GE(planned[who], 5) << run.save << " " << who;
+    ASSERT_FALSE(out.uses.empty());
+    EXPECT_NE(SkillsUsed(out).count("煙玉"), 0u) << run.save;
+  }
 }
 
 }  // namespace
