@@ -187,7 +187,7 @@ Outcome RunJourney(const std::string& name, const std::string& save, int doorCol
       for (const auto& [member, turns] : plan.turns) {
         if (member == who) continue;
         bool present = false;
-        for (Character* m : party->party) present = present || m->GetString(attr::kName) == member;
+        for (Character* m : party->party) present = present || (m->IsActive() && m->GetString(attr::kName) == member);
         if (present && used[member] < turns.size()) othersDone = false;
       }
       const bool holdBack = who == plan.last && used[who] + 1 == it->second.size() && !othersDone;
