@@ -6,6 +6,7 @@
 #include "app/actions/MotionActions.h"
 #include "app/actions/SpriteActions.h"
 #include "battle/animations/AnimationSupport.h"
+#include "media/TextureAtlas.h"
 #include "tests/battle/AnimationTestSupport.h"
 #include "ui/WindowActions.h"
 
@@ -25,6 +26,20 @@ struct InfoText : InfoWindowAction {
 };
 
 class EffectRecordAnimationsTest : public AnimationTest {};
+
+// The member's walking sheet as a plain texture; the quads drawn are kept.
+class FigureSprites : public SpriteTextureService {
+ public:
+  std::vector<SpriteQuad> quads;
+  void CreateFromMemory(const std::string&, ByteBuffer) override {}
+  bool BindPlain(const std::string& name, float* w, float* h, float* tw, float* th) override {
+    if (name != "01.png") return false;
+    *w = *tw = 72;
+    *h = *th = 128;
+    return true;
+  }
+  void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
+};
 
 TEST_F(EffectRecordAnimationsTest, RevelationSmokeBallAndMiracle) {
   Settings("<大自然の啓示 効果音=\"啓示\" 画像=\"啓示.png\"/><奇跡 効果音=\"奇跡\" 画像=\"奇跡.png\"/>");
@@ -157,6 +172,31 @@ TEST_F(EffectRecordAnimationsTest, TheAfterimageDeletesOnlyItsOwnImage) {
   afterimage->Draw(0.5f, nullptr);
   delete afterimage;
   EXPECT_EQ(deaths, 1);
+
+  // It draws the member's figure at each recorded point, the newest last.
+  {
+    testsupport::ScratchFolder folder(true);
+    FigureSprites sprites;
+    std::unique_ptr<TextureAtlas> saved = std::move(gs->atlases);
+    gs->atlases = std::make_unique<TextureAtlas>(&sprites);
+    member->SetString(attr::kAppearance, "01.png");
+    auto image = animsupport::MakeFigureImage(member, 480, 240);
+    animsupport::FigureImage* flying = image.get();
+    AfterimageAction drawn;
+    drawn.Setup(std::move(image), at, 0);
+    for (float x : {400.0f, 320.0f}) {
+      flying->point[0] = x;
+      drawn.Update();
+    }
+    member->visible = 0;  // gone from the field, still drawn as its image
+    drawn.Draw(0.5f, nullptr);
+    gs->atlases = std::move(saved);
+    ASSERT_EQ(sprites.quads.size(), 3u);
+    EXPECT_FLOAT_EQ(sprites.quads[0].corners[0].x, 480 - 24);
+    EXPECT_FLOAT_EQ(sprites.quads[2].corners[0].x, 320 - 24);
+    EXPECT_EQ(member->visible, 0);
+    member->visible = 1;
+  }
   EXPECT_EQ(member->GetString(attr::kName), "一");
   EXPECT_EQ(member->visible, 1);
 
