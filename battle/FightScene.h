@@ -326,6 +326,22 @@ class FightScene : public LayeredScene {
   int AnimateSwordSheet(int& step, int critical);     // 18
   int AnimateSummon(int& step, int critical);         // 9 (SummonAnimations.cpp)
   int AnimateStarGift(int& step, int critical);       // 10
+  // Kinds 13-16, 19, 21, 23, 24 (animations/EffectRecordAnimations.cpp), 25-27
+  // (animations/EnemyAttackAnimations.cpp), 20 (animations/RushAnimations.cpp) and 22
+  // (animations/PerformanceAnimations.cpp); each returns the next free step.
+  int AnimateRevelation(int& step, int criticalMultiplier);
+  int AnimateSmokeBall(int& step, int criticalMultiplier);
+  int AnimateMiracle(int& step, int criticalMultiplier);
+  int AnimateSelfDestruct(int& step, int criticalMultiplier);
+  int AnimateSheetSkill(int& step, int criticalMultiplier);
+  int AnimateEnemySheet(int& step, int criticalMultiplier);
+  int AnimateSpell(int& step, int criticalMultiplier);
+  int AnimateGroupSpell(int& step, int criticalMultiplier);
+  int AnimatePoisonAttack(int& step, int criticalMultiplier);
+  int AnimateSteal(int& step, int criticalMultiplier);
+  int AnimateDeathScythe(int& step, int criticalMultiplier);
+  int AnimateRushAttack(int& step, int criticalMultiplier);
+  int AnimatePerformance(int& step, int criticalMultiplier);
 
   // ---- the weapon attack (WeaponAttack.cpp) ----
   int PerformWeaponAttack(int step, Character* attacker, Character* target, const EquipmentEffect* weapon);

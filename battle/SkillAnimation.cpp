@@ -1,8 +1,6 @@
 // Every skill is staged before its effect: its name finds one of 27 animation kinds in a
 // fixed table of name lists, and the kind's routine queues the presentation and writes the
-// kind's step-out flag. The kinds without a routine yet show the skill balloon, play the
-// skill's effect record on the target and leave the step-out flag to the caller, which then
-// walks the member home.
+// kind's step-out flag.
 #include <string>
 #include <vector>
 
@@ -92,59 +90,42 @@ int FightScene::PlaySkillAnimation(int& step, int criticalMultiplier, int& stepO
   if (!skill) return step;
   const int kind = GetSkillAnimationKind(skill->name.c_str());
   if (kind == 0) return step;
-  switch (kind) {
-    // Kinds 1-12, 17, 18 (battle/animations/).
-    case 1:
-      AnimateBeam(step, criticalMultiplier);
-      break;
-    case 2:
-      AnimateAerialBeam(step, criticalMultiplier);
-      break;
-    case 3:
-      AnimateBodyBlow(step, criticalMultiplier);
-      break;
-    case 4:
-      AnimateDiveAttack(step, criticalMultiplier);
-      break;
-    case 5:
-      AnimateThrow(step, criticalMultiplier);
-      break;
-    case 6:
-      AnimateAerialKiBlast(step, criticalMultiplier);
-      break;
-    case 7:
-      AnimateCloneSlash(step, criticalMultiplier);
-      break;
-    case 8:
-      AnimateArrow(step, criticalMultiplier);
-      break;
-    case 9:
-      AnimateSummon(step, criticalMultiplier);
-      break;
-    case 10:
-      AnimateStarGift(step, criticalMultiplier);
-      break;
-    case 11:
-      AnimateWindSlash(step, criticalMultiplier);
-      break;
-    case 12:
-      AnimateBurnSlash(step, criticalMultiplier);
-      break;
-    case 17:
-      AnimateTerraSlash(step, criticalMultiplier);
-      break;
-    case 18:
-      AnimateSwordSheet(step, criticalMultiplier);
-      break;
-    default: {
-      // The stand-in: no routine of its own yet, so the command phase walks the member home.
-      const bool balloon = kind != 25 && kind != 27 && !(kind == 16 && NameMatches(skill->name, "ステューピッドの剣"));
-      int s = balloon ? ScheduleSkillBalloon(step, criticalMultiplier, kind == 23 || kind == 24) : step;
-      if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
-      step = s + 1;
-      return step;
-    }
-  }
+  // The routines read the skill they stage from the scene, as the balloon does.
+  const SkillDefinition* chosen = chosenSkill;
+  chosenSkill = skill;
+  using Routine = int (FightScene::*)(int&, int);
+  static constexpr Routine kRoutines[28] = {
+      nullptr,
+      &FightScene::AnimateBeam,
+      &FightScene::AnimateAerialBeam,
+      &FightScene::AnimateBodyBlow,
+      &FightScene::AnimateDiveAttack,
+      &FightScene::AnimateThrow,
+      &FightScene::AnimateAerialKiBlast,
+      &FightScene::AnimateCloneSlash,
+      &FightScene::AnimateArrow,
+      &FightScene::AnimateSummon,
+      &FightScene::AnimateStarGift,
+      &FightScene::AnimateWindSlash,
+      &FightScene::AnimateBurnSlash,
+      &FightScene::AnimateRevelation,
+      &FightScene::AnimateSmokeBall,
+      &FightScene::AnimateMiracle,
+      &FightScene::AnimateSelfDestruct,
+      &FightScene::AnimateTerraSlash,
+      &FightScene::AnimateSwordSheet,
+      &FightScene::AnimateSheetSkill,
+      &FightScene::AnimateRushAttack,
+      &FightScene::AnimateEnemySheet,
+      &FightScene::AnimatePerformance,
+      &FightScene::AnimateSpell,
+      &FightScene::AnimateGroupSpell,
+      &FightScene::AnimatePoisonAttack,
+      &FightScene::AnimateSteal,
+      &FightScene::AnimateDeathScythe,
+  };
+  step = (this->*kRoutines[kind])(step, criticalMultiplier);
   if (const int flag = StepOutFlagOfKind(kind); flag >= 0) stepOutFlag = flag;
+  chosenSkill = chosen;
   return step;
 }
