@@ -349,12 +349,6 @@ TEST_F(AnimationKindsTest, NoNameOfTheseKindsReachesTheStandIn) {
     const int written = FightScene::StepOutFlagOfKind(FightScene::GetSkillAnimationKind(name));
     EXPECT_EQ(flag, written >= 0 ? written : 7) << name;
   }
-  // A kind still without a routine keeps the stand-in and the caller's flag.
-  int next = 0, flag = 0;
-  fight->targetUnit = enemy;
-  Run("超新星", &next, &flag);
-  EXPECT_EQ(QueuedOf<CharacterSheetAnimationAction>(M()).size(), 1u);
-  EXPECT_EQ(flag, 7);
 }
 
 TEST_F(AnimationKindsTest, TheDropKickTurnsTheFigureAndEndsUprightAtHome) {

@@ -317,3 +317,52 @@ TEST_F(EffectRecordAnimationsTest, EnemySheetsAndSpells) {
 }
 
 }  // namespace
+
+// Every kind has a routine of its own: none plays the old stand-in (the balloon, then the
+// skill's record on the target at the step the balloon returned and nothing more), and each
+// writes the step-out flag its kind names.
+TEST_F(EffectRecordAnimationsTest, NoKindPlaysTheStandIn) {
+  const char* first[28] = {nullptr,
+                           "怪光線（白）",
+                           "空中怪光線（白）",
+                           "体当たり",
+                           "ドロップキック",
+                           "ボール投げ",
+                           "空中気合弾",
+                           "分身斬り",
+                           "炎の矢",
+                           "ゾンビ召喚",
+                           "★",
+                           "風斬り",
+                           "神焼き",
+                           "大自然の啓示",
+                           "煙玉",
+                           "奇跡",
+                           "自爆",
+                           "テラスラッシュ",
+                           "大真剣侍斬り",
+                           "超新星",
+                           "ＭＰギャンブル",
+                           "ＭＰ解放",
+                           "子守唄",
+                           "ナスラ",
+                           "ボウル",
+                           "毒攻撃",
+                           "盗む",
+                           "死神の鎌"};
+  for (int kind = 1; kind <= 27; ++kind) {
+    M()->Clear();
+    fight->actingUnit = kind >= 25 ? static_cast<Character*>(enemy) : member;
+    fight->targetUnit = kind >= 25 ? member : static_cast<Character*>(enemy);
+    member->position = member->home;
+    enemy->position = enemy->home;
+    skill_.name = first[kind];
+    ASSERT_EQ(FightScene::GetSkillAnimationKind(first[kind]), kind);
+    int step = 2, flag = 7;
+    fight->PlaySkillAnimation(step, 1, flag, &skill_);
+    const int expected = FightScene::StepOutFlagOfKind(kind);
+    EXPECT_EQ(flag, expected >= 0 ? expected : 7) << kind;
+    const Lines standIn = Balloon(2) + Lines{"CharacterSheetAnimationAction@5"};
+    EXPECT_NE(Joined(Timeline(M())), Joined(standIn)) << kind;
+  }
+}

@@ -44,25 +44,14 @@ TEST_F(SkillAnimationTest, NamesFindTheirKindsInListOrder) {
   for (const auto& [kind, flag] : flags) EXPECT_EQ(FightScene::StepOutFlagOfKind(kind), flag) << kind;
 }
 
-TEST_F(SkillAnimationTest, TheStandInRoutinePlaysTheRecordAndLeavesTheFlag) {
-  Settings("<超新星 画像=\"ball.png\" 効果音=\"投げる\" 倍率=\"100\"/>");
+TEST_F(SkillAnimationTest, NoSkillOrANameOfNoKindQueuesNothing) {
   SkillDefinition skill;
   int step = 3, flag = 1;
   EXPECT_EQ(fight->PlaySkillAnimation(step, 1, flag, nullptr), 3) << "no record";
   skill.name = "あいうえお";
   EXPECT_EQ(fight->PlaySkillAnimation(step, 1, flag, &skill), 3) << "kind 0";
   EXPECT_TRUE(M()->ordered.empty());
-  skill.name = "超新星";
-  // The balloon first, then the record's sheet at the step it returned; the next step after.
-  const int next = fight->PlaySkillAnimation(step, 2, flag, &skill);
-  EXPECT_EQ(step, next);
-  EXPECT_GT(next, 4);
-  EXPECT_EQ(flag, 1) << "the command phase walks the member home";
-  const auto sheets = QueuedOf<CharacterSheetAnimationAction>(M());
-  ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_EQ(sheets[0]->name, "ball.png");
-  EXPECT_EQ(sheets[0]->target, enemy);
-  EXPECT_EQ(sheets[0]->startTime, FrameClock::Instance()->gameTime + static_cast<std::uint32_t>(next - 1));
+  EXPECT_EQ(flag, 1);
 }
 
 TEST_F(SkillAnimationTest, SheetRatesTimedSheetsRaysAndFlights) {

@@ -182,12 +182,12 @@ TEST(BossPlayTest, TheFirstFloorsBossWalksUpFallsInFourAndTheTownFollowsWithTheW
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "bosses");
-  ShellOptions o = FloorBossRun(dir, 800, 1, 760);
+  ShellOptions o = FloorBossRun(dir, 1000, 1, 925);
   o.screenshots = {{260, playtest::ShotPath("boss-floor-map.png")},
                    {335, playtest::ShotPath("boss-floor-walk.png")},
                    {368, playtest::ShotPath("boss-floor-page.png")},
                    {500, playtest::ShotPath("boss-floor-battle.png")},
-                   {750, playtest::ShotPath("boss-floor-quarters.png")}};
+                   {915, playtest::ShotPath("boss-floor-quarters.png")}};
   Seen seen;
   Watch(o, seen);
   ASSERT_EQ(RunJourney(o), 0);
@@ -227,9 +227,9 @@ TEST(BossPlayTest, TheDefeatHooksEventRunsOverTheTownAndLeavesThePartyAtItsArriv
   testsupport::ScratchFolder dir, data;
   PrepareSave(dir, "bosses");
   PrepareHookData(data);
-  ShellOptions o = FloorBossRun(dir, 860, 1, 760);
+  ShellOptions o = FloorBossRun(dir, 1025, 1, 925);
   o.dataDir = data.Path();
-  Tap(&o.keys, 820, "X");  // the event stand-in pops back to the town
+  Tap(&o.keys, 985, "X");  // the event stand-in pops back to the town
   Seen seen;
   Watch(o, seen);
   ASSERT_EQ(RunJourney(o), 0);
@@ -241,7 +241,7 @@ TEST(BossPlayTest, TheDefeatHooksEventRunsOverTheTownAndLeavesThePartyAtItsArriv
   EXPECT_EQ(seen.pushedParam, "dream.lua;main");
   const std::uint64_t event = seen.First(60, "EVENTSCRIPT TOWN");
   ASSERT_NE(event, 0u);
-  EXPECT_LT(event, 820u);
+  EXPECT_LT(event, 985u);
   const std::uint64_t town = seen.First(event, "TOWN");
   ASSERT_NE(town, 0u) << "X ends the event" << Timeline(seen);
   EXPECT_EQ(seen.frames[town].column, 18);
@@ -354,7 +354,7 @@ void WatchNamed(ShellOptions& o, NamedSeen& seen) {
 TEST(BossPlayTest, TheFirstNamedBossCannotBeFledAndItsWinPaysFillsAndStartsTheRush) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  ShellOptions o = NamedBossRun(dir, "bosses", 1600, 0, 1500);
+  ShellOptions o = NamedBossRun(dir, "bosses", 1800, 0, 1700);
   o.screenshots = {{300, playtest::ShotPath("boss-named-battle.png")}};
   NamedSeen seen;
   WatchNamed(o, seen);
@@ -380,14 +380,14 @@ TEST(BossPlayTest, TheFirstNamedBossCannotBeFledAndItsWinPaysFillsAndStartsTheRu
 TEST(BossPlayTest, TheFifthNamedBossLeadsIntoItsEventScriptAlone) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  ShellOptions o = NamedBossRun(dir, "bosses", 1800, 4, 1718);
+  ShellOptions o = NamedBossRun(dir, "bosses", 2250, 4, 2200);
   NamedSeen seen;
   WatchNamed(o, seen);
   ASSERT_EQ(RunJourney(o), 0);
   EXPECT_EQ(seen.kind, SceneRequest::kChange) << seen.Timeline();
   EXPECT_EQ(seen.param, "069.lua;main");
   EXPECT_NE(seen.First(60, "EVENTSCRIPT"), 0u) << seen.Timeline();
-  EXPECT_EQ(seen.stacks.rbegin()->second, "EVENTSCRIPT") << seen.Timeline();
+  EXPECT_EQ(seen.stacks.rbegin()->second, "TOWN") << "the event leads on to the town" << seen.Timeline();
 }
 
 TEST(BossPlayTest, AWeakPartyLosesToTheNamedBossAndItsStonesKeepTheDefeatBonus) {
