@@ -113,8 +113,39 @@ void FightScene::SpinReel(int step, Character* hit) {
   music->SetName("リーチ");
   PushOrdered(Manager(), step + 2, music);
   if (Counter("SG") == 1) ScheduleStarGroupNotice(Manager(), step + 2);
-  // The other presentations come later; each plays the move to the enemy until then.
-  if (ra <= 12) PlayMoveToEnemyReach(step + 2);
+  const int at = step + 2;
+  switch (ra) {
+    case 1:
+      PlayVsReach(at);
+      break;
+    case 2:
+      PlayChaseReach(at);
+      break;
+    case 3:
+      PlayBombReach(at);
+      break;
+    case 4:
+      PlayThrowReach(at);
+      break;
+    case 5:
+      PlayFeignDeathReach(at);
+      break;
+    case 6:
+      PlayMoveToEnemyReach(at);
+      break;
+    case 7:
+    case 8:
+      PlayNoticeReach(at);
+      break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      PlayButtonMashReach(at);
+      break;
+    default:
+      break;  // 13 and above: the reach picture and music only
+  }
 }
 
 void FightScene::ScheduleStarGroupNotice(ActionManager* manager, int step) {
