@@ -102,6 +102,7 @@ int FightScene::PlayVsReach(int step) {
     auto* text = new TextAction;
     text->Setup(battleText.get(), nullptr, name.c_str(), at, 0xFFFFFF, 0, scale);
     text->blocking = 0;
+    text->textDepth = 0.49f;  // over the card (layer 1) and the enemy's picture (layer 0)
     PushOrdered(Manager(), t, text);
     cardSprites.push_back(text);
     cardSprites.push_back(QueueStillSprite(Manager(), t, (name + ".png").c_str(), 320, 240, 0));
