@@ -388,7 +388,6 @@ TEST_F(ReachPresentationsTest, TheBombExchangesAndEndings) {
       EXPECT_TRUE(Stickies().empty()) << "no ending";
       EXPECT_EQ(Queued<SpriteAction>().size(), 1u) << "the bomb stays";
     }
-    for (SpriteLoopAction* blast : Queued<SpriteLoopAction>()) (void)blast;
   }
 }
 
@@ -562,11 +561,11 @@ TEST_F(ButtonMashTest, TheOddsByRaAndOneFlashForSeveralHits) {
   EXPECT_EQ(Flashes(), 1) << "a second hit changes nothing more";
   EXPECT_EQ(party->GetCounter("PO"), 4);
 
-  // With "RA" 9 the same raw value misses: 6 % 20 + 1 is 7 there too, but 26 is not.
+  // With "RA" 9 the odds are 1 in 20: raw 26 rolls 7 there (it would roll 27 of 320).
   fight->actions->Clear();
   MashLotteryAction* nine = StartMash(9);
   ASSERT_NE(nine, nullptr);
-  Random().QueueRawValues({26, 46});
+  Random().QueueRawValues({26});
   Step(true);
   EXPECT_EQ(party->GetCounter("RE"), 1) << "26 % 20 + 1 = 7";
 }
