@@ -2,6 +2,7 @@
 
 #include "app/SceneManager.h"
 #include "battle/FightScene.h"
+#include "field/BossMapView.h"
 #include "field/DungeonScene.h"
 #include "field/GameOverScene.h"
 #include "field/StandInFieldScene.h"
@@ -25,6 +26,8 @@ void RegisterScenes(SceneManager* manager, bool testField) {
   InstallMapNpcs();
   // The town's counters open their facilities through the window stack's maker table.
   InstallFacilities();
+  // The floor-boss battle shows its boss map as a tile map of the field.
+  InstallBossMaps();
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
   if (testField)

@@ -201,6 +201,11 @@ void FightScene::Enter(std::string, std::intptr_t param) {
   for (Character* member : PartyList())
     if (member->CanAct()) member->AddInt(attr::kBattleCount, 1);
   SetUpEncounter();
+  OpenBattle();
+}
+
+void FightScene::OpenBattle() {
+  GameSystem* game = GameSystem::Instance();
   infoStacking = 0;
   round = 1;
   const std::int32_t r = game->random ? game->random->NextRaw() % 20 : 3;

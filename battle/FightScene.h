@@ -83,6 +83,9 @@ class FightScene : public LayeredScene {
   Enemy* AddEnemy();
   void SetUpEncounter();
   void RemoveFromTurnLists(Character* unit);
+  // The rest of Enter once the enemies stand: round 1, the first-strike draw and its turn
+  // lists, the guard factors, the command window, the text renderer and the opening door.
+  void OpenBattle();
   // The background picture of a "ダンジョン" value.
   static std::string BackgroundOf(std::int32_t dungeon);
   // The monster keys [lo, hi] of a world and storey; false when the world has none.

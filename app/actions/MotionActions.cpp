@@ -730,12 +730,12 @@ int ShakeFlashAction::Update() {
 }
 
 int PartyWalkAction::Update() {
-  if (directions.empty()) return 1;
   PartyManager* party = GameSystem::Instance()->party;
   if (!party) return 1;
   party->AdvanceWalkStep();
-  if (party->QueueTileWalk(directions.front())) directions.pop_front();
-  return directions.empty() ? 1 : 0;
+  if (!directions.empty() && party->QueueTileWalk(directions.front())) directions.pop_front();
+  // Done when the last tile is walked to its end, not when it is only queued.
+  return directions.empty() && party->IsWalkQueueEmpty() ? 1 : 0;
 }
 
 // ---- float pairs

@@ -329,6 +329,8 @@ class ShakeFlashAction : public Action {
   int counter = 0;
 };
 
+// Walks the game system's party one tile per direction (1 up, 2 right, 3 down, 4 left), each
+// tile to its end before the next; finished once the last tile is walked.
 class PartyWalkAction : public Action {
  public:
   void Prepare() override {}

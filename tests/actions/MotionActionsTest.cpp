@@ -5,6 +5,8 @@
 #include "app/actions/MotionActions.h"
 #include "app/actions/SpriteActions.h"
 #include "data/Character.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
 #include "tests/actions/ActionTestSupport.h"
 
 namespace {
@@ -332,6 +334,26 @@ TEST_F(MotionActionsTest, AuraPictureFollowsTheMashCountAndSequencesRevealInStep
   EXPECT_EQ(reveal.subRect[2], 1);
   EXPECT_TRUE(reveal.entries.empty());
   EXPECT_EQ(StepBy(reveal, 1000), 0);
+}
+
+TEST_F(MotionActionsTest, ThePartyWalkEndsOnlyWhenItsLastTileIsWalked) {
+  PartyManager party;
+  PartyManager* saved = GameSystem::Instance()->party;
+  GameSystem::Instance()->party = &party;
+  party.PlaceAtTile(10, 5, 3);
+  PartyWalkAction walk;
+  walk.directions = {4, 4, 1};
+  int updates = 0;
+  while (!walk.Update() && updates < 100) ++updates;
+  ++updates;
+  EXPECT_EQ(party.trail.front(), (TrailPoint{8 * 32, 4 * 32, 1})) << "two left, one up, each to its end";
+  EXPECT_TRUE(party.IsWalkQueueEmpty());
+  EXPECT_EQ(updates, 13) << "four steps a tile, and the first update only queues";
+  GameSystem::Instance()->party = nullptr;
+  PartyWalkAction none;
+  none.directions = {4};
+  EXPECT_EQ(none.Update(), 1) << "no party: done at once";
+  GameSystem::Instance()->party = saved;
 }
 
 }  // namespace
