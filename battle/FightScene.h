@@ -310,6 +310,38 @@ class FightScene : public LayeredScene {
   // The step-out flag a kind's routine writes: 0, 1, or -1 when it leaves the flag.
   static int StepOutFlagOfKind(int kind);
   int PlaySkillAnimation(int& step, int criticalMultiplier, int& stepOutFlag, const SkillDefinition* skill);
+  // The kinds' routines (battle/animations/): each takes the step and the critical multiplier,
+  // queues its presentation and returns the next free step, which it also leaves in step.
+  int AnimateBeam(int& step, int critical);           // 1 (BeamAnimations.cpp)
+  int AnimateAerialBeam(int& step, int critical);     // 2
+  int AnimateBodyBlow(int& step, int critical);       // 3
+  int AnimateDiveAttack(int& step, int critical);     // 4
+  int AnimateThrow(int& step, int critical);          // 5 (ThrownAnimations.cpp)
+  int AnimateAerialKiBlast(int& step, int critical);  // 6
+  int AnimateArrow(int& step, int critical);          // 8
+  int AnimateCloneSlash(int& step, int critical);     // 7 (SwordAnimations.cpp)
+  int AnimateWindSlash(int& step, int critical);      // 11
+  int AnimateBurnSlash(int& step, int critical);      // 12
+  int AnimateTerraSlash(int& step, int critical);     // 17
+  int AnimateSwordSheet(int& step, int critical);     // 18
+  int AnimateSummon(int& step, int critical);         // 9 (SummonAnimations.cpp)
+  int AnimateStarGift(int& step, int critical);       // 10
+  // Kinds 13-16, 19, 21, 23, 24 (animations/EffectRecordAnimations.cpp), 25-27
+  // (animations/EnemyAttackAnimations.cpp), 20 (animations/RushAnimations.cpp) and 22
+  // (animations/PerformanceAnimations.cpp); each returns the next free step.
+  int AnimateRevelation(int& step, int criticalMultiplier);
+  int AnimateSmokeBall(int& step, int criticalMultiplier);
+  int AnimateMiracle(int& step, int criticalMultiplier);
+  int AnimateSelfDestruct(int& step, int criticalMultiplier);
+  int AnimateSheetSkill(int& step, int criticalMultiplier);
+  int AnimateEnemySheet(int& step, int criticalMultiplier);
+  int AnimateSpell(int& step, int criticalMultiplier);
+  int AnimateGroupSpell(int& step, int criticalMultiplier);
+  int AnimatePoisonAttack(int& step, int criticalMultiplier);
+  int AnimateSteal(int& step, int criticalMultiplier);
+  int AnimateDeathScythe(int& step, int criticalMultiplier);
+  int AnimateRushAttack(int& step, int criticalMultiplier);
+  int AnimatePerformance(int& step, int criticalMultiplier);
 
   // ---- the weapon attack (WeaponAttack.cpp) ----
   int PerformWeaponAttack(int step, Character* attacker, Character* target, const EquipmentEffect* weapon);

@@ -1,8 +1,6 @@
 // Every skill is staged before its effect: its name finds one of 27 animation kinds in a
-// fixed table of name lists, and the kind's routine queues the presentation. The routines
-// of the families are not built yet; until they are, each kind shows the skill balloon and
-// plays the skill's effect record on the target, and leaves the step-out flag to the caller,
-// which then walks the member home.
+// fixed table of name lists, and the kind's routine queues the presentation and writes the
+// kind's step-out flag.
 #include <string>
 #include <vector>
 
@@ -89,13 +87,45 @@ int FightScene::GetSkillAnimationKind(const char* name) {
 int FightScene::StepOutFlagOfKind(int kind) { return kind >= 1 && kind <= 27 ? kStepOut[kind] : -1; }
 
 int FightScene::PlaySkillAnimation(int& step, int criticalMultiplier, int& stepOutFlag, const SkillDefinition* skill) {
-  (void)stepOutFlag;  // no routine of its own yet: the command phase walks the member home
   if (!skill) return step;
   const int kind = GetSkillAnimationKind(skill->name.c_str());
   if (kind == 0) return step;
-  const bool balloon = kind != 25 && kind != 27 && !(kind == 16 && NameMatches(skill->name, "ステューピッドの剣"));
-  int s = balloon ? ScheduleSkillBalloon(step, criticalMultiplier, kind == 23 || kind == 24) : step;
-  if (targetUnit) PlaySheetEffectOnUnit(s, targetUnit, FindEffectRecord(skill->name));
-  step = s + 1;
+  // The routines read the skill they stage from the scene, as the balloon does.
+  const SkillDefinition* chosen = chosenSkill;
+  chosenSkill = skill;
+  using Routine = int (FightScene::*)(int&, int);
+  static constexpr Routine kRoutines[28] = {
+      nullptr,
+      &FightScene::AnimateBeam,
+      &FightScene::AnimateAerialBeam,
+      &FightScene::AnimateBodyBlow,
+      &FightScene::AnimateDiveAttack,
+      &FightScene::AnimateThrow,
+      &FightScene::AnimateAerialKiBlast,
+      &FightScene::AnimateCloneSlash,
+      &FightScene::AnimateArrow,
+      &FightScene::AnimateSummon,
+      &FightScene::AnimateStarGift,
+      &FightScene::AnimateWindSlash,
+      &FightScene::AnimateBurnSlash,
+      &FightScene::AnimateRevelation,
+      &FightScene::AnimateSmokeBall,
+      &FightScene::AnimateMiracle,
+      &FightScene::AnimateSelfDestruct,
+      &FightScene::AnimateTerraSlash,
+      &FightScene::AnimateSwordSheet,
+      &FightScene::AnimateSheetSkill,
+      &FightScene::AnimateRushAttack,
+      &FightScene::AnimateEnemySheet,
+      &FightScene::AnimatePerformance,
+      &FightScene::AnimateSpell,
+      &FightScene::AnimateGroupSpell,
+      &FightScene::AnimatePoisonAttack,
+      &FightScene::AnimateSteal,
+      &FightScene::AnimateDeathScythe,
+  };
+  step = (this->*kRoutines[kind])(step, criticalMultiplier);
+  if (const int flag = StepOutFlagOfKind(kind); flag >= 0) stepOutFlag = flag;
+  chosenSkill = chosen;
   return step;
 }

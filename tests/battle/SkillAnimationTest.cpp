@@ -45,14 +45,14 @@ TEST_F(SkillAnimationTest, NamesFindTheirKindsInListOrder) {
 }
 
 TEST_F(SkillAnimationTest, TheStandInRoutinePlaysTheRecordAndLeavesTheFlag) {
-  Settings("<ボール投げ 画像=\"ball.png\" 効果音=\"投げる\" 倍率=\"100\"/>");
+  Settings("<超新星 画像=\"ball.png\" 効果音=\"投げる\" 倍率=\"100\"/>");
   SkillDefinition skill;
   int step = 3, flag = 1;
   EXPECT_EQ(fight->PlaySkillAnimation(step, 1, flag, nullptr), 3) << "no record";
   skill.name = "あいうえお";
   EXPECT_EQ(fight->PlaySkillAnimation(step, 1, flag, &skill), 3) << "kind 0";
   EXPECT_TRUE(M()->ordered.empty());
-  skill.name = "ボール投げ";
+  skill.name = "超新星";
   // The balloon first, then the record's sheet at the step it returned; the next step after.
   const int next = fight->PlaySkillAnimation(step, 2, flag, &skill);
   EXPECT_EQ(step, next);

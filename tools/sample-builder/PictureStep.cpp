@@ -127,6 +127,21 @@ bool Draw(const Entry& e, platform::RgbaImage* out, std::string* error) {
   } else if (e.kind == "sheet") {
     DrawSheet(img, c);
     label = false;
+  } else if (e.kind == "cells") {
+    // Square cells four to a row, numbered from 1, so a screenshot tells the frame shown.
+    const int side = std::max(1, w / 4);
+    for (int y = 0, n = 1; y + side <= h; y += side)
+      for (int x = 0; x + side <= w; x += side, ++n) {
+        const Colour cell = n % 2 ? c : picturemaker::Darker(c, 40);
+        picturemaker::FillRect(img, x, y, x + side, y + side, cell);
+        picturemaker::FrameRect(img, x, y, x + side, y + side, inset, picturemaker::Darker(c, 70));
+        if (!picturemaker::DrawLabel(img, std::to_string(n), x + inset, y + inset, x + side - inset, y + side - inset,
+                                     side / 2, white, black)) {
+          *error = "no font for labels";
+          return false;
+        }
+      }
+    label = false;
   } else {
     *error = "unknown kind " + e.kind;
     return false;
