@@ -72,6 +72,7 @@ inline constexpr char kGeneration[] = "代数";
 inline constexpr char kEnemiesDefeated[] = "倒した敵の数";
 inline constexpr char kBattleCount[] = "戦闘回数";
 inline constexpr char kDemonKingPrize[] = "魔王戦獲得賞金";
+inline constexpr char kDemonKingPoints[] = "魔王戦ポイント";  // the latest outcome's, replaced each time
 inline constexpr char kDemonKingResult1[] = "魔王戦の成績1";
 inline constexpr char kDemonKingResult2[] = "魔王戦の成績2";
 inline constexpr char kDemonKingResult3[] = "魔王戦の成績3";
@@ -180,6 +181,7 @@ inline constexpr const char* kKnownKeys[] = {
     kEnemiesDefeated,
     kBattleCount,
     kDemonKingPrize,
+    kDemonKingPoints,
     kDemonKingResult1,
     kDemonKingResult2,
     kDemonKingResult3,

@@ -428,3 +428,12 @@ int Character::UpdateHitCount() {
   remainingActions = IsEquippedWith(attr::kWeapon, "スレイヴソード") ? 3 : 1;
   return remainingActions;
 }
+
+void Character::PushDemonKingResult(std::string grade, int points) {
+  SetString(attr::kDemonKingGrade3, GetString(attr::kDemonKingGrade2));
+  SetString(attr::kDemonKingGrade2, GetString(attr::kDemonKingGrade1));
+  SetString(attr::kDemonKingGrade1, std::move(grade));
+  SetString(attr::kDemonKingResult3, GetString(attr::kDemonKingResult2));
+  SetString(attr::kDemonKingResult2, GetString(attr::kDemonKingResult1));
+  SetInt(attr::kDemonKingResult1, points);
+}

@@ -178,6 +178,14 @@ class Character : public AttributeRecord {
   static int GetDemonKingScore(const std::string& result, const std::string& grade);
   static int RollMmpCoefficient(std::int32_t enemiesDefeated);
 
+  // ---- demon-king results (Character.cpp) ----
+  // The newest result goes first in the three-entry history (grade letter and points); the
+  // oldest falls off.
+  void PushDemonKingResult(std::string grade, int points);
+
+  // The place the battle returns the figure to, as a copy.
+  FigurePoint GetHomePosition() const { return home; }
+
   // Stores x and y and advances the animation time by 0.5, so a walking figure changes its
   // frame every second step.
   void SetPosition(const float point[2]) {

@@ -12,11 +12,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Scene.h"
 
 class ActionManager;
 class Character;
+class Enemy;
 class TextAction;
 class TextRenderer;
 class TileMap;
@@ -130,6 +132,43 @@ class BossIntroScene : public Scene {
   void DrawAllCompleteBlink(int phase);
   // The blink loop of states 91, 93 and 95: 1 once the seventh tick is done.
   int BlinkLoop();
+
+  // ---- the demon-king battle: the lotteries, the staging and the outcomes
+  // (DemonKingOutcomes.cpp), the results each outcome leaves (DemonKingResults.cpp) ----
+  // Win and draw percentages for the member's mental level minus the demon king's level.
+  static void MentalOdds(int difference, int* first, int* second);
+  // The grade "MR" of a draw r of Next(100): 1 win, 2 draw, 3 defeat.
+  static int GradeOf(int r, int first, int second);
+  // The lotteries by grade with their draw d (Next(10)); any grade but 1 and 2 reads as 3.
+  static const char* VersusPicture(int grade, int d);
+  static const char* BackgroundPicture(int grade, int d);
+  // With d in 1..10: the speech colour class by grade, the aura colour by "RE".
+  static int SpeechClass(int grade, int d);
+  static int AuraColour(int re, int d);
+  static void AuraPictures(int colour, std::deque<std::string>* names);
+  // The grade written by ShowVersus.
+  int Grade() const;
+  Enemy* CreateDemonKingUnit();
+  void ChooseSpeechPicture(std::string* name);
+  void ChooseAuraPictures(std::deque<std::string>* names);
+  int QueueFeints(int step, int count);
+  // The outcome sequences from their step; each returns the step after its last.
+  int Win(int step);
+  int WinAfterCounter(int step);
+  int WinAfterPlayDead(int step);
+  int DemonKingEscapes(int step);
+  int Defeat(int step);
+  // Four quarters of an enemy's picture fly apart from start (or its home raised by half its
+  // height) while the unit is hidden; nothing for a unit that is not an enemy.
+  static void QueueShatter(ActionManager* manager, int step, Character* unit, const float* start);
+  // The results, applied as the outcome is queued: each returns the message pages.
+  std::vector<std::string> ApplyWinResults();
+  std::vector<std::string> ApplyDrawResults();
+  std::vector<std::string> ApplyDefeatResults();
+  // The time-up's losses of the member; none without one.
+  void ApplyTimeUpResults();
+  // The time-up points of a world type.
+  static int TimeUpPoints(int worldType);
 
   std::unique_ptr<TextRenderer> nameRenderer;
   std::map<std::string, std::unique_ptr<TileMap>> roomCache;
