@@ -15,6 +15,7 @@
 #include "data/DropTable.h"
 #include "data/GameSystem.h"
 #include "data/InventoryItem.h"
+#include "platform/Debug.h"
 #include "platform/Text.h"
 #include "staging/BossIntroScene.h"
 #include "ui/WindowActions.h"
@@ -84,7 +85,14 @@ std::vector<std::string> BossIntroScene::ApplyWinResults() {
   }
   std::vector<std::string> pages{text};
 
-  if (member->GetString(attr::kCurrentJob) == "無職") {
+  // A jobless member without a destined job keeps its level: there is nothing to become.
+  const bool jobless = member->GetString(attr::kCurrentJob) == "無職";
+  const std::string* destined = member->FindString(attr::kDestinedJob);
+  const bool hasDestiny = destined && !destined->empty();
+  if (jobless && !hasDestiny)
+    platform::DebugPrintf("demon-king world: %s has no %s; the job stays\n", member->GetFullName().c_str(),
+                          attr::kDestinedJob);
+  if (jobless && hasDestiny) {
     member->SetInt(attr::kLevel, 1);
     member->SetInt(attr::kExp, 0);
     const std::string job = member->GetString(attr::kDestinedJob);

@@ -1,7 +1,7 @@
 // The demon-king world through the whole shell (needs a display: runs under xvfb-run): the
 // prepared save "demon" ("RE" 3, "LIM" 1) opens it with the first encounter on floor 1; the
 // first visit leaves through "やめる", the second refuses the companion and the member with 20
-// trips and sends the one with 19. The screenshots stay in the build folder.
+// trips and sends the one with 19, who beats the demon king. The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +31,11 @@ struct Seen {
   int state = -1;
   int mt[4] = {-1, -1, -1, -1};
   int mlo[4] = {-1, -1, -1, -1};
+  int grade = -1;      // the battle's "MR"
+  std::string result;  // the member's newest result points
+  std::string letter;  // and its grade letter
+  int spirit = -1, points = -1, prize = -1, items = -1;
+  std::string job;
 };
 
 std::map<std::uint64_t, Seen> Watch(ShellOptions& o) {
@@ -45,6 +50,17 @@ std::map<std::uint64_t, Seen> Watch(ShellOptions& o) {
     for (int i = 0; i < 4 && i < static_cast<int>(party->party.size()); ++i) {
       s.mt[i] = party->party[static_cast<std::size_t>(i)]->GetInt(attr::kMt);
       s.mlo[i] = party->party[static_cast<std::size_t>(i)]->GetInt(attr::kMlo);
+    }
+    s.grade = party->GetCounter("MR");
+    if (party->party.size() > 2) {
+      Character* sent = party->party[2];
+      s.result = sent->GetString(attr::kDemonKingResult1);
+      s.letter = sent->GetString(attr::kDemonKingGrade1);
+      s.spirit = sent->GetInt(attr::kSpiritLevel);
+      s.points = sent->GetInt(attr::kDemonKingPoints);
+      s.prize = sent->GetInt(attr::kDemonKingPrize);
+      s.items = static_cast<int>(sent->GetItemCount());
+      s.job = sent->GetString(attr::kCurrentJob);
     }
   };
   return seen;
@@ -78,8 +94,9 @@ TEST(DemonWorldPlayTest, RefusalsThenATripThatEndsBackOnTheFloor) {
   for (int i = 0; i < 22; ++i) Hold(&o.keys, 1000 + 140 * i, 120, ways[i % 4]);
   o.screenshots = {{700, playtest::ShotPath("demon-cards.png")},   {810, playtest::ShotPath("demon-member.png")},
                    {1000, playtest::ShotPath("demon-walk.png")},   {1120, playtest::ShotPath("demon-king-room.png")},
-                   {1400, playtest::ShotPath("demon-versus.png")}, {1560, playtest::ShotPath("demon-win.png")},
-                   {1680, playtest::ShotPath("demon-table.png")}};
+                   {1340, playtest::ShotPath("demon-versus.png")}, {1520, playtest::ShotPath("demon-speech.png")},
+                   {1720, playtest::ShotPath("demon-clash.png")},  {2080, playtest::ShotPath("demon-shatter.png")},
+                   {2160, playtest::ShotPath("demon-win.png")},    {2300, playtest::ShotPath("demon-table.png")}};
   auto seen = Watch(o);
   auto watch = o.onFrame;
   o.onFrame = [watch](std::uint64_t frame, const platform::Window& w) {
@@ -107,13 +124,29 @@ TEST(DemonWorldPlayTest, RefusalsThenATripThatEndsBackOnTheFloor) {
   EXPECT_EQ(seen[trip].mt[1], 20);
   const std::uint64_t back = FirstWith(seen, trip, "DUNGEON TOWN");
   ASSERT_NE(back, 0u) << "the trip ends, by the time or by the demon king";
-  // Seed 7 marks an exit early: the demon king's room, the VS screen, the stand-in win and
-  // the record table's new entry, then the floor again.
+  // Seed 7 marks an exit early: the demon king's room, the VS screen, the battle, and the
+  // floor again.
   const std::uint64_t king = FirstWith(seen, trip, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kKingRoom);
   ASSERT_NE(king, 0u);
-  EXPECT_NE(FirstWith(seen, king, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kBattleRunning), 0u);
-  EXPECT_NE(FirstWith(seen, king, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kNewEntryBlink), 0u);
   EXPECT_GT(back, king);
+  // Mental level 20 against テンチュル (rank B, level 18): the seed's draw is a win. The record
+  // table's new entry blinks after it, and the member keeps the win's results; having no
+  // destined job, it stays jobless at its level.
+  const std::uint64_t battle = FirstWith(seen, king, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kBattleRunning);
+  ASSERT_NE(battle, 0u);
+  EXPECT_EQ(seen[battle].grade, 1);
+  const std::uint64_t blink = FirstWith(seen, battle, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kNewEntryBlink);
+  ASSERT_NE(blink, 0u);
+  EXPECT_LT(blink, back);
+  EXPECT_EQ(seen[king].result, "80") << "the save's history before the battle";
+  const Seen& end = seen[back];
+  EXPECT_EQ(end.result, "100");
+  EXPECT_EQ(end.letter, "B");
+  EXPECT_EQ(end.spirit, 30);
+  EXPECT_EQ(end.points, 200);
+  EXPECT_EQ(end.prize, 300 + 10000);
+  EXPECT_EQ(end.items, 1) << "the drop";
+  EXPECT_EQ(end.job, "無職");
 }
 
 }  // namespace

@@ -137,12 +137,13 @@ TEST_F(DemonKingResultsTest, AJoblessMemberTakesTheDestinedJobWithItsPage) {
       {"無職", "（なし）", "苗一郎は戦士になった！"},
       {"無職", "大", "苗一郎は大戦士になった！"},
       {"無職 ", "大", ""},
+      {"無職", "", ""},  // no destined job: nothing to become, the level stays
       {"僧侶", "大", ""},
   };
   for (const Case& c : cases) {
     Fresh();
     member->SetString(attr::kCurrentJob, c.job);
-    member->SetString(attr::kDestinedJob, "戦士");
+    member->SetString(attr::kDestinedJob, *c.shown ? "戦士" : "");
     member->SetString(attr::kShownRank, c.shown);
     member->SetString(attr::kCurrentRank, "見習い");
     member->SetInt(attr::kLevel, 30);
