@@ -392,17 +392,3 @@ bool FightScene::HasDragonArmour(Character* unit, int kind) {
 int FightScene::HalveForDragonArmour(const SkillDefinition*, int damage, Character* unit, int kind) {
   return HasDragonArmour(unit, kind) ? damage / 2 : damage;
 }
-
-// ---- the enemy skills and special attacks, in their least form: the normal attack ----
-
-int FightScene::UseEnemySkill(int step, const std::string&, Character* actor, int, int) {
-  return PlayEnemyNormalAttack(step, actor);
-}
-
-int FightScene::PlayStatusAttack(int step, const std::string&, Character* actor, int) {
-  return PlayEnemyNormalAttack(step, actor);
-}
-
-int FightScene::PlayBigSwing(int& step, int) { return step = PlayEnemyNormalAttack(step, actingUnit); }
-
-int FightScene::PlayCriticalStrike(int& step) { return step = PlayEnemyNormalAttack(step, actingUnit); }
