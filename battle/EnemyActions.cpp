@@ -371,7 +371,8 @@ int FightScene::ScheduleDamage(int step, Character* unit, int hard, int amount) 
   damage->target = unit;
   damage->params[1] = hard;
   const std::int32_t hp = unit->GetInt(attr::kHp);
-  if (unit->IsEquippedWith(attr::kArmour, "フュザリルの鎧") && hp <= amount && Raw() % 100 < 80) {
+  // Only a living wearer is saved: on a fallen one (HP 0) the armour would raise HP to 1.
+  if (hp > 0 && unit->IsEquippedWith(attr::kArmour, "フュザリルの鎧") && hp <= amount && Raw() % 100 < 80) {
     damage->params[0] = hp - 1;
     PushOrdered(Manager(), step, damage);
     int next = step + 1;

@@ -183,6 +183,17 @@ TEST_F(EnemyActionsTest, TheArmourOfSurvivalLeavesOneHpOnALethalHitInFourFifths)
     Drain();
     EXPECT_EQ(member->GetInt(attr::kHp), c.hpAfter) << c.raw << "/" << c.amount;
   }
+  // A fallen wearer is not raised to 1 HP by a later hit (nor does it roll).
+  M()->Clear();
+  member->SetInt(attr::kHp, 0);
+  member->SetString(attr::kStatus, status_text::kDead);
+  Random().fixedValue = -1;
+  Random().QueueRawValues({0});
+  fight->ScheduleDamage(3, member, 0, 50);
+  EXPECT_EQ(Random().QueuedRawCount(), 1u);
+  Drain();
+  EXPECT_EQ(member->GetInt(attr::kHp), 0);
+  Random().fixedValue = 0;
   // The dragon armour answers for breaths (kind 1) only.
   Character* dragon = AddMember("二");
   Equip(dragon, "ドラゴンの鎧");
