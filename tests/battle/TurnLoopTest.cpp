@@ -210,6 +210,9 @@ TEST_F(TurnLoopTest, AVictoryLowersLimAndDropsAChestOrPopsToTheDungeon) {
     party->SetCounter("LIM", c.lim);
     fight->request.Reset();
     Prepare();
+    // The chest's class draw (999: the plain red chest, the only class the fixture table
+    // fills) and its item draw, so a rare class never hands over a nameless item.
+    if (c.chest) Random().QueueRawValues({999, 0});
     fight->OnVictory();
     EXPECT_EQ(fight->won, 1);
     EXPECT_EQ(party->GetCounter("LIM"), c.limAfter) << c.x;
