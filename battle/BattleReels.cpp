@@ -41,48 +41,43 @@ int ReachResultAction::Update() {
   return 1;
 }
 
+int FightScene::DrawReelDigit(const std::deque<int>& digits, std::int32_t re) {
+  switch (digits.size()) {
+    case 0: {
+      // A hit battle opens with 7 four times in ten.
+      if (re == 1) {
+        const std::int32_t r = Roll(10);
+        return r <= 6 ? r : 7;
+      }
+      return Roll(7);
+    }
+    case 1: {
+      const int first = digits[0];
+      if (re == 1 || re == 4 || re == 5) return first;
+      // Any of the six others, so that a battle without a reach never shows two equal digits.
+      std::vector<int> others;
+      for (int d = 1; d <= 7; ++d)
+        if (d != first) others.push_back(d);
+      const std::int32_t r = Random() ? Random()->Next(6) : 0;
+      return others[static_cast<std::size_t>(r >= 0 && r < 6 ? r : 0)];
+    }
+    case 2:
+      return digits[0] != digits[1] ? Roll(7) : 0;
+    default:
+      return 0;
+  }
+}
+
 void FightScene::SpinReel(int step, Character* hit) {
   if (!reelShown || !hit) return;
   const std::int32_t re = Counter("RE");
   std::string picture = "７.png";
-  switch (reelDigits.size()) {
-    case 0: {
-      int digit = 0;
-      if (re == 1) {
-        const std::int32_t r = Roll(10);
-        digit = r <= 6 ? r : 7;
-      } else {
-        digit = Roll(7);
-      }
-      if (Counter("TF") == 3) ScheduleDoorFlashNotice(Manager(), step);
-      reelDigits.push_back(digit);
-      picture = GetDigitPictureName(digit);
-      break;
-    }
-    case 1: {
-      const int first = reelDigits[0];
-      int digit = first;
-      if (re != 1 && re != 4 && re != 5) {
-        std::vector<int> others;
-        for (int d = 1; d <= 7; ++d)
-          if (d != first) others.push_back(d);
-        const std::int32_t r = Random() ? Random()->Next(6) : 0;
-        digit = others[static_cast<std::size_t>(r >= 0 && r < 6 ? r : 0)];
-      }
-      if (Counter("TF") == 4) ScheduleDoorFlashNotice(Manager(), step);
-      reelDigits.push_back(digit);
-      picture = GetDigitPictureName(digit);
-      break;
-    }
-    case 2:
-      if (reelDigits[0] != reelDigits[1]) {
-        const int digit = Roll(7);
-        reelDigits.push_back(digit);
-        picture = GetDigitPictureName(digit);
-      }
-      break;
-    default:
-      break;
+  const std::size_t count = reelDigits.size();
+  if (const int digit = DrawReelDigit(reelDigits, re)) {
+    if (count == 0 && Counter("TF") == 3) ScheduleDoorFlashNotice(Manager(), step);
+    if (count == 1 && Counter("TF") == 4) ScheduleDoorFlashNotice(Manager(), step);
+    reelDigits.push_back(digit);
+    picture = GetDigitPictureName(digit);
   }
   Action* sprite = AddStickySprite(picture.c_str(), hit->home.x, hit->home.y);
   PushOrdered(Manager(), step, sprite);
@@ -105,16 +100,21 @@ void FightScene::SpinReel(int step, Character* hit) {
   }
   targetUnit = survivor;
   if (survivor->GetInt(attr::kHp) < 1) survivor->SetInt(attr::kHp, 1);
+  if (Counter("RA") == 0) return;
+  StageReach(step + 2);
+}
+
+void FightScene::StageReach(int step) {
   const std::int32_t ra = Counter("RA");
   if (ra == 0) return;
   const float centre[2] = {320, 240};
-  ScheduleShowPicture(step + 2, "リーチ.png", centre, 1500);
+  ScheduleShowPicture(step, "リーチ.png", centre, 1500);
   auto* music = new MusicChangeAction;
   music->SetName("リーチ");
-  PushOrdered(Manager(), step + 2, music);
-  if (Counter("SG") == 1) ScheduleStarGroupNotice(Manager(), step + 2);
+  PushOrdered(Manager(), step, music);
+  if (Counter("SG") == 1) ScheduleStarGroupNotice(Manager(), step);
   // The other presentations come later; each plays the move to the enemy until then.
-  if (ra <= 12) PlayMoveToEnemyReach(step + 2);
+  if (ra <= 12) PlayMoveToEnemyReach(step);
 }
 
 void FightScene::ScheduleStarGroupNotice(ActionManager* manager, int step) {

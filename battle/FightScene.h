@@ -139,7 +139,14 @@ class FightScene : public LayeredScene {
   static std::string GetRandomMonsterPicture();
 
   // ---- the reel and the reach (BattleReels.cpp) ----
+  // The next reel digit for the digits shown so far and the result "RE": the first (7 four
+  // times in ten for a hit), the second (equal for a reach, else one of the six others), the
+  // third only after two different ones; 0 when none is drawn.
+  static int DrawReelDigit(const std::deque<int>& digits, std::int32_t re);
   static void ScheduleStarGroupNotice(ActionManager* manager, int step);
+  // "リーチ.png", the reach music, the star group for "SG" 1 and the presentation chosen by
+  // "RA", all from step; nothing for "RA" 0, and no presentation from 13 on.
+  void StageReach(int step);
   int PlayReachResult(int step);
   int PlayHitResult(int step);
   int PlayLaughMiss(int step);

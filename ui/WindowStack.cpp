@@ -30,32 +30,6 @@ void OpenBegun(WindowStack& stack, const std::string& name, std::intptr_t) {
   stack.Push(std::move(window));
 }
 
-// ---- the town's facilities, until each has its own visit ----
-
-// A facility that only greets: one page naming it, and any key closes every window.
-template <class W>
-class GreetingOnlyFacility : public W {
- public:
-  int HandleInput() override { return Window::IsAnyKeyPressed() ? WindowStack::kCloseAll : 0; }
-};
-
-std::unique_ptr<Window> GreetingPage(const std::string& facility) {
-  const std::string text = facility + "へようこそ。";
-  auto page = std::make_unique<SmallInfoWindow>();
-  page->Open(SmallInfoWindow::kLayout, reinterpret_cast<std::intptr_t>(&text));
-  page->AddTextElement(text, 0, 0, 0xFFFFFFFFu, 5);
-  page->Rearrange();
-  return page;
-}
-
-template <class W>
-void OpenFacility(WindowStack& stack, const std::string& name, std::intptr_t) {
-  auto window = std::make_unique<GreetingOnlyFacility<W>>();
-  window->Open(name, 0);
-  window->greeting = GreetingPage(name);
-  stack.Push(std::move(window));
-}
-
 // The stack's single knowledge of the window classes it opens by name.
 const std::map<std::string, Opener>& Openers() {
   static const std::map<std::string, Opener> kOpeners = {
@@ -129,9 +103,6 @@ const std::map<std::string, Opener>& Openers() {
       {ForgetSkillWindow::kLayoutForget, OpenBegun<ForgetSkillWindow>},
       {BattleCommandWindow::kLayout, OpenBegun<BattleCommandWindow>},
       {BattleCommandSelectWindow::kLayout, OpenBegun<BattleCommandSelectWindow>},
-      {JunkShopWindow::kName, OpenFacility<JunkShopWindow>},
-      {TavernWindow::kName, OpenFacility<TavernWindow>},
-      {WeaponShopWindow::kNameShop, OpenFacility<WeaponShopWindow>},
       {BlackoutWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {
          auto window = std::make_unique<BlackoutWindow>();

@@ -121,6 +121,11 @@ class SetCounterAction : public Action {
 
 class AddCounterAction : public Action {
  public:
+  AddCounterAction* Setup(const char* counter, int value) {
+    SetName(counter);
+    params[0] = value;
+    return this;
+  }
   void Prepare() override {}
   int Update() override;
 };

@@ -31,6 +31,18 @@ class DamagePopupAction : public NumberPopupBase {
   const char* EmptyPicture() const override { return "MISS.png"; }
 };
 
+// A pop-up number that hops and then stays where it landed until it is removed; it holds up
+// no step. It keeps its value for whoever banks it.
+class StickyNumberAction : public DamagePopupAction {
+ public:
+  StickyNumberAction() { blocking = 0; }
+  int Step() override {
+    DamagePopupAction::Step();
+    return 0;
+  }
+  int value = 0;
+};
+
 class NumberPopupAction : public NumberPopupBase {
  public:
   const char* EmptyPicture() const override { return "num0000.png"; }

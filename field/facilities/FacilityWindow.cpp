@@ -17,6 +17,16 @@ FacilityWindow::~FacilityWindow() {
 
 PartyManager* FacilityWindow::Party() const { return GameSystem::Instance()->party; }
 
+void FacilityWindow::DeleteStone(Character* stone) {
+  if (!stone) return;
+  if (PartyManager* party = Party()) {
+    if (party->currentMember == stone) party->currentMember = nullptr;
+    if (party->selectedMember == stone) party->selectedMember = nullptr;
+    if (party->owner == stone) party->owner = nullptr;
+  }
+  delete stone;
+}
+
 void FacilityWindow::Begin(std::intptr_t stack) {
   stack_ = stack;
   price = 0;

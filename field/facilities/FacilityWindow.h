@@ -88,6 +88,8 @@ class FacilityWindow : public Window {
   bool ShowPendingOnKey(bool messageDone);
   void RefreshMoney();
   PartyManager* Party() const;
+  // Deletes a stone taken out of its list; nothing keeps pointing at it.
+  void DeleteStone(Character* stone);
 
   std::intptr_t stack_ = 0;
 

@@ -66,16 +66,6 @@ void TempleBWindow::PushList(const char* prompt, std::unique_ptr<Window> list) {
   PushInner(std::move(list));
 }
 
-void TempleBWindow::DeleteStone(Character* stone) {
-  if (!stone) return;
-  if (PartyManager* party = Party()) {
-    if (party->currentMember == stone) party->currentMember = nullptr;
-    if (party->selectedMember == stone) party->selectedMember = nullptr;
-    if (party->owner == stone) party->owner = nullptr;
-  }
-  delete stone;
-}
-
 void TempleBWindow::FirstStep(int index) {
   PartyManager* party = Party();
   service = index;

@@ -45,6 +45,4 @@ class TempleBWindow : public FacilityWindow {
   void SecondStep(int index);
   void Refuse(const char* text);
   void PushList(const char* prompt, std::unique_ptr<Window> list);
-  // Deletes a stone taken out of its list; nothing keeps pointing at it.
-  void DeleteStone(Character* stone);
 };

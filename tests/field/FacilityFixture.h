@@ -17,6 +17,7 @@
 #include "data/InventoryItem.h"
 #include "data/ItemTable.h"
 #include "data/PartyManager.h"
+#include "data/RecordTable.h"
 #include "field/facilities/Facilities.h"
 #include "field/facilities/FacilityWindow.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -46,11 +47,47 @@ inline const char* const kLayouts =
     "<項目 x=\"32\" y=\"0\" 文字列=\"仲間を呼ぶ\"/><項目 x=\"32\" y=\"32\" 文字列=\"継承石から呼ぶ\"/>"
     "<項目 x=\"32\" y=\"64\" 文字列=\"継承石を作る\"/><項目 x=\"32\" y=\"96\" 文字列=\"継承石を見る\"/>"
     "<項目 x=\"32\" y=\"128\" 文字列=\"継承石を壊す\"/><項目 x=\"32\" y=\"160\" 文字列=\"立ち去る\"/>"
-    "</寺院Bメニューウインドウ>";
+    "</寺院Bメニューウインドウ>"
+    "<ジャンク屋メニューウインドウ x=\"160\" y=\"120\" 基点=\"左\" 幅=\"240\">"
+    "<項目 x=\"32\" y=\"0\" 文字列=\"加工する\"/><項目 x=\"32\" y=\"32\" 文字列=\"複製する\"/>"
+    "<項目 x=\"32\" y=\"64\" 文字列=\"立ち去る\"/></ジャンク屋メニューウインドウ>"
+    "<酒場メニューウインドウ x=\"160\" y=\"120\" 基点=\"左\" 幅=\"240\">"
+    "<項目 x=\"32\" y=\"0\" 文字列=\"仲間を編成する\"/><項目 x=\"32\" y=\"32\" 文字列=\"仲間を見る\"/>"
+    "<項目 x=\"32\" y=\"64\" 文字列=\"預ける\"/><項目 x=\"32\" y=\"96\" 文字列=\"引き出す\"/>"
+    "<項目 x=\"32\" y=\"128\" 文字列=\"立ち去る\"/></酒場メニューウインドウ>"
+    "<出入金 x=\"200\" y=\"200\" 基点=\"左\" 幅=\"240\" 高さ=\"32\"/>"
+    "<パーティ編成ウインドウ x=\"32\" y=\"48\" 基点=\"左\" 列=\"2\" 幅=\"128\"/>"
+    "<商店メニューウインドウ x=\"160\" y=\"120\" 基点=\"左\" 幅=\"240\">"
+    "<項目 x=\"32\" y=\"0\" 文字列=\"買う\"/><項目 x=\"32\" y=\"32\" 文字列=\"売る\"/>"
+    "<項目 x=\"32\" y=\"64\" 文字列=\"呪いを解く\"/><項目 x=\"32\" y=\"96\" 文字列=\"見る\"/>"
+    "<項目 x=\"32\" y=\"128\" 文字列=\"立ち去る\"/></商店メニューウインドウ>"
+    "<商店品種ウインドウ x=\"420\" y=\"120\" 基点=\"左\" 配置=\"自動\" 列=\"1\">"
+    "<品種 文字列=\"武器\"/><品種 文字列=\"鎧\"/><品種 文字列=\"盾\"/><品種 文字列=\"アクセサリ\"/>"
+    "<品種 文字列=\"魔道書\"/><品種 文字列=\"奥義書\"/><品種 文字列=\"雑貨\"/><品種 文字列=\"やめる\"/>"
+    "</商店品種ウインドウ>"
+    "<商品メニューウインドウ x=\"64\" y=\"64\" 基点=\"左\"/>"
+    "<商店アイテム選択ウインドウ x=\"240\" y=\"64\" 基点=\"左\" 配置=\"自動\" 列=\"1\"/>"
+    "<商店パーティ選択ウインドウ x=\"32\" y=\"64\" 基点=\"左\" 配置=\"自動\" 列=\"1\"/>"
+    "<商店確認ウインドウ x=\"256\" y=\"240\" 基点=\"左\" 配置=\"自動\" 列=\"2\"><はい 文字列=\"はい\"/>"
+    "<いいえ 文字列=\"いいえ\"/></商店確認ウインドウ>";
 
 inline const char* const kItems =
-    "<ROOT><アイテム 名前=\"呪いの鎌\" カテゴリ=\"武器\" 特徴=\"呪\"><属性 攻撃力=\"-30\"/></アイテム>"
-    "<アイテム 名前=\"銅の剣\" カテゴリ=\"武器\"><属性 攻撃力=\"10\"/></アイテム></ROOT>";
+    "<ROOT><アイテム 名前=\"呪いの鎌\" カテゴリ=\"武器\" 特徴=\"呪\" 価格=\"50\" 売却価格=\"25\"><属性 攻撃力=\"-30\"/>"
+    "</アイテム>"
+    "<アイテム 名前=\"銅の剣\" カテゴリ=\"武器\" 不確定名=\"？剣\" 価格=\"100\" 売却価格=\"40\"><属性 攻撃力=\"10\"/>"
+    "<鑑定 説明=\"銅の剣。\"/></アイテム>"
+    // Grey in the catalogue it shows the name of the copper sword, its own cheaper cousin.
+    "<アイテム 名前=\"鉄の剣\" カテゴリ=\"武器\" 不確定名=\"銅の剣\" 価格=\"200\" 売却価格=\"90\"><属性 攻撃力=\"15\"/>"
+    "</アイテム>"
+    "<アイテム 名前=\"スレイヴソード\" カテゴリ=\"武器\" 特徴=\"呪\" 価格=\"900\" 売却価格=\"1\"><属性 攻撃力=\"40\"/>"
+    "</アイテム>"
+    "<アイテム 名前=\"百科事典\" カテゴリ=\"雑貨\" 価格=\"900\" 売却価格=\"450\"><鑑定 説明=\"一巻、あ行。\"/>"
+    "<鑑定 説明=\"二巻、か行。\"/><鑑定 説明=\"三巻、さ行。\"/></アイテム>"
+    "<アイテム 名前=\"薬草\" カテゴリ=\"雑貨\" 価格=\"10\" 売却価格=\"5\"><効果 HP=\"20\" 使用回数=\"1\"/></アイテム>"
+    "</ROOT>";
+
+// Grades A and K of the stone-to-item table; the others are missing.
+inline const char* const kStoneItems = "<ROOT><A A=\"薬草\"/><K A=\"銅の剣\" B=\"百科事典\"/></ROOT>";
 
 class FacilityFixture : public ::testing::Test {
  protected:
@@ -62,6 +99,8 @@ class FacilityFixture : public ::testing::Test {
       gs = GameSystem::Instance();
       gs->Initialize(nullptr);
       gs->items->LoadText(kItems, "items.xml");
+      if (!gs->stoneItems) gs->stoneItems = std::make_unique<StoneItemTable>();
+      gs->stoneItems->LoadText(kStoneItems, "stoneitem.xml");
     }
     SetDefaultTextPageOutput(&text_);
     gs->input.frame = InputFrame{};
@@ -96,6 +135,13 @@ class FacilityFixture : public ::testing::Test {
     c->SetInt(attr::kNpc, 0);
     for (const char* slot : characters::kSlots) c->SetString(slot, "");
     return c;
+  }
+  // An item of that name in the member's bag, appraised or not.
+  InventoryItem* Give(Character& c, const std::string& itemName, int appraised = 1) {
+    auto* item = new InventoryItem();
+    item->Initialize(itemName, appraised);
+    c.AddItem(item);
+    return item;
   }
   Character* AddToParty(Character* c) {
     party->party.push_back(c);
@@ -156,6 +202,13 @@ class FacilityFixture : public ::testing::Test {
       Press(0, 1);
       gs->windowStack->Update();
     }
+    Release();
+  }
+
+  // One frame with a move right (from yes to no in a confirmation).
+  void Right() {
+    Press(1, 0);
+    gs->windowStack->Update();
     Release();
   }
 

@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "field/facilities/JunkShopWindow.h"
+#include "field/facilities/TavernWindow.h"
 #include "field/facilities/TempleAWindow.h"
 #include "field/facilities/TempleBWindow.h"
+#include "field/facilities/WeaponShopWindow.h"
 #include "tests/field/FacilityFixture.h"
 #include "ui/windows/NoticeWindows.h"
 
@@ -39,6 +42,22 @@ TEST_F(FacilityWindowTest, TheMakerTableOpensTheRealFacilitiesWithTheirGreetings
   auto* b = Open<TempleBWindow>("寺院B");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Message()->text, "なんの用ですか？");
+  // The shops greet and show their menus as soon as the greeting is out.
+  const std::pair<const char*, const char*> shops[] = {
+      {JunkShopWindow::kName, "今日はどんな用事だい？"},
+      {TavernWindow::kName, "いらっしゃい。\\nここは酒場だよ。"},
+      {WeaponShopWindow::kName, "まいどおおきに！\\n本日はどないするがけ？"},
+  };
+  for (const auto& [name, greeting] : shops) {
+    gs->windowStack->Clear();
+    EXPECT_TRUE(WindowStack::HasMaker(name));
+    auto* shop = Open<FacilityWindow>(name);
+    ASSERT_NE(shop, nullptr) << name;
+    EXPECT_EQ(shop->Message()->text, greeting);
+    Reveal();
+    EXPECT_EQ(shop->Phase(), 1) << name;
+    EXPECT_EQ(shop->TopInner(), shop->Menu());
+  }
   // "\n" in the texts is the two bytes backslash and n, which the speech breaks the line at.
   const std::string mark = "\x5c\x6e";
   EXPECT_NE(std::string(TempleAWindow::kFarewell).find(mark), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +22,16 @@
 #include "data/XmlDataFile.h"
 #include "field/facilities/FacilityWindow.h"
 #include "field/facilities/HotelWindow.h"
+#include "field/facilities/JunkShopWindow.h"
+#include "field/facilities/TavernWindow.h"
+#include "field/facilities/WeaponShopWindow.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
 #include "ui/WindowStack.h"
+#include "ui/windows/CatalogueWindow.h"
 #include "ui/windows/NoticeWindows.h"
+#include "ui/windows/TownWindows.h"
 
 namespace {
 
@@ -37,6 +43,11 @@ struct Seen {
   int phase = -1;       // a facility's inner windows, a hotel's state
   std::int32_t roomPrice = -1;
   bool blackout = false;  // a fade to black on top
+  std::string current;    // the family name of the party's current member
+  // The elements of the facility's top inner window: their texts and colours.
+  std::vector<std::string> texts;
+  std::vector<std::uint32_t> colours;
+  int digit = -1;  // the bank's digit being edited
 };
 
 struct Journey {
@@ -71,7 +82,16 @@ void RunJourney(const std::string& name, std::int64_t frames, std::int64_t seed,
     if (auto* f = dynamic_cast<FacilityWindow*>(top)) {
       s.message = f->Message()->text;
       s.phase = f->Phase();
-    } else if (auto* h = dynamic_cast<HotelWindow*>(top)) {
+      if (Window* inner = f->TopInner())
+        for (const auto& e : inner->elements) {
+          s.texts.push_back(e->ownedText ? *e->ownedText : std::string());
+          s.colours.push_back(e->colour);
+        }
+      if (auto* bank = dynamic_cast<BankWindow*>(f->TopInner())) s.digit = bank->digitCursor;
+    }
+    if (gs->party && gs->party->currentMember)
+      s.current = gs->party->currentMember->GetString(attr::kFamilyName);
+    else if (auto* h = dynamic_cast<HotelWindow*>(top)) {
       s.message = h->message->text;
       s.phase = h->state;
       if (h->roomMenu && h->roomMenu->elements.size() > 2) s.roomPrice = h->roomMenu->elements[2]->value;
@@ -106,6 +126,20 @@ pugi::xml_node Member(const Journey& run, const std::string& family) {
   for (pugi::xml_node c : Saved(run, "パーティ"))
     if (family == c.attribute(attr::kFamilyName).value()) return c;
   return {};
+}
+// The saved items of a party member by name, with their 鑑定.
+std::vector<std::pair<std::string, std::string>> Items(const pugi::xml_node& member) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (pugi::xml_node item : member.child("アイテム").children())
+    out.emplace_back(item.attribute(attr::kItemName).value(), item.attribute(attr::kAppraised).value());
+  return out;
+}
+// The saved shop stock by item name.
+std::map<std::string, int> Stock(const Journey& run) {
+  std::map<std::string, int> out;
+  for (pugi::xml_node item : run.save.child("root").child("ショップデータ").children())
+    out[item.attribute(attr::kItemName).value()] = item.attribute("数量").as_int(-1);
+  return out;
 }
 int Int(const pugi::xml_node& node, const char* key) { return node.attribute(key).as_int(-12345); }
 std::int32_t Money(const Journey& run) { return PartyData(run).attribute("所持金").as_int(-1); }
@@ -181,6 +215,93 @@ TEST(FacilitiesPlayTest, TheTempleOfSummoningCallsMakesShowsAndDestroys) {
   EXPECT_EQ(Int(Saved(run, "継承石")[1], attr::kIsCopy), 0) << "the original stays";
   EXPECT_EQ(Int(Member(run, "毒川"), attr::kBonusExp), 30 + 70) << "the copy's bonus";
   EXPECT_NE(Said(run, "継承石は破壊されました。"), 0u);
+}
+
+TEST(FacilitiesPlayTest, TheJunkShopProcessesTheStrongStoneAndCopiesTheOtherOriginal) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Journey run;
+  RunJourney("junk-shop", 921, 3, {{145, "menu"}, {510, "confirm1"}, {600, "confirm2"}, {770, "copied"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[145].phase, 1);
+  EXPECT_EQ(run.seen[510].texts, (std::vector<std::string>{"はい", "いいえ"}));
+  EXPECT_NE(run.seen[510].message.find("その覚悟はあるか？"), std::string::npos);
+  EXPECT_EQ(run.seen[600].texts, (std::vector<std::string>{"はい", "いいえ"}));
+  EXPECT_EQ(run.seen[600].message, JunkShopWindow::kPriceWarning);
+  // The list under the last word shows the copy.
+  EXPECT_NE(run.seen[770].message.find("大成功だ。"), std::string::npos);
+  EXPECT_EQ(run.seen[770].phase, 4);
+  EXPECT_EQ(Money(run), kStartMoney - JunkShopWindow::kCopyPrice);
+
+  // The strong stone is gone; the other original was copied once, and the copy is marked.
+  const std::vector<pugi::xml_node> stones = Saved(run, "継承石");
+  EXPECT_EQ(Families(stones), (std::vector<std::string>{"並石", "写元", "写元", "並石"}));
+  ASSERT_EQ(stones.size(), 4u);
+  EXPECT_EQ(Int(stones[0], attr::kCopySucceeded), 1);
+  EXPECT_EQ(Int(stones[0], attr::kIsCopy), 0);
+  EXPECT_EQ(Int(stones[3], attr::kIsCopy), 1);
+  EXPECT_EQ(Int(stones[3], attr::kCopySucceeded), 0);
+  EXPECT_NE(std::string(stones[3].attribute(attr::kGuid).value()), stones[0].attribute(attr::kGuid).value());
+  // The first member with room got an appraised item of grade K.
+  const auto items = Items(Member(run, "毒川"));
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_TRUE(items.back().first == "木の盾" || items.back().first == "守りの指輪") << items.back().first;
+  EXPECT_EQ(items.back().second, "済");
+}
+
+TEST(FacilitiesPlayTest, TheTavernFormsThePartyTakesAndReturnsMoneyAndShowsAnyone) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Journey run;
+  RunJourney("tavern", 1119, 3, {{317, "marks"}, {545, "digit"}, {939, "page"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  // Three picks: each leaves the list, the reserve member first.
+  const Seen& marks = run.seen[317];
+  EXPECT_EQ(std::count(marks.texts.begin(), marks.texts.end(), std::string(PartyFormationWindow::kDone)), 1);
+  EXPECT_EQ(marks.texts.size(), 5u);
+  // The deposit's hundred thousands digit is the green one, three steps down from all.
+  const Seen& digit = run.seen[545];
+  EXPECT_EQ(digit.digit, 5);
+  ASSERT_EQ(digit.colours.size(), 10u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(digit.colours[i], i == 5 ? BankWindow::kEditColour : BankWindow::kDigitColour) << i;
+  EXPECT_EQ(digit.texts[5], "8");
+  EXPECT_NE(Said(run, "800000円預かったよ。"), 0u);
+  EXPECT_NE(Said(run, "300000円返すよ。"), 0u);
+  EXPECT_EQ(run.seen[939].current, "控山") << "a reserve member's page";
+  EXPECT_EQ(Families(Saved(run, "パーティ")), (std::vector<std::string>{"控井", "毒川", "呪本"}));
+  EXPECT_EQ(Money(run), kStartMoney - 800000 + 300000);
+  EXPECT_EQ(PartyData(run).attribute("預入金").as_int(-1), 500000);
+}
+
+TEST(FacilitiesPlayTest, TheWeaponShopBuysReadsSellsBackAndFreesTheCursedSickle) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Journey run;
+  RunJourney("weapon-shop", 1514, 3, {{200, "menu"}, {653, "page"}, {808, "kinds"}, {1064, "grey"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[200].phase, 1);
+  EXPECT_NE(Said(run, "それやったら450円で引き取るけど、ええか？"), 0u);
+  EXPECT_EQ(run.seen[653].message, "一巻、あ行。");
+  for (const char* page : {"二巻、か行。", "三巻、さ行。", "四巻、た行。", "五巻、な行。"})
+    EXPECT_NE(Said(run, page), 0u) << page;
+  EXPECT_EQ(run.seen[808].message, WeaponShopWindow::kMore);
+  EXPECT_EQ(run.seen[808].texts.back(), WeaponShopWindow::kStop) << "the kinds on top";
+  // Bought back, the last one: its entry is grey again on the catalogue's second page.
+  const Seen& grey = run.seen[1064];
+  ASSERT_GE(grey.texts.size(), 2u);
+  EXPECT_NE(grey.texts[1], "百科事典");
+  EXPECT_EQ(grey.colours[1], ShopCatalogueWindow::kUnknownColour);
+  EXPECT_NE(Said(run, "それやったら100円で呪い解くで。ええの？"), 0u);
+
+  EXPECT_EQ(Money(run), kStartMoney + 450 - 900 - 100);
+  const std::vector<std::pair<std::string, std::string>> bought = Items(Member(run, "毒川"));
+  ASSERT_EQ(bought.size(), 4u);
+  EXPECT_EQ(bought.back(), (std::pair<std::string, std::string>{"百科事典", "済"}));
+  const pugi::xml_node cursed = Member(run, "呪本");
+  EXPECT_EQ(std::string(cursed.attribute(attr::kWeapon).value()), "") << "the slot names no item";
+  for (const auto& [name, appraised] : Items(cursed)) EXPECT_NE(name, "呪いの鎌");
+  const std::map<std::string, int> stock = Stock(run);
+  EXPECT_EQ(stock.at("呪いの鎌"), 1);
+  EXPECT_EQ(stock.count("百科事典") ? stock.at("百科事典") : 0, 0);
+  EXPECT_EQ(stock.at("はがねの剣"), 3);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # screenshot as a PNG file. Usage: run-keys.sh QARN DATA KEYS OUT FRAMES FRAME:NAME...
 # The seed is QARN_SEED (3 when unset); QARN_SAVE names a prepared save file that the run
 # starts with as its qarn.sav. The key files drive the test field behind the dungeon door
-# (--test-field), whose keys open the test windows, menus and item kit and push the battle.
+# (--test-field), whose keys open the test windows, menus and item kit and push the battle;
+# with QARN_DUNGEON=1 the door leads to the real dungeon instead. QARN_ARGS holds more options
+# (split at blanks, as --counters FRAME:KEY=VALUE,...).
 # The screenshots stay in OUT to be looked at. Needs a display (run the tests under
 # xvfb-run); without one the test is skipped (77).
 set -u
@@ -20,13 +22,16 @@ if [ -n "${QARN_SAVE:-}" ]; then
   cp "$QARN_SAVE" "$out/save/Quorvantis/qarn/save/qarn.sav" || exit 1
 fi
 args=()
+[ "${QARN_DUNGEON:-0}" = 1 ] || args+=(--test-field)
+read -r -a extra <<<"${QARN_ARGS:-}"
+args+=("${extra[@]}")
 files=()
 for shot in "$@"; do
   files+=("$out/${shot#*:}.png")
   args+=(--screenshot "${shot%%:*}:$out/${shot#*:}.png")
 done
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$qarn" --data "$data" --save-dir "$out/save" --fixed-step \
-  --frames "$frames" --seed "${QARN_SEED:-3}" --keys "$keys" --test-field "${args[@]}"
+  --frames "$frames" --seed "${QARN_SEED:-3}" --keys "$keys" "${args[@]}"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "qarn exited with $rc"

@@ -267,41 +267,4 @@ TEST_F(CompositeDrawTest, ContainersDrawTheirChildrenInTheirOrderAndDepths) {
   }
 }
 
-TEST_F(CompositeDrawTest, EachFacilityDrawsItsListsInItsOwnOrderAndDepths) {
-  // Greeting 1, second child 2, lists 3, 4, 5 (front to back).
-  auto fill = [](FacilityStandInWindow& facility) {
-    facility.greeting = Child(1);
-    facility.second = Child(2);
-    for (int k = 3; k <= 5; ++k) facility.lists.push_back(Child(k));
-  };
-  const float d = 0.5f;
-  struct Case {
-    const char* name;
-    std::unique_ptr<FacilityStandInWindow> facility;
-    std::vector<Drawn> expected;
-  };
-  std::vector<Case> cases;
-  cases.push_back({JunkShopWindow::kName,
-                   std::make_unique<JunkShopWindow>(),
-                   {{1, d}, {2, d}, {3, d}, {4, d * 0.999999f}, {5, d * 0.999999f * 0.999999f}}});
-  cases.push_back({TavernWindow::kName,
-                   std::make_unique<TavernWindow>(),
-                   {{1, d}, {2, d}, {3, d * 0.999f}, {4, d * 0.999f * 0.99f}, {5, d * 0.999f * 0.99f * 0.99f}}});
-  cases.push_back({WeaponShopWindow::kNameShop,
-                   std::make_unique<WeaponShopWindow>(),
-                   {{1, d}, {2, d}, {3, d * 0.999f}, {4, d * 0.999f * 0.99f}, {5, d * 0.999f * 0.99f * 0.99f}}});
-  for (Case& c : cases) {
-    fill(*c.facility);
-    EXPECT_EQ(c.facility->Draw(d, nullptr), 1) << c.name;
-    ExpectDrawn(c.expected, c.name);
-  }
-  // A missing child is skipped.
-  JunkShopWindow shop;
-  shop.lists.push_back(Child(3));
-  shop.lists.push_back(nullptr);
-  shop.lists.push_back(Child(5));
-  shop.Draw(d, nullptr);
-  ExpectDrawn({{3, d}, {5, d * 0.999999f * 0.999999f}}, "junk shop with a missing child");
-}
-
 }  // namespace

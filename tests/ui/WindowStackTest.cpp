@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "data/GameSystem.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/CursorListWindow.h"
 #include "ui/WindowStack.h"
@@ -328,44 +329,16 @@ TEST_F(CursorListTest, TheSmallInfoWindowClosesOnAnyKey) {
   }
 }
 
-// Until each of the other facilities has its visit, its name opens its window class with one
-// page naming it, and any key closes every window (the hotel and the temples are the field's).
-TEST_F(WindowStackTest, EachFacilityGreetsWithItsNameAndAnyKeyClosesIt) {
-  UseLayout("<インフォメーションウインドウ小 x=\"320\" y=\"240\" 基点=\"左\"/>");
-  struct Case {
-    const char* name;
-    std::function<Window*(Window*)> greeting;  // the page, from the facility's own class
-  } cases[] = {
-      {"ジャンク屋",
-       [](Window* w) {
-         auto* f = dynamic_cast<JunkShopWindow*>(w);
-         return f ? f->greeting.get() : nullptr;
-       }},
-      {"酒場",
-       [](Window* w) {
-         auto* f = dynamic_cast<TavernWindow*>(w);
-         return f ? f->greeting.get() : nullptr;
-       }},
-      {"武器屋",
-       [](Window* w) {
-         auto* f = dynamic_cast<WeaponShopWindow*>(w);
-         return f ? f->greeting.get() : nullptr;
-       }},
-  };
-  for (const Case& c : cases) {
+// The facilities are the field's: the stack opens them only through the makers the field
+// registers, and holds no stand-in of its own for them.
+TEST_F(WindowStackTest, AFacilityWithoutItsMakerOpensNothing) {
+  for (const char* name : {"ホテル", "寺院A", "寺院B", "ジャンク屋", "酒場", "武器屋"}) {
+    WindowStack::RegisterMaker(name, nullptr);
+    EXPECT_FALSE(WindowStack::HasMaker(name));
     WindowStack stack;
-    stack.Open(c.name, 0);
-    ASSERT_EQ(stack.Size(), 1u) << c.name;
-    Window* page = c.greeting(stack.Top());
-    ASSERT_NE(page, nullptr) << c.name;
-    ASSERT_FALSE(page->elements.empty());
-    EXPECT_EQ(*page->elements[0]->ownedText, std::string(c.name) + "へようこそ。");
-    Press(0, 0);
-    EXPECT_EQ(stack.Update(), 0);
-    EXPECT_EQ(stack.Size(), 1u) << "waits for a key";
-    Press(0, 0, false, true);
-    stack.Update();
-    EXPECT_TRUE(stack.Empty()) << c.name;
+    const std::string printed = testsupport::PrintedDiagnostics([&] { stack.Open(name, 0); });
+    EXPECT_TRUE(stack.Empty()) << name;
+    EXPECT_NE(printed.find("no window class"), std::string::npos) << name;
   }
 }
 

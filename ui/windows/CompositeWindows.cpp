@@ -128,17 +128,3 @@ void BattleCommandSelectWindow::Refresh(std::intptr_t context) {
   if (first) first->Refresh(context);
   if (second) second->Refresh(reinterpret_cast<std::intptr_t>(&commands));
 }
-
-// ---- facilities that only greet ----
-
-int FacilityStandInWindow::Draw(float depth, const float* offset) {
-  DrawChild(greeting.get(), depth, offset);
-  DrawChild(second.get(), depth, offset);
-  float d = FirstListDepth(depth);
-  const float factor = ListDepthFactor();
-  for (auto& window : lists) {
-    DrawChild(window.get(), d, offset);
-    d *= factor;
-  }
-  return 1;
-}

@@ -1,7 +1,7 @@
 // The container windows: windows that own other windows (their children), pass the input to
 // one child at a time and draw the children instead of, or after, themselves. The window
 // stack sees only the container. What the children are and what a choice does belongs to
-// the menus built on these (items, skills, battle command setup, town facilities).
+// the menus built on these (items, skills, battle command setup).
 #pragma once
 
 #include <cstdint>
@@ -146,49 +146,4 @@ class BattleCommandSelectWindow : public Window {
   std::vector<std::string> commands;
   std::int32_t beginValue = 0;
   std::unique_ptr<Window> first, second, third;  // third may stay null
-};
-
-// The drawing of the town facilities that only greet until their visits are built (the hotel
-// and the temples have theirs in the field): a greeting window, a second child and the
-// further child windows (the facility's lists, front to back), each drawn in the facility's
-// own order.
-class FacilityStandInWindow : public Window {
- public:
-  // Draws only the children; hides the windows below.
-  int Draw(float depth, const float* offset) override;
-  void Begin(std::intptr_t) override {}
-  void OnClose(WindowStack&) override {}
-
-  std::unique_ptr<Window> greeting;
-  std::unique_ptr<Window> second;
-  std::vector<std::unique_ptr<Window>> lists;
-
- protected:
-  // The depth of the first list window and the factor from one to the next.
-  virtual float FirstListDepth(float depth) const { return depth; }
-  virtual float ListDepthFactor() const { return 1.0f; }
-};
-
-// Lists stacked in tiny steps from the depth.
-class JunkShopWindow : public FacilityStandInWindow {
- public:
-  static constexpr const char* kName = "ジャンク屋";
-
- protected:
-  float ListDepthFactor() const override { return 0.999999f; }
-};
-
-// The lists start just in front of the greeting and step 0.99 nearer each.
-class TavernWindow : public FacilityStandInWindow {
- public:
-  static constexpr const char* kName = "酒場";
-
- protected:
-  float FirstListDepth(float depth) const override { return depth * 0.999f; }
-  float ListDepthFactor() const override { return 0.99f; }
-};
-
-class WeaponShopWindow : public TavernWindow {
- public:
-  static constexpr const char* kNameShop = "武器屋";
 };

@@ -145,6 +145,34 @@ void BankWindow::Begin(std::intptr_t) {
                    i == digitCursor ? kEditColour : kDigitColour, kRightTop);
 }
 
+int BankWindow::HandleInput() {
+  const InputFrame& in = GameSystem::Instance()->input.frame;
+  PartyManager* party = Party();
+  if (in.moveX != 0) {
+    digitCursor += in.moveX > 0 ? -1 : 1;
+    if (digitCursor < 0) digitCursor = kDigits - 1;
+    if (digitCursor >= kDigits) digitCursor = 0;
+    ShowAmountDigits();
+  }
+  if (in.moveY != 0 && party) {
+    // In 64 bits: the step of the highest digit, 10^9, added to a large amount would
+    // overflow 32.
+    std::int64_t step = 1;
+    for (int i = 0; i < digitCursor; ++i) step *= 10;
+    const std::int64_t limit = party->GetCounter(kLimitCounter);
+    std::int64_t amount = party->GetCounter(kAmountCounter) + (in.moveY > 0 ? -step : step);
+    if (amount < 0)
+      amount = limit;
+    else if (amount > limit)
+      amount = 0;
+    party->SetCounter(kAmountCounter, static_cast<std::int32_t>(amount));
+    ShowAmountDigits();
+  }
+  if (in.buttons[0]) return decideCode;
+  if (in.buttons[1]) return cancelCode;
+  return 0;
+}
+
 void BankWindow::ShowAmountDigits() {
   PartyManager* party = Party();
   const std::int32_t amount = party ? party->GetCounter("出入金") : 0;

@@ -75,14 +75,19 @@ class ReserveListWindow : public CursorListWindow {
 };
 
 // The bank's amount: ten digits of the counter "出入金", ones first, and the currency mark.
-// The digit being edited is green. The tavern's bank input moves digitCursor and changes the
-// amount, then calls ShowAmountDigits.
+// The digit being edited is green.
 class BankWindow : public CursorListWindow {
  public:
   static constexpr const char* kLayout = "出入金";
+  static constexpr const char* kAmountCounter = "出入金";
+  static constexpr const char* kLimitCounter = "出入金最大値";
   static constexpr int kDigits = 10, kOnesX = 109, kDigitStep = 8;
   static constexpr std::uint32_t kEditColour = 0xFF00FF00u, kDigitColour = 0xFFFFFFFFu;
   void Begin(std::intptr_t) override;
+  // Right moves to the next lower digit and left to the next higher one, round the ten;
+  // up adds the digit's step and down takes it away. Below 0 the amount becomes "出入金最大値",
+  // above it 0. Then the decide or the cancel code, else 0.
+  int HandleInput() override;
   void OnClose(WindowStack&) override {}
   void ShowAmountDigits();
 
