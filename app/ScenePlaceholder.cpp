@@ -13,7 +13,7 @@ namespace placeholder {
 namespace {
 
 // Game key numbers of the letter keys used here.
-constexpr int kKeyQ = 16, kKeyR = 19, kKeyT = 20, kKeyP = 25, kKeyC = 46, kKeyV = 47;
+constexpr int kKeyQ = 16, kKeyR = 19, kKeyT = 20, kKeyP = 25, kKeyC = 46;
 
 bool Pressed(int key) { return GameSystem::Instance()->input.keys[key].pressCount == 1; }
 
@@ -93,10 +93,6 @@ int HandleKeys(Scene* scene, const InputFrame* input, const std::string& next) {
     req.SetPop(std::string(), 0);
   } else if (Pressed(kKeyC)) {
     req.SetChange(next, 0, 0);
-  } else if (Pressed(kKeyV)) {
-    req.SetChangeAndPush(next, 0, 0);
-    scene->secondRequest.SetPush("EVENTSCRIPT", 0, 0);
-    req.next = &scene->secondRequest;
   } else if (Pressed(kKeyR)) {
     req.SetReenter(0, 0);
   } else if (Pressed(kKeyT)) {

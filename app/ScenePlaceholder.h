@@ -3,7 +3,7 @@
 // turns keys into transition requests so the scene stack can be driven from the keyboard.
 // (The scene manager's trace records the calls scenes get.)
 //   decide (Z): push the scene's next scene      cancel (X): pop
-//   C: change to the next scene                 V: change to the next scene and push "EVENTSCRIPT"
+//   C: change to the next scene
 //   R: re-enter                                 T: pop to "TITLE"
 //   Q: pop all (ends the game)                  P: pop to "ENDING"
 #pragma once

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 
+#include "platform/Debug.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -174,6 +176,28 @@ std::size_t ReadFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) 
     done += static_cast<std::size_t>(r);
   }
   return done;
+}
+
+std::vector<std::string> ListFilesByExtension(const std::string& folder, std::string_view extension) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.size() <= extension.size() ||
+        CompareNoCase(std::string_view(name).substr(name.size() - extension.size()), extension, extension.size()) != 0)
+      continue;
+    std::optional<std::string> cp932 = Utf8ToCp932(name);
+    if (!cp932) {
+      DebugPrintf("%s: the file name \"%s\" has no Shift_JIS form; not listed\n", folder.c_str(), name.c_str());
+      continue;
+    }
+    names.push_back(std::move(*cp932));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::optional<std::vector<char>> ReadWholeFile(const std::string& path) {

@@ -54,6 +54,12 @@ class ReadFile {
   std::uint64_t size_ = 0;
 };
 
+// The CP932 names of the regular files directly in a folder (native path) whose names end in
+// the ASCII extension (".lua") in any case, sorted by their bytes so that lists built from them
+// stay in one order (the folder's own order is arbitrary). A name that has no CP932 form is
+// skipped with a diagnostic; a missing folder has no files.
+std::vector<std::string> ListFilesByExtension(const std::string& folder, std::string_view extension);
+
 // Whole file into memory; empty optional when it cannot be opened or read.
 std::optional<std::vector<char>> ReadWholeFile(const std::string& path);
 

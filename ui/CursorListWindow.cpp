@@ -109,7 +109,7 @@ int PagedListWindow::HandleInput() {
   if (count != 0) {
     cursor %= count;
     while (cursor < 0) cursor += count;
-  } else if (cursor < 0) {
+  } else {
     cursor = 0;  // an empty page keeps its cursor at the top
   }
   OnInputPolled();

@@ -10,6 +10,7 @@
 #include "ui/Window.h"
 #include "ui/windows/CompositeWindows.h"
 #include "ui/windows/EventMessageWindows.h"
+#include "ui/windows/EventScriptListWindow.h"
 #include "ui/windows/MenuWindows.h"
 #include "ui/windows/NoticeWindows.h"
 #include "ui/windows/SettingsWindows.h"
@@ -70,6 +71,8 @@ const std::map<std::string, Opener>& Openers() {
          OpenBegun<StatusMemberSelectWindow>(stack, StatusMemberSelectWindow::kLayout, 0);
        }},
       {MaskDataWindow::kLayout, OpenBegun<MaskDataWindow>},
+      // The development list of event scripts: begun, it lists the files of "event/".
+      {EventScriptListWindow::kLayout, OpenBegun<EventScriptListWindow>},
       {SettingsWindow::kLayout,
        [](WindowStack& stack, const std::string& name, std::intptr_t) {
          auto window = std::make_unique<SettingsWindow>();

@@ -1,6 +1,8 @@
 // Scripts as outside input. The first byte picks the way in: a talk run through LoadScript in
 // an idle queue for up to 64 resumes (keys pressed on every other frame), each hook of
-// "event.lua", or a file that a talk requires; the rest is the script's CP932 text. The host
+// "event.lua", a file that a talk requires, or an event scene's parameter (the first line,
+// which may come from an edited save) with the file "ev.lua" it may name; the rest is the
+// script's CP932 text. The host
 // has a small budget and cap so that each input stays quick; the modules act on a test party.
 // A talk runs as a person's talk on a small walled map, and the same file is that person's
 // move script, so Move and the display modules meet real maps, figures and pictures.
@@ -17,6 +19,7 @@
 #include "data/TownTable.h"
 #include "field/TileMap.h"
 #include "platform/Files.h"
+#include "script/EventScriptScene.h"
 #include "script/MapNpc.h"
 #include "script/ScriptHost.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -87,6 +90,21 @@ void RunTalk(const std::string& file) {
   manager.Update();
 }
 
+// The event scene with the parameter, for up to 128 frames with keys on every other one.
+void RunEvent(const std::string& parameter) {
+  EventScriptScene scene;
+  scene.SetName("EVENTSCRIPT");
+  scene.Enter(std::string(), reinterpret_cast<std::intptr_t>(&parameter));
+  InputFrame& keys = GameSystem::Instance()->input.frame;
+  for (int frame = 0; frame < 128; ++frame) {
+    FrameClock::Instance()->gameTime += 25;
+    keys = InputFrame();
+    keys.buttons[0] = frame % 2;
+    if (scene.Update(&keys)) break;
+  }
+  scene.Leave(std::string());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto host = std::make_unique<ScriptHost>(std::size_t{16} << 20);
   host->SetInstructionBudget(20000);
   gs->scriptHost = std::move(host);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0:
       Write("fuzz.lua", text);
       RunTalk("fuzz.lua");
@@ -110,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string out;
         h->CallFunction("event.lua", hook, &out);
       }
+      break;
+    }
+    case 3: {
+      const std::size_t end = text.find('\n');
+      Write("ev.lua", end == std::string::npos ? std::string() : text.substr(end + 1));
+      RunEvent(text.substr(0, end));
       break;
     }
     default:

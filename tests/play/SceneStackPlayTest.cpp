@@ -27,8 +27,9 @@ using playtest::Tap;
 TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   // The title changes to the town, a new party walks it to the dungeon door, and the stand-in
-  // keys of the test field behind that door and of the event scenes drive the other requests.
-  // (A pop to a scene on the stack is the game over's return to the town: MainRoadPlayTest.)
+  // keys of the test field behind that door drive the other requests. (A pop to a scene on the
+  // stack is the game over's return to the town and a change with a push its event:
+  // MainRoadPlayTest and EventsPlayTest.)
   testsupport::ScratchFolder save;
   ShellOptions o;
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
@@ -53,11 +54,9 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   playtest::Hold(&o.keys, f + 8, 2, "Right");
   const std::uint64_t backOnTheDoor = f + 8;
   f += 20;
-  for (const char* k : {"T", "V", "Z", "X"}) {
-    Tap(&o.keys, f, k);
-    at.push_back(f);
-    f += 4;
-  }
+  Tap(&o.keys, f, "T");
+  at.push_back(f);
+  f += 4;
   Tap(&o.keys, f, "Q");
   const std::uint64_t quit = f;
   std::map<std::uint64_t, std::string> stacks;
@@ -79,11 +78,7 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
       "DUNGEON.Leave()", "TOWN.Resume()",                     // pop
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",           // push by the door again
                                                               // pop to the title the change left: nothing
-      "DUNGEON.Leave()", "TOWN.Leave()", "FIGHT.Enter(DUNGEON)", "FIGHT.Pause(DUNGEON)",  // change and push
-      "EVENTSCRIPT.Enter(DUNGEON)",                                                       //
-      "EVENTSCRIPT.Pause(ENDING)", "ENDING.Enter(EVENTSCRIPT)",                           // push
-      "ENDING.Leave()", "EVENTSCRIPT.Resume()",                                           // pop
-      "EVENTSCRIPT.Leave()", "FIGHT.Leave()",                                             // pop all, once
+      "DUNGEON.Leave()", "TOWN.Leave()",                      // pop all, once
   };
   EXPECT_EQ(manager->Trace(), expected);
   EXPECT_EQ(stacks[4], "TITLE");
@@ -93,10 +88,7 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   EXPECT_EQ(stacks[at[2] - 1], "DUNGEON TOWN") << "P found no ENDING";
   EXPECT_EQ(stacks[backOnTheDoor - 1], "TOWN");
   EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN");
-  EXPECT_EQ(stacks[at[4] - 1], "DUNGEON TOWN") << "T found no TITLE";
-  EXPECT_EQ(stacks[at[5] - 1], "EVENTSCRIPT FIGHT");
-  EXPECT_EQ(stacks[at[6] - 1], "ENDING EVENTSCRIPT FIGHT");
-  EXPECT_EQ(stacks[quit - 1], "EVENTSCRIPT FIGHT");
+  EXPECT_EQ(stacks[quit - 1], "DUNGEON TOWN") << "T found no TITLE";
   EXPECT_EQ(stacks[lastFrame], "");
   EXPECT_EQ(lastFrame, quit + 1);  // the next pass found the stack empty and ended the program
 }

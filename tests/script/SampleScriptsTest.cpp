@@ -2,8 +2,11 @@
 // the idle queue of a real manager. The sources are UTF-8 and stored as CP932, as the sample
 // builder stores them.
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 
+#include "app/SceneManager.h"
 #include "platform/Text.h"
 #include "tests/script/ScriptTestSupport.h"
 
@@ -84,6 +87,41 @@ TEST_F(SampleScriptsTest, EventHooksStartNothingInThePlainSample) {
 }
 
 // A broken talk shows no page, names its file and line, and ends: play goes on.
+TEST_F(SampleScriptsTest, EventScriptsLoadAndTheDebugOnesAskForTheirScenes) {
+  for (const char* name : {"FIGHTSTAR", "FIGHTSTAR2", "FIGHTBOSS", "FIGHTFIXBOSS", "BOSSINTRO"})
+    if (!SceneManager::Instance()->Find(name)) SceneManager::Instance()->Register(name, new scripttest::FakeScene());
+  const std::map<std::string, std::string> pushes = {
+      {"debug-fightstar.lua", "FIGHTSTAR"}, {"debug-fightstar2.lua", "FIGHTSTAR2"},
+      {"debug-fightboss.lua", "FIGHTBOSS"}, {"debug-fightfixboss.lua", "FIGHTFIXBOSS"},
+      {"debug-bossintro.lua", "BOSSINTRO"},
+  };
+  std::vector<std::pair<std::string, std::string>> files = {{"sample/scripts", "ending.lua"}};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(std::getenv("QARN_SOURCE_DIR")) + "/sample/event"))
+    files.push_back({"sample/event", entry.path().filename().string()});
+  ASSERT_GE(files.size(), 11u);
+  for (const auto& [folder, name] : files) {
+    SCOPED_TRACE(name);
+    Install(folder, name);
+    scripttest::FakeScene scene;
+    ScriptBinding binding;
+    binding.scene = &scene;
+    ScriptAction* action = LoadScript(manager_.get(), name, "main", binding);
+    manager_->idle.push_back(action);
+    auto* context = dynamic_cast<ScriptContext*>(action->context.get());
+    ASSERT_NE(context, nullptr);
+    EXPECT_FALSE(context->Finished()) << "loaded with its main: " << context->ErrorText();
+    Step();
+    auto push = pushes.find(name);
+    if (push != pushes.end()) {
+      EXPECT_EQ(scene.words[0], 1);
+      EXPECT_EQ(scene.request.kind, SceneRequest::kPush);
+      EXPECT_EQ(scene.request.target, push->second);
+    }
+    manager_ = std::make_unique<ActionManager>();
+  }
+}
+
 TEST_F(SampleScriptsTest, BrokenTalksNameTheirPlaceAndEnd) {
   const std::pair<const char*, const char*> cases[] = {
       {"syntax.lua", "syntax.lua:4:"},

@@ -1,0 +1,21 @@
+-- The ending's credits: pictures, a message frame and the town's music, then the title. The
+-- title's parameter is then the area "町", as at start-up.
+function main()
+  Music.Play("町")
+  local frame = Msg.MessageFrameOn()
+  Msg.Update(frame, "ＱＡＲＮ　おしまい")
+  local left = Graphic.Create("star.png", 160, 200)
+  local right = Graphic.Create("star.png", 480, 200)
+  Graphic.Move(left, 0, -80, 2000)
+  Graphic.Move(right, 0, -80, 2000)
+  Script.Wait(2000)
+  Script.Run()
+  Msg.Update(frame, "遊んでくれてありがとう。")
+  Script.Wait(2000)
+  Script.Run()
+  Graphic.LeapAlpha(left, 1000, 0)
+  Graphic.LeapAlpha(right, 1000, 0)
+  Script.Run()
+  Msg.MessageFrameOff(frame)
+  System.Change("TITLE")
+end

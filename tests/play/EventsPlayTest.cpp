@@ -1,0 +1,283 @@
+// The event scenes through the whole shell (needs a display: runs under xvfb-run), with the key
+// files of tests/play/events/: the town's event cell opens the list of event/, the chosen
+// script runs as "EVENTSCRIPT" over the town (the door event, the opening, the last boss's
+// pages and the ending), the game over's hook runs its script, and broken scripts are reported
+// while the town goes on. Runs that need other scripts get a data folder of their own: the
+// sample set's files linked, the fixtures written loose beside them. The screenshots stay in
+// build/tests/play/ as artefacts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/LzssCodec.h"
+#include "app/SceneManager.h"
+#include "app/ScenePlaceholder.h"
+#include "app/Shell.h"
+#include "data/GameSystem.h"
+#include "data/PartyManager.h"
+#include "data/XmlDataFile.h"
+#include "field/FieldScene.h"
+#include "media/Graphics.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "tests/play/PlaySupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Window.h"
+#include "ui/WindowStack.h"
+#include "ui/windows/EventScriptListWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using playtest::ShotPath;
+using playtest::StackText;
+
+std::string SourcePath(const std::string& relative) { return std::string(QARN_SOURCE_DIR) + "/" + relative; }
+std::string SampleData() { return std::string(QARN_BINARY_DIR) + "/sample-data"; }
+
+// A UTF-8 source file of the tests as the game reads it: CP932.
+std::string Cp932File(const std::string& relative) {
+  const std::string utf8 = testsupport::ReadAll(SourcePath(relative));
+  auto cp932 = platform::Utf8ToCp932(utf8);
+  EXPECT_TRUE(cp932) << relative;
+  return cp932 ? *cp932 : std::string();
+}
+
+// A data folder in dir/data: every file and folder of the sample set linked, but "event/",
+// which holds only the scripts given (name -> CP932 text); the loose files given lie at the top
+// and win over the archive's.
+std::string DataFolder(const testsupport::ScratchFolder& dir, const std::map<std::string, std::string>& events,
+                       const std::map<std::string, std::string>& loose) {
+  const fs::path data = fs::path(dir.Path()) / "data";
+  fs::create_directories(data / "event");
+  for (const auto& entry : fs::directory_iterator(SampleData())) {
+    if (entry.path().filename() == "event") continue;
+    fs::create_symlink(entry.path(), data / entry.path().filename());
+  }
+  for (const auto& [name, text] : events) testsupport::WriteAll((data / "event" / name).string(), text);
+  for (const auto& [name, text] : loose) testsupport::WriteAll((data / name).string(), text);
+  return data.string();
+}
+
+// What a run saw on a frame.
+struct Seen {
+  std::string stack;
+  TrailPoint head;
+  std::string topWindow;
+  std::string listed;  // the list's file under the cursor
+};
+
+struct Journey {
+  int exitCode = -1;
+  std::map<std::uint64_t, Seen> seen;
+  std::string printed;  // the diagnostics of the run
+  // The first frame from `from` on which the stack reads `stack`; 0 when never.
+  std::uint64_t First(const std::string& stack, std::uint64_t from = 0) const {
+    for (const auto& [frame, s] : seen)
+      if (frame >= from && s.stack == stack) return frame;
+    return 0;
+  }
+  // The stacks in the order they came, each once per stretch: for failure messages.
+  std::string Stacks() const {
+    std::string out, last = "-";
+    for (const auto& [frame, s] : seen)
+      if (s.stack != last) out += "\n  " + std::to_string(frame) + ": " + (last = s.stack);
+    return out;
+  }
+};
+
+// Runs the key file of tests/play/events/ on the data folder from the title, saving into dir.
+// testField puts the test field behind the dungeon door, as run-keys.sh runs the key files.
+void RunKeysWith(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
+                 std::int64_t frames, std::int64_t seed,
+                 const std::vector<std::pair<std::uint64_t, std::string>>& shots, Journey* run, bool testField) {
+  ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
+  o.dataDir = data;
+  o.testField = testField;
+  std::string error;
+  ASSERT_TRUE(ReadKeyFile(SourcePath("tests/play/events/" + keys), &o.keys, &error)) << error;
+  for (const auto& [frame, name] : shots) o.screenshots.push_back({frame, ShotPath("events-" + name + ".png")});
+  o.onFrame = [run](std::uint64_t frame, const platform::Window&) {
+    Seen& s = run->seen[frame];
+    s.stack = StackText();
+    GameSystem* gs = GameSystem::Instance();
+    if (gs->party && !gs->party->trail.empty()) s.head = gs->party->trail.front();
+    if (WindowStack* windows = gs->windowStack.get(); windows && windows->Top()) {
+      s.topWindow = windows->Top()->GetName();
+      if (auto* list = dynamic_cast<const EventScriptListWindow*>(windows->Top()))
+        if (const std::string* file = list->SelectedFile()) s.listed = *file;
+    }
+  };
+  run->printed = testsupport::PrintedDiagnostics([&] { run->exitCode = RunShell(o); });
+}
+
+void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
+             std::int64_t frames, std::int64_t seed, const std::vector<std::pair<std::uint64_t, std::string>>& shots,
+             Journey* run) {
+  RunKeysWith(dir, data, keys, frames, seed, shots, run, false);
+}
+
+// The save file's root element of the run's save folder.
+pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
+  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
+  EXPECT_TRUE(file) << "no save file";
+  if (!file) return {};
+  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
+  std::string error;
+  EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
+  return doc.child("root");
+}
+
+// The centre pixel of a screenshot.
+std::array<int, 3> Centre(const std::string& file) {
+  std::vector<std::uint8_t> rgba;
+  auto bytes = platform::ReadWholeFile(file);
+  int w = 0, h = 0;
+  EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+  rgba.resize(640 * 480 * 4);
+  const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  ShellOptions o = playtest::SampleRun(dir.Path(), 280, 3);
+  std::string error;
+  ASSERT_TRUE(ReadKeyFile(SourcePath("tests/play/events/opening.keys"), &o.keys, &error)) << error;
+  // "opening.lua" is chosen at frame 191 and entered in 192. After the town's last frame, as
+  // a scene that snapshots itself does it: a quad drawn, caught, the queue emptied, the flag up.
+  const std::uint64_t chosen = 191;
+  const std::vector<std::uint64_t> shots = {chosen + 1, chosen + 2, chosen + 85};
+  for (std::uint64_t f : shots)
+    o.screenshots.push_back({f, ShotPath("events-fade-" + std::to_string(f - chosen) + ".png")});
+  std::map<std::uint64_t, std::string> stacks;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    stacks[frame] = StackText();
+    if (frame != chosen) return;
+    Graphics* graphics = Graphics::Instance();
+    graphics->ClearDrawQueue();
+    placeholder::DrawQuad("DUNGEON", 0.5f, 0);
+    ASSERT_EQ(graphics->CaptureFrameToTexture(FieldScene::kSnapshotTexture), 0);
+    graphics->ClearDrawQueue();
+    GameSystem::Instance()->flags[sceneflag::kCrossFadeOnReturn] = 1;
+  };
+  ASSERT_EQ(RunShell(o), 0);
+  EXPECT_EQ(stacks[chosen], "TOWN");
+  EXPECT_EQ(stacks[chosen + 1], "EVENTSCRIPT TOWN");
+  const std::uint32_t quad = placeholder::ColourOf("DUNGEON");
+  const std::array<int, 3> left = {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF),
+                                   static_cast<int>(quad & 0xFF)};
+  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a[c] - b[c]) > 24) return false;
+    return true;
+  };
+  for (std::uint64_t f : {shots[0], shots[1]}) {
+    const auto seen = Centre(ShotPath("events-fade-" + std::to_string(f - chosen) + ".png"));
+    EXPECT_TRUE(near(seen, left)) << "frame " << f - chosen << " of the event shows the scene left: " << seen[0] << ","
+                                  << seen[1] << "," << seen[2];
+  }
+  EXPECT_FALSE(near(Centre(ShotPath("events-fade-85.png")), left)) << "the script's scenery once the fade is over";
+}
+
+TEST(EventsPlayTest, TheEventCellListsTheScriptsAndTheDoorEventOpensTheEastRoad) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  Journey run;
+  RunKeys(dir, SampleData(), "event-cell.keys", 420, 3, {{180, "list"}, {215, "door"}, {290, "door-page"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[165].head, (TrailPoint{42 * 32, 10 * 32, 2})) << "on the event cell";
+  EXPECT_EQ(run.seen[180].topWindow, EventScriptListWindow::kLayout);
+  EXPECT_EQ(run.seen[180].listed, "065.lua") << "sorted: the digits first";
+  EXPECT_EQ(run.seen[195].listed, "door.lua");
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN");
+  EXPECT_GT(event, 195u) << run.Stacks();
+  const std::uint64_t back = run.First("TOWN", event);
+  EXPECT_GT(back, 300u) << "the page waits for its key" << run.Stacks();
+  EXPECT_EQ(run.seen[back].topWindow, EventScriptListWindow::kLayout) << "the list stays open under the event";
+  EXPECT_EQ(run.seen[419].head.x, 48 * 32) << "through the door that the event opened";
+  EXPECT_EQ(run.seen[419].stack, "TOWN");
+  pugi::xml_document doc;
+  EXPECT_TRUE(ReadSave(dir, doc).child("イベントデータ").child("event001")) << "System.Save kept the event";
+}
+
+TEST(EventsPlayTest, TheOpeningShowsItsSceneryFigureAndFrameThenTheTown) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  Journey run;
+  RunKeys(dir, SampleData(), "opening.keys", 700, 3,
+          {{280, "opening-scenery"}, {400, "opening-figure"}, {540, "opening-frame"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[190].listed, "opening.lua");
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN");
+  const std::uint64_t back = run.First("TOWN", event);
+  EXPECT_GT(event, 190u) << run.Stacks();
+  EXPECT_GT(back, 540u) << run.Stacks();
+  EXPECT_EQ(run.seen[699].stack, "TOWN") << run.Stacks();
+}
+
+TEST(EventsPlayTest, TheLastBossPagesEndInTheEndingAloneAndThenTheTitle) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  Journey run;
+  RunKeys(dir, SampleData(), "ending.keys", 700, 3,
+          {{240, "ending-page"}, {420, "ending-credits"}, {690, "ending-title"}}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN");
+  const std::uint64_t ending = run.First("ENDING", event);
+  const std::uint64_t title = run.First("TITLE", ending);
+  EXPECT_GT(event, 185u) << run.Stacks();
+  EXPECT_GT(ending, 320u) << "after the second page" << run.Stacks();
+  EXPECT_GT(title, ending + 150) << "the credits take their time" << run.Stacks();
+  EXPECT_EQ(run.seen[699].stack, "TITLE") << run.Stacks();
+}
+
+TEST(EventsPlayTest, TheGameOversHookRunsItsEventOverTheTownAndThePartyArrivesAtTheNorthRoad) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  playtest::PrepareSave(dir, "lost");
+  const std::string data = DataFolder(dir, {{"defeated.lua", Cp932File("tests/play/events/defeated.lua")}},
+                                      {{"event.lua", Cp932File("tests/play/facilities/event.lua")}});
+  Journey run;
+  RunKeysWith(dir, data, "defeat-hook.keys", 1000, 1,
+              {{745, "defeat-gameover"}, {880, "defeat-event"}, {990, "defeat-town"}}, &run, /*testField=*/true);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.seen[745].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 745);
+  const std::uint64_t back = run.First("TOWN", event);
+  EXPECT_GT(event, 745u) << run.Stacks();
+  EXPECT_GT(back, 900u) << "the page waits for its key" << run.Stacks();
+  EXPECT_EQ(run.seen[999].head, (TrailPoint{40 * 32, 6 * 32, 3})) << "at (40, 6) facing down";
+}
+
+TEST(EventsPlayTest, BrokenScriptsAreReportedWithTheirLineAndTheTownGoesOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  std::map<std::string, std::string> broken;
+  for (const char* name : {"loop.lua", "runtime.lua", "syntax.lua"})
+    broken[name] = Cp932File(std::string("tests/script/fixtures/") + name);
+  const std::string data = DataFolder(dir, broken, {});
+  Journey run;
+  RunKeys(dir, data, "broken.keys", 320, 3, {}, &run);
+  ASSERT_EQ(run.exitCode, 0);
+  // Each failed at its first resumption: over on the next frame.
+  for (std::uint64_t chosen : {186u, 222u, 258u}) {
+    EXPECT_EQ(run.seen[chosen].stack, "EVENTSCRIPT TOWN") << chosen << run.Stacks();
+    EXPECT_EQ(run.seen[chosen + 1].stack, "TOWN") << chosen << run.Stacks();
+  }
+  for (const char* where : {"loop.lua:3:", "runtime.lua:4:", "syntax.lua:4:"})
+    EXPECT_NE(run.printed.find(where), std::string::npos) << where << "\n" << run.printed;
+  EXPECT_EQ(run.seen[319].stack, "TOWN");
+}
+
+}  // namespace
