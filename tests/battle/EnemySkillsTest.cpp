@@ -64,7 +64,7 @@ TEST_F(EnemySkillsTest, ABreathOnAllIsHalvedAndStopsItsPoisonByTheDragonArmour) 
   const int next = fight->UseEnemySkill(1, "火の息", enemy, 1, 0);
   EXPECT_EQ(Values(), (std::vector<int>{30, 15}));
   EXPECT_EQ(Colours(), (std::vector<std::uint32_t>{0xff00ff, 0xff00ff})) << "magenta from the first damage on";
-  EXPECT_EQ(next, 3) << "one step after the animation; all units share it";
+  EXPECT_EQ(next, 9) << "the step the breath's animation ends on; all units share it";
   const auto statuses = QueuedOf<StatusEffectAction>(M());
   ASSERT_EQ(statuses.size(), 1u) << "the armour blocks the rider";
   EXPECT_EQ(statuses[0]->target, member);

@@ -326,7 +326,15 @@ TEST_F(SpecialSkillsTest, AMemberGoneBySacrificeGetsNoFurtherAction) {
   fight->turnUnit = member;
   Skill("ステューピッドの剣");
   EXPECT_GT(Use("ステューピッドの剣"), 1);
-  Drain();
+  // The farewell message waits for a key: decide is pressed until the skill's actions end.
+  for (int i = 0; i < 4000 && !fight->actions->IsFinished(); ++i) {
+    FrameClock::Instance()->gameTime += 25;
+    gs->input.frame = InputFrame{};
+    gs->input.frame.buttons[0] = 1;
+    fight->actions->Update();
+  }
+  gs->input.frame = InputFrame{};
+  ASSERT_TRUE(fight->actions->IsFinished());
   fight->SetState(FightScene::kBeginTurn);
   FrameClock::Instance()->gameTime += 25;
   fight->Update(nullptr);
