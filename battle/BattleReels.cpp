@@ -113,8 +113,38 @@ void FightScene::StageReach(int step) {
   music->SetName("リーチ");
   PushOrdered(Manager(), step, music);
   if (Counter("SG") == 1) ScheduleStarGroupNotice(Manager(), step);
-  // The other presentations come later; each plays the move to the enemy until then.
-  if (ra <= 12) PlayMoveToEnemyReach(step);
+  switch (ra) {
+    case 1:
+      PlayVsReach(step);
+      break;
+    case 2:
+      PlayChaseReach(step);
+      break;
+    case 3:
+      PlayBombReach(step);
+      break;
+    case 4:
+      PlayThrowReach(step);
+      break;
+    case 5:
+      PlayFeignDeathReach(step);
+      break;
+    case 6:
+      PlayMoveToEnemyReach(step);
+      break;
+    case 7:
+    case 8:
+      PlayNoticeReach(step);
+      break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      PlayButtonMashReach(step);
+      break;
+    default:
+      break;  // 13 and above: the reach picture and music only
+  }
 }
 
 void FightScene::ScheduleStarGroupNotice(ActionManager* manager, int step) {

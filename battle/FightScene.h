@@ -168,6 +168,15 @@ class FightScene : public LayeredScene {
   int PlayFeignDeathSwordFinish(int step);
   // The balloon and aura notice reach; returns the step after it.
   int PlayNoticeReach(int step);
+
+  // ---- the reach presentations by "RA" (VsReach.cpp, ChaseReach.cpp, BombThrowReaches.cpp,
+  // FeignDeathReach.cpp, ButtonMashReach.cpp); the draws are made when each is scheduled ----
+  int PlayVsReach(int step);
+  int PlayChaseReach(int step);
+  int PlayBombReach(int step);
+  int PlayThrowReach(int step);
+  int PlayFeignDeathReach(int step);
+  int PlayButtonMashReach(int step);
   // The title sequence of every hit; the rush is set up when it is scheduled.
   // The title picture is the entry's, or another of the same sequence (the rush continuing).
   int PlayStarRushEntry(int step, const char* title = kStarRushEntryPicture);

@@ -20,6 +20,8 @@ int AnyKeyPressed() {
   return f.moveX != 0 || f.moveY != 0 || f.buttons[0] || f.buttons[1] ? 1 : 0;
 }
 
+int DecidePressed() { return g_frame && g_frame->buttons[0] ? 1 : 0; }
+
 void SetCharacterPlaceLookup(CharacterPlaceLookup lookup) { g_lookup = lookup; }
 
 CharacterPlace PlaceOf(const void* character) {

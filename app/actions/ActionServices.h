@@ -22,6 +22,8 @@ TextureAtlas* Atlases();
 void SetInputFrame(const InputFrame* frame);
 // 1 when the step's input frame has a move or the decide or cancel button.
 int AnyKeyPressed();
+// 1 when the step's input frame has the decide button (a press, or a repeat while it is held).
+int DecidePressed();
 void SetCharacterPlaceLookup(CharacterPlaceLookup lookup);
 CharacterPlace PlaceOf(const void* character);
 // The game's random generator (the door's cut-ins and shakes); null until the game sets it.

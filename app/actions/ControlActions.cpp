@@ -331,6 +331,6 @@ TextAction* TextAction::Setup(TextRenderer* textRenderer, void* textOwner, const
 }
 
 float TextAction::Draw(float depth, const float*) {
-  if (renderer) renderer->DrawText(name, 0.55f, anchor, point, 1.0f, rgb, 0, scale);
+  if (renderer) renderer->DrawText(name, textDepth, anchor, point, 1.0f, rgb, 0, scale);
   return depth;
 }

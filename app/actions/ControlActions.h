@@ -280,6 +280,7 @@ class TextAction : public Action {
   float point[2] = {}, scale[2] = {1, 1};
   std::uint32_t rgb = 0xFFFFFF;
   int anchor = 0;
+  float textDepth = 0.55f;  // the layer-1 depth; a caption over a layer-1 picture comes nearer
 };
 
 // The sound-effect file of a name from the game's list, else the name itself.

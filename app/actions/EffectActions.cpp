@@ -5,9 +5,13 @@
 #include <cstdio>
 
 #include "app/FrameClock.h"
+#include "app/RandomGenerator.h"
 #include "app/actions/ActionServices.h"
 #include "app/actions/ControlActions.h"
+#include "app/actions/DoorActions.h"
+#include "app/actions/MotionActions.h"
 #include "app/actions/SpriteActions.h"
+#include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/SoundManager.h"
@@ -184,4 +188,33 @@ float StarNoticeFlashAction::Draw(float depth, const float*) {
 
 MashLotteryAction::MashLotteryAction() {
   if (PartyManager* party = GameSystem::Instance()->party) party->SetCounter("PO", 0);
+}
+
+MashLotteryAction* MashLotteryAction::Setup(Character* actor, ActionManager* onManager, int ms) {
+  unit = actor;
+  manager = onManager;
+  durationMs = ms;
+  return this;
+}
+
+int MashLotteryAction::OddsOf(int ra) { return ra == 9 ? 20 : ra == 10 ? 40 : ra == 11 ? 80 : 320; }
+
+int MashLotteryAction::Update() {
+  PartyManager* party = GameSystem::Instance()->party;
+  if (party && actionservices::DecidePressed()) {
+    PlayNamedSound("連打音");
+    party->SetCounter("PO", party->GetCounter("PO") + 1);
+    RandomGenerator* random = GameSystem::Instance()->random.get();
+    if (random && random->Roll(OddsOf(party->GetCounter("RA"))) == 7) {
+      party->SetCounter("RE", 1);
+      // One flash for the first lucky press: the door answers the hit once.
+      if (manager && !flashed) CreateDelayedDoorFlashNotice(manager, 0);
+      flashed = true;
+    }
+    if (unit) {
+      unit->drawOffsetX = -1;
+      unit->drawOffsetY = 0;
+    }
+  }
+  return GameTime() - startTime > static_cast<std::uint32_t>(durationMs) ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 // Short presentation effects: pop-up numbers, full-screen washes, a blinking picture at
-// several points, a sliding piece, the white star-notice flash and the mash counter reset.
+// several points, a sliding piece, the white star-notice flash and the button-mash lottery.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/Action.h"
+
+class ActionManager;
+class Character;
 
 // A number that hops twice over a unit, one digit picture per decimal digit.
 class NumberPopupBase : public SteppedAction {
@@ -113,10 +116,19 @@ class StarNoticeFlashAction : public Action {
   std::uint32_t rgb = 0xFFFFFF;
 };
 
-// Resets the mash counter "PO" when made; its lottery comes with the button-mash reach.
+// The button-mash lottery: resets the mash counter "PO" when made; then, for its duration,
+// each decide press of a step counts in "PO" and has a chance of 1 in n (20, 40, 80 for "RA"
+// 9, 10, 11, else 320) of turning "RE" into the hit. The first lucky press flashes the door
+// on the manager, if it was given one; later ones change nothing more.
 class MashLotteryAction : public Action {
  public:
   MashLotteryAction();
   void Prepare() override {}
-  int Update() override { return 1; }
+  MashLotteryAction* Setup(Character* unit, ActionManager* manager, int durationMs);
+  int Update() override;
+  static int OddsOf(int ra);
+  Character* unit = nullptr;
+  ActionManager* manager = nullptr;
+  int durationMs = 5000;
+  bool flashed = false;
 };

@@ -590,12 +590,14 @@ float AuraSpriteAction::Draw(float depth, const float* offset) {
 const char* AuraAction::PictureOf(int mashCount) {
   static const char* const kNames[6] = {"青小オーラ.png", "青大オーラ.png", "黄小オーラ.png",
                                         "黄大オーラ.png", "赤小オーラ.png", "赤大オーラ.png"};
-  const int k = std::clamp((mashCount - 1) / 8, 0, 5);
-  return kNames[k];
+  // The first eight presses show nothing yet; then a step up every eight.
+  const int k = std::max(mashCount - 1, 0) / 8;
+  return k == 0 ? nullptr : kNames[std::min(k, 6) - 1];
 }
 
 int AuraAction::Update() {
-  if (PartyManager* party = GameSystem::Instance()->party) SetName(PictureOf(party->GetCounter("PO")));
+  if (PartyManager* party = GameSystem::Instance()->party)
+    if (const char* picture = PictureOf(party->GetCounter("PO"))) SetName(picture);
   return 0;
 }
 

@@ -253,8 +253,9 @@ class AuraSpriteAction : public SpriteAction {
   int colourBase = 0;
 };
 
-// Chooses its aura picture from the mash counter "PO": two sizes of blue, yellow and red,
-// eight presses apart.
+// Chooses its aura picture from the mash counter "PO": none for the first eight presses, then
+// two sizes of blue, yellow and red, eight presses apart (from the 49th the large red one).
+// PictureOf answers null where the picture stays as it is.
 class AuraAction : public SpriteAction {
  public:
   static const char* PictureOf(int mashCount);

@@ -318,9 +318,15 @@ TEST_F(MotionActionsTest, AuraPictureFollowsTheMashCountAndSequencesRevealInStep
   const struct {
     int count;
     const char* picture;
-  } cases[] = {{0, "青小オーラ.png"},  {1, "青小オーラ.png"},  {9, "青大オーラ.png"},
-               {17, "黄小オーラ.png"}, {41, "赤大オーラ.png"}, {500, "赤大オーラ.png"}};
-  for (const auto& c : cases) EXPECT_STREQ(AuraAction::PictureOf(c.count), c.picture) << c.count;
+  } cases[] = {{0, nullptr},           {1, nullptr},           {8, nullptr},           {9, "青小オーラ.png"},
+               {16, "青小オーラ.png"}, {17, "青大オーラ.png"}, {33, "黄大オーラ.png"}, {48, "赤小オーラ.png"},
+               {49, "赤大オーラ.png"}, {500, "赤大オーラ.png"}};
+  for (const auto& c : cases) {
+    if (c.picture)
+      EXPECT_STREQ(AuraAction::PictureOf(c.count), c.picture) << c.count;
+    else
+      EXPECT_EQ(AuraAction::PictureOf(c.count), nullptr) << c.count << ": no aura before the ninth press";
+  }
 
   TimedSpriteSequenceAction reveal;
   reveal.Setup("g", "p.png", 100, 100, 0, nullptr, {{0.5f, 1, 0.1f}, {1, 1, 0.3f}});

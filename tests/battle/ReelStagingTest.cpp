@@ -248,8 +248,8 @@ TEST_F(ReelStagingTest, APairKeepsTheLastEnemyAliveAndStagesTheReachRaAsks) {
     int ra, sg;
     bool reachPicture, presentation, starGroup;
   } cases[] = {
-      {0, 0, false, false, false}, {6, 0, true, true, false}, {6, 1, true, true, true},
-      {3, 0, true, true, false},  // the later presentations play the move to the enemy for now
+      {0, 0, false, false, false}, {6, 0, true, true, false},
+      {6, 1, true, true, true},    {4, 0, true, true, false},  // the throw reach, whose prompt holds the timeline
       {13, 0, true, false, false},
   };
   gs->settings->LoadText("<ROOT><スター群予告 表示=\"4\" 距離=\"100\" 速度=\"1\"/></ROOT>", "setting.xml");

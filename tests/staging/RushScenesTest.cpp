@@ -194,7 +194,8 @@ TEST_F(RushScenesTest, MachReachLeavesTheMiddleEnemyToTheReach) {
     EXPECT_EQ(static_cast<SpriteAction*>(scene->stickySprites[1])->name, digit);
     EXPECT_EQ(Shows("リーチ.png"), c.reachPicture) << "RA " << c.ra;
     EXPECT_EQ(Queued<MusicChangeAction>().size(), c.reachPicture ? 1u : 0u) << "RA " << c.ra;
-    EXPECT_EQ(Sounds("キャラが敵の前まで移動") > 0, c.presentation) << "RA " << c.ra;
+    // "RA" 6 opens with the move to the enemy, 12 with the button mash's call.
+    EXPECT_EQ(Sounds("キャラが敵の前まで移動") + Sounds("ボタン連打で敵を倒せ") > 0, c.presentation) << "RA " << c.ra;
     if (!c.presentation) {
       EXPECT_TRUE(RunToEnd()) << "RA " << c.ra;
       EXPECT_EQ(bursts.size(), 2u) << "the middle enemy stays standing";

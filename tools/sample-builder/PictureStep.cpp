@@ -1,5 +1,6 @@
 // Generates the pictures of the sample data set from sample/generated/pictures.txt and packs
-// them into the atlases "qarn.utx" and "mapdata.utx", written beside the archive.
+// them into the atlases "qarn.utx" and "mapdata.utx", written beside the archive; a picture
+// whose ATLAS is "qarn.dat" goes into the archive as a PNG file of its own.
 //
 // A line of the list: ATLAS NAME WIDTHxHEIGHT KIND COLOUR [LABEL]
 //   NAME may hold one numeric range "{01..80}" (the width of the first bound pads);
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/PngImage.h"
 #include "platform/Text.h"
 #include "tools/common/AtlasWriter.h"
 #include "tools/common/PictureMaker.h"
@@ -23,6 +25,9 @@
 namespace {
 
 using picturemaker::Colour;
+
+// The ATLAS column naming the archive itself.
+constexpr const char* kArchive = "qarn.dat";
 
 struct Entry {
   std::string atlas, name, kind, label;
@@ -290,6 +295,17 @@ bool MakePictures(SampleBuild& build, std::string* error) {
       if (!cp932) {
         *error = where() + "name has no CP932 form: " + name;
         return false;
+      }
+      if (one.atlas == kArchive) {
+        // A picture of its own in the archive: what the game draws as a whole texture (the
+        // scrolling backgrounds wrap it) rather than as an atlas sprite.
+        auto png = platform::EncodePng(img, error);
+        if (!png) {
+          *error = where() + *error;
+          return false;
+        }
+        build.Add(*cp932, std::move(*png));
+        continue;
       }
       atlases[one.atlas].push_back({*cp932, std::move(img)});
     }
