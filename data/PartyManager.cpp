@@ -70,6 +70,8 @@ void PartyManager::ClearDefeatedBosses() {
 }
 
 bool PartyManager::IsDemonKingDefeated(const std::string& name) const { return demonKings.count(name) != 0; }
+void PartyManager::AddDefeatedDemonKing(const std::string& name) { demonKings.insert(name); }
+void PartyManager::ClearDefeatedDemonKings() { demonKings.clear(); }
 
 // ---- shop stock ----
 

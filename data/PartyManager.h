@@ -94,6 +94,8 @@ class PartyManager {
   bool IsLastDefeatedBoss(const std::string& name) const;
   void ClearDefeatedBosses();
   bool IsDemonKingDefeated(const std::string& name) const;
+  void AddDefeatedDemonKing(const std::string& name);
+  void ClearDefeatedDemonKings();
 
   // ---- shop stock (PartyManager.cpp) ----
   std::int32_t GetShopStock(const std::string& itemName) const;

@@ -140,15 +140,19 @@ TEST(DungeonPlayTest, FromTheDoorThroughABattleAndTheStairsHomeThroughTheCircle)
 
 // With the fixed value 2250 every draw is the same number: floor 1 on map 35 with the party
 // on (2, 2); X 2251 is class 3 in the ordinary mode, the demon-king intro, and the notice
-// kind 1 leaves it one step ahead. The stand-in's X returns to the same floor.
+// kind 1 leaves it one step ahead. Once its opening is over, "やめる" (up from the cards, then
+// decide) returns to the same floor; X alone does nothing there.
 TEST(DungeonPlayTest, TheFixedValueLeadsToTheDemonKingIntroAndBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir);
-  ShellOptions o = playtest::SampleRun(dir.Path(), 260, 7);
+  ShellOptions o = playtest::SampleRun(dir.Path(), 900, 7);
   KeysToTheDungeon(&o.keys);
   Hold(&o.keys, 70, 4, "Down");
   Tap(&o.keys, 220, "X");
+  Tap(&o.keys, 700, "X");
+  Tap(&o.keys, 720, "Up");
+  Tap(&o.keys, 740, "Z");
   o.screenshots = {{200, playtest::ShotPath("dungeon-bossintro.png")}};
   auto seen = Watch(o, [](std::uint64_t, const std::string& stack) {
     if (stack.rfind("TOWN", 0) == 0) GameSystem::Instance()->random->fixedValue = 2250;
@@ -162,9 +166,11 @@ TEST(DungeonPlayTest, TheFixedValueLeadsToTheDemonKingIntroAndBack) {
   ASSERT_NE(intro, 0u);
   EXPECT_LT(intro, 200u) << "after the door has closed and the wait";
   EXPECT_EQ(seen[intro].row, 3);
+  EXPECT_EQ(seen[705].stack, "BOSSINTRO DUNGEON TOWN") << "cancel does not leave";
   const std::uint64_t back = FirstWith(seen, intro, "DUNGEON TOWN");
   ASSERT_NE(back, 0u);
-  EXPECT_GE(back, 221u);
+  EXPECT_GE(back, 741u);
+  EXPECT_LT(back, 800u);
   EXPECT_EQ(seen[back].floor, 1) << "the same floor";
   EXPECT_EQ(seen[back].map, 35);
   EXPECT_EQ(seen[back].row, 3);
