@@ -1,18 +1,29 @@
 #include "app/RandomGenerator.h"
 
-#include <cstdlib>
-
 #include "app/IntegerMath.h"
 #include "platform/Clock.h"
 
 // The range helpers use 32-bit wrapping arithmetic, as the game's own code does; raw draws
 // are never negative, so the signed remainder stays in 0..|divisor|-1.
 
-RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) { std::srand(platform::TimeGetTime()); }
+namespace {
+std::uint32_t runtimeState = 1;
+}  // namespace
+
+void SeedRuntimeRandom(std::uint32_t seed) { runtimeState = seed; }
+
+int RuntimeRandom() {
+  runtimeState = runtimeState * 214013u + 2531011u;
+  return static_cast<int>((runtimeState >> 16) & 0x7fffu);
+}
+
+RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) {
+  SeedRuntimeRandom(platform::TimeGetTime());
+}
 
 // The C runtime generator takes the seed too: the cosmetic shuffles draw from it and a run
 // with a seed repeats them.
-RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) { std::srand(seed); }
+RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) { SeedRuntimeRandom(seed); }
 
 void RandomGenerator::QueueRawValues(std::initializer_list<std::int32_t> values) {
   for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);

@@ -8,6 +8,13 @@
 #include <initializer_list>
 #include <vector>
 
+// The C runtime generator the cosmetic shuffles draw from (the demon kings offered, the
+// scrambled reel): the runtime's classic linear congruence (0..32767), kept here rather than
+// the library's rand(), which any other code in the process may call between two draws and so
+// change a seeded run.
+void SeedRuntimeRandom(std::uint32_t seed);
+int RuntimeRandom();
+
 class RandomGenerator {
  public:
   // Seeds from the system timer (w = timer & 0xFFFF) and seeds the C runtime generator.

@@ -46,7 +46,7 @@ std::vector<int> ScrambledReel() {
   // The classic shuffle over the C runtime generator: cosmetic, so the game's own generator
   // and the outcomes drawn from it stay as they are.
   for (std::size_t i = 1; i < digits.size(); ++i)
-    std::swap(digits[i], digits[static_cast<std::size_t>(std::rand()) % (i + 1)]);
+    std::swap(digits[i], digits[static_cast<std::size_t>(RuntimeRandom()) % (i + 1)]);
   return digits;
 }
 

@@ -1,4 +1,5 @@
 #include "staging/BossIntroScene.h"
+#include "app/RandomGenerator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +77,7 @@ void BossIntroScene::StartMode() {
   // The offer is cosmetic and comes from the C runtime generator, which --seed seeds too.
   std::vector<int> all(demonking::kCount);
   std::iota(all.begin(), all.end(), 0);
-  for (int i = demonking::kCount - 1; i > 0; --i) std::swap(all[i], all[std::rand() % (i + 1)]);
+  for (int i = demonking::kCount - 1; i > 0; --i) std::swap(all[i], all[RuntimeRandom() % (i + 1)]);
   for (int c = 0; c < 3; ++c) offered[c] = all[c];
   state_ = kOpening;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RandomGenerator.h"
 #include "app/actions/ControlActions.h"
 #include "app/actions/DoorActions.h"
 #include "app/actions/MotionActions.h"
@@ -241,7 +242,7 @@ TEST_F(StarPresentationsTest, TheNoticeReachMissScramblesTheReelAndSwitchesTheMo
     party->SetCounter("MO", c.mode);
     party->SetCounter("MC", 7);
     Random().fixedValue = 3;
-    std::srand(42);
+    SeedRuntimeRandom(42);
     fight->PlayNoticeReach(12);
     Random().fixedValue = -1;
     EXPECT_EQ(party->GetCounter("GMO"), c.mode);
@@ -260,7 +261,7 @@ TEST_F(StarPresentationsTest, TheNoticeReachMissScramblesTheReelAndSwitchesTheMo
     EXPECT_EQ(sticky[2].second, 288);
     // The same C runtime seed gives the same reel, and the game's generator saw no draw for it.
     fight->stickySprites.clear();
-    std::srand(42);
+    SeedRuntimeRandom(42);
     const std::vector<int> again = ScrambledReel();
     EXPECT_EQ(sticky[0].first, FightScene::GetDigitPictureName(again[0]));
     const int raws = static_cast<int>(Random().QueuedRawCount());

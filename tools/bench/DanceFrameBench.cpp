@@ -50,6 +50,9 @@ int LiveBursts(const ActionManager& m) {
 }
 
 void DemonKingDanceFrame(benchmark::State& state) {
+  // A fresh game system first: shutting the last one down destroys the graphics manager with
+  // its device and textures, so the device and the textures come after it.
+  GameSystem::DestroyInstance();
   if (!BenchGpuDevice()) {
     state.SkipWithError("no display or no OpenGL 3.3");
     return;
@@ -58,7 +61,6 @@ void DemonKingDanceFrame(benchmark::State& state) {
   platform::SetDebugOutputEnabled(false);
   SetDefaultSpriteTextureService(GpuSpriteServices::Instance());
   SetDefaultTextPageOutput(GpuSpriteServices::Instance());
-  GameSystem::DestroyInstance();
   GameSystem* game = GameSystem::Instance();
   game->Initialize(nullptr);
   windowlayouts::UseText(kLayouts);
