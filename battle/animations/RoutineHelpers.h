@@ -1,4 +1,4 @@
-// What the skill animation routines of kinds 1-12, 17 and 18 share: the chosen skill's name,
+// What the skill animation routines of kinds 1-12, 17, 18 and 20 share: the chosen skill's name,
 // its index in a routine's own name list, the guarded speeds read from effect records, and the
 // action set-up every builder does (non-blocking flag, start key, ordered queue).
 #pragma once
