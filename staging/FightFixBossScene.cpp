@@ -23,6 +23,7 @@
 #include "platform/Debug.h"
 #include "staging/BossAttack.h"
 #include "staging/BossMap.h"
+#include "staging/ScriptedFightScene.h"
 #include "ui/WindowActions.h"
 
 namespace {
@@ -35,7 +36,7 @@ constexpr int kSilentTown = 102;
 
 constexpr char kSnapshotTexture[] = "EFFECTTEXTUREOUT";
 constexpr char kSaveFile[] = "qarn.sav";
-constexpr float kBossAt[2] = {192, 240};
+constexpr float kBossAt[2] = {192, 240};  // where AddLoneEnemy stands the boss
 
 GameSystem* Game() { return GameSystem::Instance(); }
 PartyManager* Party() { return Game()->party; }
@@ -137,13 +138,7 @@ void FightFixBossScene::AddBoss() {
                           static_cast<int>(bossId));
     return;
   }
-  Enemy* boss = AddEnemy();
-  boss->CopyFrom(*record);
-  boss->UpdateChipSize();
-  boss->slotIndex = 1;
-  boss->home = FigurePoint{kBossAt[0], kBossAt[1], 0, 0};
-  boss->position = boss->home;
-  targetUnit = boss;
+  Enemy* boss = AddLoneEnemy(*this, *record);
   bossName = boss->GetString(attr::kName);
 }
 

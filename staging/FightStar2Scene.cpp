@@ -97,10 +97,7 @@ void FightStar2Scene::RollAuraFrames(std::vector<std::string>& frames) {
 
 void FightStar2Scene::Enter(std::string, std::intptr_t param) {
   GameSystem* game = GameSystem::Instance();
-  state_ = kBeginTurn;
-  entryParameter = param;
-  textRenderer->ClearPage();
-  SetUp();
+  BeginEntry(param);
   Character* target = AddStarEnemy(900 + Counter("SS"), 901);
   const std::int32_t sr = Counter("SR");
   const char* background = BackgroundOf(sr, Roll(sr == 1 ? 18 : 24));
@@ -366,10 +363,7 @@ int FightStar2Scene::PlayWinningStrike(int a, bool sure) {
   return PlayRushContinue(t + 1);
 }
 
-int FightStar2Scene::PlayRushContinue(int a) {
-  const int next = PlayStarRushEntry(a, "ＳＴＡＲ　ＲＵＳＨ継続.png");
-  return next;
-}
+int FightStar2Scene::PlayRushContinue(int a) { return PlayStarRushEntry(a, "ＳＴＡＲ　ＲＵＳＨ継続.png"); }
 
 int FightStar2Scene::PlayAuraNotice(int a) {
   QueueRam(*this, a);

@@ -5,7 +5,26 @@
 #include "data/Enemy.h"
 #include "data/GameSystem.h"
 #include "data/MonsterTable.h"
+#include "media/TextRenderer.h"
 #include "platform/Debug.h"
+
+Enemy* AddLoneEnemy(FightScene& scene, const AttributeRecord& record) {
+  Enemy* enemy = scene.AddEnemy();
+  enemy->CopyFrom(record);
+  enemy->UpdateChipSize();
+  enemy->slotIndex = 1;
+  enemy->home = FigurePoint{192, 240, 0, 0};
+  enemy->position = enemy->home;
+  scene.targetUnit = enemy;
+  return enemy;
+}
+
+void ScriptedFightScene::BeginEntry(std::intptr_t param) {
+  state_ = kBeginTurn;
+  entryParameter = param;
+  textRenderer->ClearPage();
+  SetUp();
+}
 
 int ScriptedFightScene::Update(const InputFrame*) { return actions ? actions->Update() : 1; }
 
@@ -19,14 +38,7 @@ Enemy* ScriptedFightScene::AddStarEnemy(std::int32_t key, std::int32_t fallback)
     targetUnit = nullptr;
     return nullptr;
   }
-  Enemy* enemy = AddEnemy();
-  enemy->CopyFrom(*record);
-  enemy->UpdateChipSize();
-  enemy->slotIndex = 1;
-  enemy->home = FigurePoint{192, 240, 0, 0};
-  enemy->position = enemy->home;
-  targetUnit = enemy;
-  return enemy;
+  return AddLoneEnemy(*this, *record);
 }
 
 Character* ScriptedFightScene::PickActor() {
