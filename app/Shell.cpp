@@ -400,12 +400,13 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
       if (!ReadKeyFile(v, &options->keys, error)) return 2;
     } else if (a == "--screenshot") {
       if (!value(i, a, &v)) return 2;
-      std::size_t colon = v.find(':');
-      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), &n) || n < 1 || colon + 1 == v.size()) {
+      std::uint64_t frame = 0;
+      std::string file;
+      if (!SplitFrame(v, &frame, &file)) {
         *error = "--screenshot: expected FRAME:FILE with FRAME 1 or more, got \"" + v + "\"";
         return 2;
       }
-      options->screenshots.emplace_back(static_cast<std::uint64_t>(n), v.substr(colon + 1));
+      options->screenshots.emplace_back(frame, file);
     } else if (a == "--counters") {
       if (!value(i, a, &v)) return 2;
       CounterHook hook;
