@@ -15,3 +15,7 @@ function(qarn_journey_checks)
   endforeach()
 endfunction()
 cmake_language(DEFER CALL qarn_journey_checks)
+
+# The checks' own cases, on a made-up folder.
+add_test(NAME play.coverage.checker
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-journeys-test.sh ${CMAKE_CURRENT_SOURCE_DIR}/check-journeys.sh)
