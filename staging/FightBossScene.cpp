@@ -1,6 +1,7 @@
 #include "staging/FightBossScene.h"
 
 #include "app/ActionManager.h"
+#include "app/MissingNames.h"
 #include "app/actions/ControlActions.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
@@ -63,6 +64,7 @@ void FightBossScene::Enter(std::string, std::intptr_t param) {
   } else {
     platform::DebugPrintf("FIGHTBOSS: boss %d is not in the monster table; the battle has no enemy\n",
                           static_cast<int>(boss.id));
+    ReportMissingName(missing::kRecord, "monster " + std::to_string(boss.id));
   }
   // No battle is counted for a boss.
   OpenBattle();

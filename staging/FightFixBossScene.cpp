@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ActionManager.h"
+#include "app/MissingNames.h"
 #include "app/RandomGenerator.h"
 #include "app/actions/ControlActions.h"
 #include "app/actions/DoorActions.h"
@@ -136,6 +137,7 @@ void FightFixBossScene::AddBoss() {
   if (!record) {
     platform::DebugPrintf("FIGHTFIXBOSS: boss %d is not in the monster table; the battle has no enemy\n",
                           static_cast<int>(bossId));
+    ReportMissingName(missing::kRecord, "monster " + std::to_string(bossId));
     return;
   }
   Enemy* boss = AddLoneEnemy(*this, *record);

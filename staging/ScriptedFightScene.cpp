@@ -1,6 +1,7 @@
 #include "staging/ScriptedFightScene.h"
 
 #include "app/ActionManager.h"
+#include "app/MissingNames.h"
 #include "data/Character.h"
 #include "data/Enemy.h"
 #include "data/GameSystem.h"
@@ -31,7 +32,11 @@ int ScriptedFightScene::Update(const InputFrame*) { return actions ? actions->Up
 Enemy* ScriptedFightScene::AddStarEnemy(std::int32_t key, std::int32_t fallback) {
   GameSystem* game = GameSystem::Instance();
   const AttributeRecord* record = game->monsters ? game->monsters->Find(key) : nullptr;
-  if (!record && game->monsters) record = game->monsters->Find(fallback);
+  if (!record && game->monsters) {
+    ReportMissingName(missing::kRecord, "monster " + std::to_string(key));
+    record = game->monsters->Find(fallback);
+    if (!record) ReportMissingName(missing::kRecord, "monster " + std::to_string(fallback));
+  }
   if (!record) {
     platform::DebugPrintf("%s: neither monster %d nor %d is in the monster table; the battle has no enemy\n",
                           Name().c_str(), static_cast<int>(key), static_cast<int>(fallback));
