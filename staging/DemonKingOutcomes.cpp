@@ -88,13 +88,6 @@ const char* PickLot(const Lot (&lots)[3], int d) {
 
 // ---- queueing helpers ----
 
-void Jitter(ActionManager* m, int step, Character* unit, float seconds, float amplitude) {
-  if (!unit) return;
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, seconds, amplitude, 5);
-  PushOrdered(m, step, jitter);
-}
-
 void Path(ActionManager* m, int step, Character* unit, float x0, float y0, float x1, float y1, float rate) {
   if (!unit) return;
   const float from[3] = {x0, y0, rate}, to[3] = {x1, y1, rate};
@@ -375,7 +368,7 @@ int BossIntroScene::Win(int s) {
   CreatePlaySoundAction(m, s + 1, "剣を構える");
   Pose(m, s + 1, member, 1);
   MoveTo(m, s + 2, member, 192, 240, 4);
-  Jitter(m, s + 3, demonKing, 0.5f, 1.0f);
+  QueueUnitJitter(m, s + 3, demonKing, 0.5f, 1.0f);
   CreatePlaySoundAction(m, s + 3, "ズバッ");
   MoveTo(m, s + 3, member, -48, 240, 4);
   CreateWaitAction(m, s + 4, 1000);
@@ -398,7 +391,7 @@ int BossIntroScene::DemonKingEscapes(int s) {
   CreatePlaySoundAction(m, s + 1, "剣を構える");
   Pose(m, s + 1, member, 1);
   MoveTo(m, s + 2, member, 192, 240, 10);
-  Jitter(m, s + 3, demonKing, 0.5f, 1.0f);
+  QueueUnitJitter(m, s + 3, demonKing, 0.5f, 1.0f);
   CreatePlaySoundAction(m, s + 3, "ズバッ");
   MoveTo(m, s + 3, member, -48, 240, 10);
   CreateWaitAction(m, s + 4, 1000);
@@ -418,7 +411,7 @@ int BossIntroScene::WinAfterCounter(int s) {
   ActionManager* m = actions.get();
   Charge(m, s, demonKing);
   CreatePlaySoundAction(m, s, "痛そうな音");
-  Jitter(m, s, member, 0.5f, 1.0f);
+  QueueUnitJitter(m, s, member, 0.5f, 1.0f);
   Path(m, s + 2, demonKing, -52, 240, 192, 240, 0.7f);
   CreateWaitAction(m, s + 3, 2000);
   CreatePlaySoundAction(m, s + 4, "オーラ");
@@ -430,7 +423,7 @@ int BossIntroScene::WinAfterPlayDead(int s) {
   ActionManager* m = actions.get();
   Charge(m, s, demonKing);
   CreatePlaySoundAction(m, s, "痛そうな音");
-  Jitter(m, s, member, 0.5f, 1.0f);
+  QueueUnitJitter(m, s, member, 0.5f, 1.0f);
   CreatePlaySoundAction(m, s + 1, "死んだふりリーチ");
   Path(m, s + 2, demonKing, -52, 240, 192, 240, 0.7f);
   Fallen(m, s + 3, member, 1);
@@ -447,8 +440,8 @@ int BossIntroScene::Defeat(int s) {
   ActionManager* m = actions.get();
   Charge(m, s, demonKing);
   CreatePlaySoundAction(m, s, "痛そうな音");
-  Jitter(m, s, member, 0.5f, 2.0f);
-  Jitter(m, s + 1, member, 1.5f, 0.5f);
+  QueueUnitJitter(m, s, member, 0.5f, 2.0f);
+  QueueUnitJitter(m, s + 1, member, 1.5f, 0.5f);
   Path(m, s + 1, demonKing, -52, 240, 192, 240, 0.7f);
   CreatePlaySoundAction(m, s + 2, "死んだふりリーチ");
   Fallen(m, s + 2, member, 1);
