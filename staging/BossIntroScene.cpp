@@ -115,16 +115,6 @@ void BossIntroScene::CloseAndMoveOn(int target) {
   PushOrdered(actions.get(), 3, set);
 }
 
-int BossIntroScene::BlinkLoop() {
-  const std::uint32_t now = FrameClock::Instance()->gameTime;
-  if (now - blinkTime > 500) {
-    if (blinkSound == 1 && blinkCount % 2 == 0) PlaySoundEffect("ラリー点滅");
-    ++blinkCount;
-    blinkTime += 500;
-  }
-  return blinkCount > 6 ? 1 : 0;
-}
-
 namespace {
 
 // The step's input: the frame handed in, else the game's own.
