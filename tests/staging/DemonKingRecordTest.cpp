@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/ActionServices.h"
 #include "app/actions/ControlActions.h"
 #include "app/actions/SpriteActions.h"
 #include "data/DropTable.h"
@@ -74,6 +75,7 @@ class RecordTest : public battletest::BattleTest {
     const auto bytes = EncodeAtlas(pictures, files);
     folder.Write("qarn.utx", std::string(bytes.begin(), bytes.end()));
     gs->atlases = std::make_unique<TextureAtlas>(&sprites);
+    actionservices::SetAtlases(gs->atlases.get());  // the sprite actions draw through it too
     SetSoundEffectObserver([this](const std::string& name) { sounds.push_back(name); });
     member = AddMember("一");
     scene = std::make_unique<BossIntroScene>();
