@@ -245,6 +245,7 @@ TEST_F(RecordTest, ARankGroupCompletesOnceAndTheSetStays) {
       if (std::find(shown.begin(), shown.end(), p) == shown.end()) shown.push_back(p);
   }
   EXPECT_EQ(shown, std::vector<std::string>{"Ｂランクコンプリート.png"});
+  EXPECT_EQ(Blinks(), 8) << "four sounds for the new entry, four for the group";
   Tick(n);
   EXPECT_TRUE(party->IsDemonKingDefeated("ノスラン")) << "fewer than 28: the set stays at the trip's end";
 
@@ -260,13 +261,14 @@ TEST_F(RecordTest, ARankGroupCompletesOnceAndTheSetStays) {
 }
 
 TEST_F(RecordTest, TheSetIsEmptiedOnlyWithAllTwentyEight) {
-  // 27 beaten: state 99 keeps them; the 28 names loaded from elsewhere are emptied.
+  // 27 beaten, then a name outside the table too: state 99 keeps the set; with the 28th it
+  // is emptied, the stranger with it.
   BeatenRange(0, 26);
   scene->SetStateValue(BossIntroScene::kTripEnd);
   EXPECT_EQ(scene->Update(nullptr), 1);
   EXPECT_TRUE(party->IsDemonKingDefeated("アークビー"));
   EXPECT_EQ(scene->request.kind, 5);
-  party->AddDefeatedDemonKing("だれか");  // a name outside the table completes nothing
+  party->AddDefeatedDemonKing("だれか");
   scene->SetStateValue(BossIntroScene::kTripEnd);
   scene->Update(nullptr);
   EXPECT_TRUE(party->IsDemonKingDefeated("アークビー"));
@@ -285,17 +287,17 @@ TEST_F(RecordTest, BlinksTickEveryHalfSecondWithTheSoundOnEvenTicks) {
   scene->Update(nullptr);
   ASSERT_EQ(scene->State(), BossIntroScene::kNewEntryBlink);
   EXPECT_EQ(scene->blinkCount, 0);
-  std::vector<std::pair<int, int>> ticks;  // (blink count, ms since the blinks began)
+  std::vector<int> ticks;  // ms since the blinks began
   const std::uint32_t start = FrameClock::Instance()->gameTime;
   int n = 0;
   while (scene->State() == BossIntroScene::kNewEntryBlink && ticks.size() < 20) {
     const int before = scene->blinkCount;
     Tick(n);
     if (scene->blinkCount != before || scene->State() != BossIntroScene::kNewEntryBlink)
-      ticks.push_back({before + 1, static_cast<int>(FrameClock::Instance()->gameTime - start)});
+      ticks.push_back(static_cast<int>(FrameClock::Instance()->gameTime - start));
   }
   ASSERT_EQ(ticks.size(), 7u);
-  for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].second, 525 + 500 * static_cast<int>(i)) << i;
+  for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], 525 + 500 * static_cast<int>(i)) << i;
   EXPECT_EQ(Blinks(), 4) << "ticks 0, 2, 4 and 6";
   EXPECT_EQ(scene->State(), BossIntroScene::kRecord);
   EXPECT_EQ(scene->blinkCount, 0) << "state 91 starts the count again";
@@ -425,6 +427,9 @@ TEST_F(RecordTest, NoListOrAnEmptyListGivesAnEmptyPageAndDrawsNothing) {
 TEST_F(RecordTest, TheSetSurvivesSavingAndLoading) {
   testsupport::ScratchFolder appData;
   platform::SetAppDataFolder(appData.Path());
+  struct Restore {
+    ~Restore() { platform::SetAppDataFolder(""); }
+  } restore;
   BeatenRange(4, 10);
   Against(11);
   RunToPop(BossIntroScene::kWon);
@@ -436,7 +441,6 @@ TEST_F(RecordTest, TheSetSurvivesSavingAndLoading) {
   ASSERT_TRUE(gs->LoadSaveFile("qarn.sav"));
   EXPECT_EQ(gs->party->demonKings, written);
   EXPECT_FALSE(gs->party->IsDemonKingDefeated("アークビー")) << "the file's set replaces the one in memory";
-  platform::SetAppDataFolder("");
 }
 
 }  // namespace
