@@ -3,8 +3,8 @@
 // sends one member alone through rooms joined from room pieces of two worlds against a move
 // limit until a marked exit leads to the demon king or the time runs out. The scene's logic
 // runs only while its action manager is idle, so a key pressed during a presentation is lost.
-// The battle and its results are still their least: the VS picture, a win picture, the
-// record table's blinks and the end of a trip that ran out of time.
+// In the demon king's room a VS screen and a staged one-on-one fight, whose outcome the odds
+// decided beforehand, leave their results on the member and a first win in the record table.
 #pragma once
 
 #include <cstdint>
@@ -116,14 +116,26 @@ class BossIntroScene : public Scene {
   void ShowCat();
   TileMap* CachedRoom(const std::string& name) const;
 
-  // ---- the battle and results, still their least (DemonKingBattle.cpp) ----
+  // ---- the VS screen and the battle (DemonKingOutcomes.cpp), the end of a trip that ran out
+  // of time (DemonKingResults.cpp) ----
   void ShowVersus();
   void StageBattle();
+  void TimeUp();
+
+  // ---- the record table and the completion bonuses (DemonKingRecord.cpp) ----
+  // State 92: a first win goes into the party's set; 97 when nothing was completed, 95 when
+  // it completed its rank group, 93 when it was the last of the 28.
   void RecordVictory();
+  // 1 when every demon king is in the set.
+  int AllDemonKingsDefeated() const;
+  // As AllDemonKingsDefeated; on 1 the blinks of state 93 follow, with their sound.
+  int CheckAllComplete();
+  // The picture of the whole table or of the rank group, then its bonus.
   void ShowAllComplete();
   void ShowRankComplete();
-  void TimeUp();
-  int AllDemonKingsDefeated() const;
+  // Draws an item of the key's list for the member (the shop stock when the bag is full) and
+  // queues its page at step + 1, an empty page when the key has no list; step + 1.
+  int GiveCompleteBonus(const std::string& key, int step);
   void DrawRallyTable();
   void DrawBox(int index);
   void DrawTablePicture();
