@@ -47,7 +47,14 @@ int FightScene::Update(const InputFrame* input) {
     case kBeginTurn: {
       commandState = 0;
       if (actingUnit) {
-        if (--actingUnit->remainingActions < 1) {
+        // A member who left the party by its own skill (自爆) acts no more: neither the actions
+        // it had left nor an extra turn may bring it back from outside the party.
+        const std::vector<Character*>& members = PartyList();
+        const bool left =
+            actingUnit->kind == 0 && std::find(members.begin(), members.end(), actingUnit) == members.end();
+        if (left) {
+          turnUnit = nullptr;
+        } else if (--actingUnit->remainingActions < 1) {
           Character* last = actingUnit;
           last->opacity = 0.75f;
           turnUnit = nullptr;

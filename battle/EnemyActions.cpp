@@ -371,7 +371,8 @@ int FightScene::ScheduleDamage(int step, Character* unit, int hard, int amount) 
   damage->target = unit;
   damage->params[1] = hard;
   const std::int32_t hp = unit->GetInt(attr::kHp);
-  if (unit->IsEquippedWith(attr::kArmour, "フュザリルの鎧") && hp <= amount && Raw() % 100 < 80) {
+  // Only a living wearer is saved: on a fallen one (HP 0) the armour would raise HP to 1.
+  if (hp > 0 && unit->IsEquippedWith(attr::kArmour, "フュザリルの鎧") && hp <= amount && Raw() % 100 < 80) {
     damage->params[0] = hp - 1;
     PushOrdered(Manager(), step, damage);
     int next = step + 1;
@@ -392,17 +393,3 @@ bool FightScene::HasDragonArmour(Character* unit, int kind) {
 int FightScene::HalveForDragonArmour(const SkillDefinition*, int damage, Character* unit, int kind) {
   return HasDragonArmour(unit, kind) ? damage / 2 : damage;
 }
-
-// ---- the enemy skills and special attacks, in their least form: the normal attack ----
-
-int FightScene::UseEnemySkill(int step, const std::string&, Character* actor, int, int) {
-  return PlayEnemyNormalAttack(step, actor);
-}
-
-int FightScene::PlayStatusAttack(int step, const std::string&, Character* actor, int) {
-  return PlayEnemyNormalAttack(step, actor);
-}
-
-int FightScene::PlayBigSwing(int& step, int) { return step = PlayEnemyNormalAttack(step, actingUnit); }
-
-int FightScene::PlayCriticalStrike(int& step) { return step = PlayEnemyNormalAttack(step, actingUnit); }

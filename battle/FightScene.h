@@ -281,11 +281,17 @@ class FightScene : public LayeredScene {
   int ScheduleDamage(int step, Character* unit, int hard, int amount);
   static bool HasDragonArmour(Character* unit, int kind);
   static int HalveForDragonArmour(const SkillDefinition* skill, int damage, Character* unit, int kind);
-  // The enemy skills and special attacks come later; until then each plays the normal attack.
+  // ---- enemy skills and special attacks (EnemySkills.cpp) ----
+  // The damage of an enemy skill on a unit, or minus the status code it inflicts.
+  int EnemySkillDamage(const SkillDefinition* skill, int damage, Character* unit, int kind, int variant);
+  // 6 when the skill's poison rider lands on the unit, else 0.
+  static int RollPoisonRider(const SkillDefinition* skill, Character* unit, int kind, int variant);
+  // Sides: the actor's own (the live enemies for an enemy) and the opposing one (the party).
   int UseEnemySkill(int step, const std::string& name, Character* actor, int kind, int variant);
   int PlayStatusAttack(int step, const std::string& name, Character* actor, int attackKind);
   int PlayBigSwing(int& step, int code);
   int PlayCriticalStrike(int& step);
+  int FinishSpecialBlow(int step, Character* actor, Character* target, int damage);
 
   // ---- skill execution (SkillExecution.cpp) ----
   // -1 refused, 0 no effect, 1 the actor died of age first, 20000 escaped, else the next step.
@@ -309,6 +315,21 @@ class FightScene : public LayeredScene {
   int StatusHit(int step, Character* unit, const std::string& status);
   // The effect of the chosen skill by its name; 0 when no entry applies.
   int ApplySkillEffect(int step, int b);
+
+  // ---- spell and status skills (SpellSkills.cpp), healing and special skills (SpecialSkills.cpp) ----
+  void ElementalHit(int step, Character* unit, int amount, const std::string& element, float factor);
+  void ElementalHitChain(int step, Character* unit, int amount, const std::string& element, float factor);
+  int CastDamageSpell(int step, const SkillDefinition* skill, Character* caster, Character* target,
+                      const std::string& effect);
+  int CastStatusSpell(int step, const SkillDefinition* skill, Character* target, const std::string& status);
+  void ScheduleStatusAttempt(int step, Character* unit, float factor, const std::string& status);
+  void ScheduleStatusAttemptChain(int step, Character* unit, float factor, const std::string& status);
+  // Dispatch entry n of the name order (2, 6, 8, 10, 13, 15 spells; 3, 4, 12, 14 the others):
+  // false when the chosen skill's name is none of the entry's, else its result in *result.
+  bool ApplySpellEntry(int entry, int step, int b, int* result);
+  bool ApplySpecialEntry(int entry, int step, int b, int* result);
+  int TryRevive(int step, int chance, int hpPercent);
+  int ThrowSmokeBall(int step);
   // The command phase's skill step: runs the chosen skill and ends the turn. -1 refused (the
   // caller lets the player choose again), 1 the turn is done, 3 the party escaped. MP is paid
   // only for a skill carried out.

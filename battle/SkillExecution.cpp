@@ -2,8 +2,8 @@
 // animation, and the effect chosen by the skill's name. Names are tested in a fixed order
 // and a name matches any entry it is a leading part of, so the order decides which entry a
 // short name runs. HP changes here happen at once; their pop-ups wait for their step.
-// The spells, status, healing and special skills keep their place in the order and have no
-// effect yet.
+// The spells and status skills (SpellSkills.cpp) and the healing and special skills
+// (SpecialSkills.cpp) keep their place in the order through their entry numbers.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -279,10 +279,11 @@ int FightScene::ApplySkillEffect(int step, int b) {
       return single(static_cast<int>(static_cast<float>(stat(attr::kMagic) + stat(attr::kSpeed)) * factor) * b);
   for (const FixedSkill& s : kSummons)
     if (is(s.name)) return s.all ? all(s.value * b) : single(s.value * b);
-  // 2-4. Arrows and burns, the star skills, the drains: not built yet.
-  if (MatchesAny(name, {"炎の矢", "氷の矢", "雷の矢", "神焼き", "悪魔焼き"}) || ContainsText(name, "★") ||
-      MatchesAny(name, {"ＨＰドレイン", "ＭＰドレイン"}))
-    return 0;
+  // 2-4. Arrows and burns, the star skills, the drains.
+  int result = 0;
+  if (ApplySpellEntry(2, step, b, &result) || ApplySpecialEntry(3, step, b, &result) ||
+      ApplySpecialEntry(4, step, b, &result))
+    return result;
   // 5.
   if (is("鶴亀乱舞"))
     return single(static_cast<int>(static_cast<float>(stat(attr::kSpeed) + stat(attr::kStrength)) * sd * 0.075f) * b);
@@ -317,13 +318,13 @@ int FightScene::ApplySkillEffect(int step, int b) {
     return single(value);
   }
   if (is("サイコブラスト")) return single(stat(attr::kMagic) * 120 / 100);
-  // 6. The poison fog: not built yet.
-  if (is("毒霧")) return 0;
+  // 6. The poison fog.
+  if (ApplySpellEntry(6, step, b, &result)) return result;
   // 7.
   if (is("ドロップキック"))
     return single(static_cast<int>(static_cast<float>(stat(attr::kSpeed) + stat(attr::kStrength)) * sd * 0.075f) * b);
-  // 8. The Medusa eye: not built yet.
-  if (is("メデューサアイ")) return 0;
+  // 8. The Medusa eye.
+  if (ApplySpellEntry(8, step, b, &result)) return result;
   // 9.
   if (is("ギャンブルソード")) {
     const std::int32_t r = Random() ? Random()->Roll(5) : 2;
@@ -375,12 +376,15 @@ int FightScene::ApplySkillEffect(int step, int b) {
   if (is("スルー＆気合弾"))
     return single(((stat(attr::kDexterity) + stat(attr::kSpeed)) / 2 + stat(attr::kMagic) * 70 / 100) * b);
   if (is("出戻り斬り")) return single(static_cast<int>(static_cast<float>(stat(attr::kStrength)) * 1.6f) * b);
-  // 10. The lullaby, the recital and the miasma storm: not built yet.
-  if (MatchesAny(name, {"子守唄", "リサイタル", "瘴気嵐"})) return 0;
+  // 10. The lullaby, the recital and the miasma storm.
+  if (ApplySpellEntry(10, step, b, &result)) return result;
   // 11.
   if (is("竜巻地獄")) return all(2200);
   if (is("ＳＵＰＥＲ頭突き")) return single(((stat(attr::kStrength) + stat(attr::kSpeed)) / 2 + 500) * b);
-  // 12-15. The special, healing, revival, spell and status skills: not built yet.
+  // 12-15. The special skills, the damage spells, the healing families, the status spells.
+  if (ApplySpecialEntry(12, step, b, &result) || ApplySpellEntry(13, step, b, &result) ||
+      ApplySpecialEntry(14, step, b, &result) || ApplySpellEntry(15, step, b, &result))
+    return result;
   return 0;
 }
 

@@ -74,12 +74,13 @@ TEST_F(EnemyActionsTest, EachCodeByItsHandler) {
       {44, "祈りを捧げる", 100, {}},
       {32, "２回攻撃", 20, {80}},
       {63, "３回攻撃", 0, {120}},
-      // Until the enemy skills come, these play the normal attack after their name.
-      {9, "毒攻撃", 60, {40}},
-      {19, "大振り", 60, {40}},
-      {24, "クリティカルヒット", 60, {40}},
-      {6, "炎ブレス", 60, {40}},
-      {3, "ナスラ", 60, {40}},
+      // The swing and the critical strike deal half as much again; the skills and status
+      // attacks find no record in this empty skill table and do nothing after their name.
+      {19, "大振り", 40, {60}},
+      {24, "クリティカルヒット", 40, {60}},
+      {9, "毒攻撃", 100, {}},
+      {6, "炎ブレス", 100, {}},
+      {3, "ナスラ", 100, {}},
   };
   for (const auto& c : cases) {
     member->SetInt(attr::kHp, 100);
@@ -182,6 +183,17 @@ TEST_F(EnemyActionsTest, TheArmourOfSurvivalLeavesOneHpOnALethalHitInFourFifths)
     Drain();
     EXPECT_EQ(member->GetInt(attr::kHp), c.hpAfter) << c.raw << "/" << c.amount;
   }
+  // A fallen wearer is not raised to 1 HP by a later hit (nor does it roll).
+  M()->Clear();
+  member->SetInt(attr::kHp, 0);
+  member->SetString(attr::kStatus, status_text::kDead);
+  Random().fixedValue = -1;
+  Random().QueueRawValues({0});
+  fight->ScheduleDamage(3, member, 0, 50);
+  EXPECT_EQ(Random().QueuedRawCount(), 1u);
+  Drain();
+  EXPECT_EQ(member->GetInt(attr::kHp), 0);
+  Random().fixedValue = 0;
   // The dragon armour answers for breaths (kind 1) only.
   Character* dragon = AddMember("二");
   Equip(dragon, "ドラゴンの鎧");

@@ -150,8 +150,9 @@ TEST_F(SkillExecutionTest, TheDamageOfEachSkill) {
       {"出戻り斬り", 160},
       {"ＳＵＰＥＲ頭突き", 570},
       {"ギャンブルソード", 2000},
-      {"炎の矢", 0},
-      {"毒霧", 0},
+      // Without a resistance attribute the arrows and the fog deal exactly 1.
+      {"炎の矢", 1},
+      {"毒霧", 1},
   };
   for (const auto& [name, lost] : cases) {
     enemy->SetInt(attr::kHp, 5000);

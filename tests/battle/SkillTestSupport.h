@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/actions/EffectActions.h"
+#include "app/actions/SpriteActions.h"
 #include "data/RecordTable.h"
 #include "data/SkillTable.h"
 #include "tests/battle/BattleFixture.h"
@@ -40,6 +41,13 @@ std::vector<T*> QueuedOf(ActionManager* m) {
     for (Action* a : *queue)
       if (auto* t = dynamic_cast<T*>(a)) found.push_back(t);
   return found;
+}
+
+// The sheet animations of one picture (an effect record's) the manager holds.
+inline std::size_t QueuedSheetsOf(ActionManager* m, const std::string& picture) {
+  std::size_t n = 0;
+  for (auto* sheet : QueuedOf<CharacterSheetAnimationAction>(m)) n += sheet->name == picture;
+  return n;
 }
 
 inline const char* kWeaponsAndArmour =

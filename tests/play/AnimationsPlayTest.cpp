@@ -61,8 +61,8 @@ struct Shot {
   const char* name;
 };
 const Shot kShots[] = {
-    {200, "stars"},  {366, "ray"},     {780, "clones"},   {1160, "circle"}, {1762, "creature"},
-    {1945, "trail"}, {3050, "flight"}, {3440, "rainbow"}, {4560, "dive"},   {5070, "parade"},
+    {200, "stars"},  {366, "ray"},     {780, "clones"},   {1160, "circle"}, {1755, "creature"},
+    {1945, "trail"}, {3050, "flight"}, {3434, "rainbow"}, {4554, "dive"},   {5070, "parade"},
 };
 
 struct Rgb {
@@ -192,11 +192,11 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   EXPECT_GT(seen[366].beams, 0);
   EXPECT_EQ(seen[780].clones, 6);
   EXPECT_GT(seen[1160].circles, 0);
-  EXPECT_EQ(seen[1762].fliers, 1);
+  EXPECT_EQ(seen[1755].fliers, 1);
   EXPECT_GT(seen[1945].trails, 0);
   EXPECT_GT(seen[3050].fliers, 1);
-  EXPECT_EQ(seen[3440].auraBase, 12);
-  EXPECT_NEAR(seen[4560].turn, 45.0f, 1.0f);
+  EXPECT_EQ(seen[3434].auraBase, 12);
+  EXPECT_NEAR(seen[4554].turn, 45.0f, 1.0f);
   EXPECT_GT(seen[5070].fliers, 1);
 
   // A few of their pixels: the rainbow aura's violet about the charging member, a clone's

@@ -253,7 +253,8 @@ TEST(BossPlayTest, TheLastFloorsBossEndsInItsEventScriptAlone) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "bosses");
-  ShellOptions o = FloorBossRun(dir, 2200, 13, 2122);
+  // The keys stop as the event opens: more of them would page it through to the town.
+  ShellOptions o = FloorBossRun(dir, 1400, 13, 1212);
   Seen seen;
   Watch(o, seen);
   ASSERT_EQ(RunJourney(o), 0);
@@ -285,6 +286,7 @@ struct NamedSeen {
   std::vector<std::string> infos;
   std::map<std::string, std::int32_t> counters;  // at the first frame back on the floor
   std::vector<std::int32_t> bonus, stars;        // the members' then
+  std::vector<std::string> members;              // their names (CP932)
   std::vector<std::int32_t> stoneBonus;          // the inheritance stones' at the end
   int kind = 0;
   std::string target, param;
@@ -333,6 +335,7 @@ void WatchNamed(ShellOptions& o, NamedSeen& seen) {
       for (Character* m : party->party) {
         seen.bonus.push_back(m->GetInt(attr::kBonusExp));
         seen.stars.push_back(m->GetInt(attr::kStars));
+        seen.members.push_back(m->GetString(attr::kName));
       }
     }
     const auto& names = SceneManager::Instance()->Stack();
@@ -354,7 +357,7 @@ void WatchNamed(ShellOptions& o, NamedSeen& seen) {
 TEST(BossPlayTest, TheFirstNamedBossCannotBeFledAndItsWinPaysFillsAndStartsTheRush) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  ShellOptions o = NamedBossRun(dir, "bosses", 1800, 0, 1700);
+  ShellOptions o = NamedBossRun(dir, "bosses", 900, 0, 800);
   o.screenshots = {{300, playtest::ShotPath("boss-named-battle.png")}};
   NamedSeen seen;
   WatchNamed(o, seen);
@@ -368,7 +371,10 @@ TEST(BossPlayTest, TheFirstNamedBossCannotBeFledAndItsWinPaysFillsAndStartsTheRu
   EXPECT_EQ(seen.counters["RT"], 3) << "STAR RUSH";
   EXPECT_EQ(seen.counters["SS"], 7);
   EXPECT_EQ(seen.counters["SR"], 1);
-  ASSERT_EQ(seen.bonus.size(), 4u);
+  // 二郎's turn comes first after the escape try: his self-destructing sword fells the boss
+  // and takes him from the party, so the win pays the three who are left.
+  ASSERT_EQ(seen.bonus.size(), 3u);
+  EXPECT_EQ(std::count(seen.members.begin(), seen.members.end(), "二郎"), 0);
   for (std::size_t i = 0; i < seen.bonus.size(); ++i) {
     const std::int32_t extra = seen.bonus[i] - 20000;
     EXPECT_TRUE(extra == 0 || extra == 375 || extra == 4 * 375)

@@ -249,15 +249,15 @@ TEST(EventsPlayTest, TheGameOversHookRunsItsEventOverTheTownAndThePartyArrivesAt
   const std::string data = DataFolder(dir, {{"defeated.lua", Cp932File("tests/play/events/defeated.lua")}},
                                       {{"event.lua", Cp932File("tests/play/facilities/event.lua")}});
   Journey run;
-  RunKeysWith(dir, data, "defeat-hook.keys", 1000, 1,
-              {{745, "defeat-gameover"}, {880, "defeat-event"}, {990, "defeat-town"}}, &run, /*testField=*/true);
+  RunKeysWith(dir, data, "defeat-hook.keys", 1426, 1,
+              {{1170, "defeat-gameover"}, {1306, "defeat-event"}, {1416, "defeat-town"}}, &run, /*testField=*/true);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.seen[745].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
-  const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 745);
+  EXPECT_EQ(run.seen[1170].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 1170);
   const std::uint64_t back = run.First("TOWN", event);
-  EXPECT_GT(event, 745u) << run.Stacks();
-  EXPECT_GT(back, 900u) << "the page waits for its key" << run.Stacks();
-  EXPECT_EQ(run.seen[999].head, (TrailPoint{40 * 32, 6 * 32, 3})) << "at (40, 6) facing down";
+  EXPECT_GT(event, 1170u) << run.Stacks();
+  EXPECT_GT(back, 1326u) << "the page waits for its key" << run.Stacks();
+  EXPECT_EQ(run.seen[1425].head, (TrailPoint{40 * 32, 6 * 32, 3})) << "at (40, 6) facing down";
 }
 
 TEST(EventsPlayTest, BrokenScriptsAreReportedWithTheirLineAndTheTownGoesOn) {

@@ -228,9 +228,11 @@ std::set<std::string> SkillsUsed(const Outcome& out) {
 TEST(SkillAnimationsPlayTest, TheSixthWorldsPartyUsesItsSkillsWhileTheMonstersAct) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Plan plan;
-  // Every member's five command keys in turn; the fifth round holds 煙玉 and the two
-  // self-destructions.
+  // Every member's five command keys in turn. 三's 自爆 clears the field and ends the battle,
+  // so it waits until the others' plans are used up; with this seed 二's 煙玉 in the fifth
+  // round ends the battle first (before 四's self-destructing sword too).
   for (const char* who : {"一", "二", "三", "四"}) plan.turns[who] = {0, 1, 2, 3, 4};
+  plan.last = "三";
   const Outcome out = RunJourney("anim2-door6", "anim2-door6", 13, plan, 7, 6000, {90, 150});
   ASSERT_NE(out.fightFrame, 0u) << "a battle behind the sixth world's door";
   std::set<std::string> expected;

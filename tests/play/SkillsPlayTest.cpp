@@ -131,7 +131,7 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "skills");
-  const std::uint64_t fight = 77, won = 2042, end = 2150;
+  const std::uint64_t fight = 77, won = 2137, end = 2248;
   ShellOptions o = playtest::SampleRun(dir.Path(), end, 5);
   o.testField = true;
   playtest::WalkToDungeon(&o.keys, 6);
@@ -142,7 +142,7 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
   int i = 0;
   for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, f < 900 ? cycle[i++ % 3] : "Z");
   SaveFromTheMainMenu(&o.keys, won + 10);
-  constexpr std::uint64_t kBalloonShot = 790, kThrowShot = 895, kFirstStrikeShot = 1926, kSecondStrikeShot = 2002;
+  constexpr std::uint64_t kBalloonShot = 690, kThrowShot = 800, kFirstStrikeShot = 1830, kSecondStrikeShot = 1905;
   o.screenshots = {{kBalloonShot, playtest::ShotPath("skills-balloon.png")},
                    {kThrowShot, playtest::ShotPath("skills-throw-number.png")},
                    {kFirstStrikeShot, playtest::ShotPath("skills-first-strike.png")},
@@ -183,7 +183,7 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
     }
     last = stack;
   }
-  EXPECT_EQ(battles, 4);
+  EXPECT_EQ(battles, 5);
   EXPECT_EQ(seen.stacks[won + 5], "DUNGEON TOWN");
 
   // The throw: chosen, its balloon, then its number.
