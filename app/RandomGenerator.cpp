@@ -26,7 +26,7 @@ RandomGenerator::RandomGenerator() : RandomGenerator(platform::TimeGetTime()) {
 RandomGenerator::RandomGenerator(std::uint32_t seed) : w(seed & 0xFFFF), seed_(seed) { SeedRuntimeRandom(seed); }
 
 void RandomGenerator::QueueRawValues(std::initializer_list<std::int32_t> values) {
-  for (std::int32_t v : values) scripted_.push_back(v == INT32_MIN ? INT32_MAX : v < 0 ? -v : v);
+  QueueRawValues(std::vector<std::int32_t>(values));
 }
 
 void RandomGenerator::QueueRawValues(const std::vector<std::int32_t>& values) {

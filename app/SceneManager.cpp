@@ -1,6 +1,7 @@
 #include "app/SceneManager.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/FrameClock.h"
@@ -192,8 +193,13 @@ void SceneManager::Draw() {
   g->Present();
 }
 
+SceneManager::EnterObserver SceneManager::SetEnterObserver(EnterObserver observer) {
+  return std::exchange(enterObserver_, std::move(observer));
+}
+
 void SceneManager::CallEnter(Scene* scene, const std::string& previousName, std::intptr_t param) {
   if (tracing_) Note(scene, "Enter", previousName);
+  if (enterObserver_) enterObserver_(scene->Name());
   scene->Enter(previousName, param);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ class SceneManager {
   void EnableTrace(bool on) { tracing_ = on; }
   const std::vector<std::string>& Trace() const { return trace_; }
   void ClearTrace() { trace_.clear(); }
+  // Told the name of every scene entered, as it is entered (a journey's scene trace); empty:
+  // nobody, the default. Restart keeps it. Gives back the observer before.
+  using EnterObserver = std::function<void(const std::string& sceneName)>;
+  EnterObserver SetEnterObserver(EnterObserver observer);
 
  private:
   // The scene calls, each noted in the trace first when it is on.
@@ -65,4 +70,5 @@ class SceneManager {
   bool lastStepped_ = false;
   bool tracing_ = false;
   std::vector<std::string> trace_;
+  EnterObserver enterObserver_;
 };

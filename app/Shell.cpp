@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/FrameClock.h"
+#include "app/JourneyTrace.h"
 #include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
 #include "app/SceneRegistry.h"
@@ -274,6 +275,11 @@ int Shell::Run() {
     return 2;
   }
   if (!options_.saveDir.empty()) platform::SetAppDataFolder(FromStart(options_.saveDir));
+  std::optional<JourneyTrace> trace;
+  if (!options_.traceFile.empty() && !trace.emplace(FromStart(options_.traceFile)).IsOpen()) {
+    std::fprintf(stderr, "qarn: trace file %s cannot be opened\n", options_.traceFile.c_str());
+    return 2;
+  }
   platform::SetFixedClock(options_.fixedStep, 0);
   // A run that ends by itself must never wait on a message box nobody will close.
   platform::SetMessageBoxesSuppressed(options_.frames >= 0);
@@ -400,12 +406,13 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
       if (!ReadKeyFile(v, &options->keys, error)) return 2;
     } else if (a == "--screenshot") {
       if (!value(i, a, &v)) return 2;
-      std::size_t colon = v.find(':');
-      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), &n) || n < 1 || colon + 1 == v.size()) {
+      std::uint64_t frame = 0;
+      std::string file;
+      if (!SplitFrame(v, &frame, &file)) {
         *error = "--screenshot: expected FRAME:FILE with FRAME 1 or more, got \"" + v + "\"";
         return 2;
       }
-      options->screenshots.emplace_back(static_cast<std::uint64_t>(n), v.substr(colon + 1));
+      options->screenshots.emplace_back(frame, file);
     } else if (a == "--counters") {
       if (!value(i, a, &v)) return 2;
       CounterHook hook;
@@ -414,6 +421,8 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
         return 2;
       }
       options->counters.push_back(hook);
+    } else if (a == "--trace") {
+      if (!value(i, a, &options->traceFile)) return 2;
     } else if (a == "--draws") {
       if (!value(i, a, &v)) return 2;
       DrawHook hook;
@@ -441,7 +450,8 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
 const char* ShellUsage() {
   return "usage: qarn [--data DIR] [--save-dir DIR] [--fixed-step] [--frames N] [--seed N]\n"
          "            [--keys FILE] [--screenshot FRAME:FILE]... [--test-field]\n"
-         "            [--counters FRAME:KEY=VALUE[,...]]... [--draws FRAME:V[,...]|FRAME:fixed=V]... [--help]\n"
+         "            [--counters FRAME:KEY=VALUE[,...]]... [--draws FRAME:V[,...]|FRAME:fixed=V]...\n"
+         "            [--trace FILE] [--help]\n"
          "  --data DIR               the folder with the data archives and files (default: the current one)\n"
          "  --save-dir DIR           stands for the application-data folder (where the save lives)\n"
          "  --fixed-step             the clock advances exactly 25 ms per frame\n"
@@ -453,6 +463,8 @@ const char* ShellUsage() {
          "  --counters FRAME:KEY=VALUE[,...]  set game counters before frame FRAME's update; repeatable\n"
          "  --draws FRAME:V[,...]    queue raw random values before frame FRAME's update (FRAME:fixed=V sets\n"
          "                           the fixed value, -1 releases it); repeatable\n"
+         "  --trace FILE             append each scene entered and each name looked up and not found\n"
+         "                           to FILE, one line each, once per run\n"
          "  -h, --help               print this and exit\n";
 }
 

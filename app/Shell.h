@@ -49,6 +49,8 @@ struct ShellOptions {
   // hold a battle's outcome; these set them while the game runs.
   std::vector<CounterHook> counters;
   std::vector<DrawHook> draws;
+  // --trace FILE: appends the scenes entered and the names not found (app/JourneyTrace.h).
+  std::string traceFile;
   // Called after every frame step with its number (tests look at the scene stack here).
   std::function<void(std::uint64_t, const platform::Window&)> onFrame;
 };

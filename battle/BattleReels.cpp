@@ -100,7 +100,6 @@ void FightScene::SpinReel(int step, Character* hit) {
   }
   targetUnit = survivor;
   if (survivor->GetInt(attr::kHp) < 1) survivor->SetInt(attr::kHp, 1);
-  if (Counter("RA") == 0) return;
   StageReach(step + 2);
 }
 

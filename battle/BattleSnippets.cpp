@@ -177,11 +177,7 @@ void QueueChargeThrough(FightScene& scene, int t) {
     scene.ScheduleUnitPath(t + 1, scene.targetUnit, off);
   }
   scene.ScheduleSound(t, "痛そうな音");
-  if (scene.actingUnit) {
-    auto* jitter = new JitterAction;
-    jitter->Setup(scene.actingUnit, nullptr, 0.5f, 1.0f, 5);
-    PushOrdered(scene.actions.get(), t, jitter);
-  }
+  QueueUnitJitter(scene.actions.get(), t, scene.actingUnit, 0.5f, 1.0f);
 }
 
 }  // namespace

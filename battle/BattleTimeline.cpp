@@ -13,6 +13,7 @@
 #include "app/actions/MotionActions.h"
 #include "app/actions/SpriteActions.h"
 #include "battle/FightScene.h"
+#include "battle/animations/AnimationSupport.h"
 #include "data/AttributeKeys.h"
 #include "data/AttributeRecord.h"
 #include "data/Character.h"
@@ -408,39 +409,11 @@ void FightScene::ScheduleEnemyBurstParallel(int step, Character* enemy, const fl
 
 // ---- sheet animations from effect records ----
 
-namespace {
-
-struct SheetLook {
-  std::string sound, picture;
-  int frames = 10;
-  float cell[2] = {0, 0};
-  int columns = 1;
-  float scale = 1.0f;
-  float rate = 1.0f;
-};
-
-SheetLook ReadLook(AttributeRecord* record, bool readRate) {
-  SheetLook look;
-  if (!record) return look;
-  look.sound = record->GetString("効果音");
-  look.picture = record->GetString("画像");
-  look.frames = record->GetInt("アニメーション枚数");
-  look.cell[0] = record->GetFloat("x");
-  look.cell[1] = record->GetFloat("y");
-  look.columns = static_cast<int>(record->GetFloat("w"));
-  if (look.columns < 1) look.columns = 1;  // a sheet has at least one cell per row
-  look.scale = record->GetFloat("倍率") * 0.01f;
-  if (readRate) {
-    look.rate = record->GetFloat("アニメーション速度") * 0.01f;
-    if (look.rate < 1.0f) look.rate = 1.0f;
-  }
-  return look;
-}
-
-}  // namespace
+using animsupport::ReadRecordLook;
+using animsupport::RecordLook;
 
 void FightScene::QueueSheetOnUnit(int step, Character* unit, AttributeRecord* record, bool timed) {
-  const SheetLook look = ReadLook(record, true);
+  const RecordLook look = ReadRecordLook(record);
   auto* sheet = new CharacterSheetAnimationAction;
   sheet->Setup(look.picture.c_str(), unit, look.cell, look.frames, look.rate, look.scale, look.columns, 0, 0);
   if (!timed) {
@@ -449,16 +422,12 @@ void FightScene::QueueSheetOnUnit(int step, Character* unit, AttributeRecord* re
     return;
   }
   // Timed: step is a delay in clock units; neither action holds up the timeline.
-  const std::uint32_t start = GameTime() + static_cast<std::uint32_t>(step);
   sheet->blocking = 0;
-  sheet->startTime = start;
+  sheet->startTime = GameTime() + static_cast<std::uint32_t>(step);
   Manager()->timed.push_back(sheet);
   if (!look.sound.empty()) {
-    auto* sound = new PlaySoundAction;
-    sound->SetName(look.sound.c_str());
-    sound->blocking = 0;
-    sound->startTime = start;
-    Manager()->timed.push_back(sound);
+    CreateDelayedPlaySoundAction(Manager(), step, look.sound.c_str());
+    Manager()->timed.back()->blocking = 0;
   }
 }
 
@@ -476,7 +445,7 @@ int FightScene::PlaySheetEffectOnUnitTimed(int& value, Character* unit, Attribut
 
 int FightScene::PlaySheetEffectMoving(int& step, const float* from, const float* to, AttributeRecord* record,
                                       float rate) {
-  const SheetLook look = ReadLook(record, false);
+  const RecordLook look = ReadRecordLook(record, false);
   auto* sheet = new SheetAnimationMoveAction;
   sheet->Setup(look.picture.c_str(), from, to, look.cell, look.frames, rate, look.scale, look.columns, 0, 0);
   PushOrdered(Manager(), step, sheet);

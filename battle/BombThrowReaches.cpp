@@ -34,6 +34,13 @@ void QueueExplosion(ActionManager* manager, int step, float x, float y) {
   PushOrdered(manager, step, blast);
 }
 
+// The member walks up to the enemy and, with the sound, takes the object out.
+int QueueTakeOut(FightScene& scene, int step, const char* sound) {
+  const int t = scene.ScheduleWait(scene.ScheduleMemberAdvance(step), 1300);
+  scene.ScheduleSound(t, sound);
+  return scene.ScheduleWait(t, 700);
+}
+
 }  // namespace
 
 int BombDrawRange(int re) { return re == 1 ? 180 : re == 5 ? 1020 : 0; }
@@ -49,15 +56,11 @@ const char* ThrowObjectOf(int re, int r) {
 
 int FightScene::PlayBombReach(int step) {
   const std::int32_t re = Counter("RE");
-  int t = ScheduleMemberAdvance(step);
-  t = ScheduleWait(t, 1300);
-  ScheduleSound(t, "爆弾を取り出す");
-  t = ScheduleWait(t, 700);
+  int t = QueueTakeOut(*this, step, "爆弾を取り出す");
   SpriteAction* bomb = QueueStillSprite(Manager(), t, "爆弾１.png", 456, 216, 0);
   t = ScheduleWait(t, 2000);
 
-  const int n = BombDrawRange(re);
-  const bool spin = n > 0 && BombSpinsOf(re, DrawFrom(n));
+  const bool spin = BombSpinsOf(re, DrawFrom(BombDrawRange(re)));
   const int exchanges = Raw() % 16 + 1;
   if (!spin) {
     auto* bob = new PathMoveAction;
@@ -107,10 +110,7 @@ int FightScene::PlayBombReach(int step) {
 
 int FightScene::PlayThrowReach(int step) {
   const std::int32_t re = Counter("RE");
-  int t = ScheduleMemberAdvance(step);
-  t = ScheduleWait(t, 1300);
-  ScheduleSound(t, "サッという効果音");
-  t = ScheduleWait(t, 700);
+  int t = QueueTakeOut(*this, step, "サッという効果音");
 
   const char* object = ThrowObjectOf(re, DrawFrom(ThrowDrawRange(re)));
   SpriteAction* standing = QueueStillSprite(Manager(), t, object, 456, 216, 0);

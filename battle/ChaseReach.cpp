@@ -49,8 +49,8 @@ bool ChaseRedBackgroundOf(int re, int r) { return (re == 1 && r <= 150) || (re =
 int FightScene::PlayChaseReach(int step) {
   const std::int32_t re = Counter("RE");
   const int n = ChaseDrawRange(re);
-  const bool redBalloon = n > 0 && ChaseRedBalloonOf(re, DrawFrom(n));
-  const bool redBackground = n > 0 && ChaseRedBackgroundOf(re, DrawFrom(n));
+  const bool redBalloon = ChaseRedBalloonOf(re, DrawFrom(n));
+  const bool redBackground = ChaseRedBackgroundOf(re, DrawFrom(n));
   const int first = reelDigits.empty() ? 0 : reelDigits[0];
 
   // The false ending: a miss to all appearances.

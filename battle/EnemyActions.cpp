@@ -109,12 +109,6 @@ const char* const kActionNames[81] = {
     "星",
 };
 
-void QueueJitter(ActionManager* manager, int step, Character* unit) {
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, 0.5f, 2.0f, 5);
-  PushOrdered(manager, step, jitter);
-}
-
 void QueueStatus(ActionManager* manager, int step, Character* unit, int code, int forced) {
   auto* status = new StatusEffectAction;
   status->target = unit;
@@ -245,7 +239,7 @@ int FightScene::PlayEnemyNormalAttack(int m, Character* enemy) {
     const float from[3] = {strikeX, strikeY, 4.0f}, to[3] = {target->home.x + 240, strikeY, 8.0f};
     CreateCharacterPathAction(Manager(), m, enemy, from, to);
   }
-  QueueJitter(Manager(), m + 1, target);
+  QueueUnitJitter(Manager(), m + 1, target, 0.5f, 2.0f);
   if (hit) ScheduleSound(m + 1, "痛そうな音");
   // The guard factor and the battle scale were applied by PhysicalDamage already; the blow
   // is scaled once more here, so a defending member takes a quarter.
@@ -271,11 +265,11 @@ int FightScene::PlayEnemyMultiStrike(int m, Character* enemy, int code) {
   ScheduleUnitPath(m + 1, enemy, strike);
   ScheduleWait(m + 2, 100);
   ScheduleUnitPath(m + 3, enemy, past);
-  QueueJitter(Manager(), m + 3, target);
+  QueueUnitJitter(Manager(), m + 3, target, 0.5f, 2.0f);
   ScheduleSound(m + 3, "敵通常攻撃");
   ScheduleUnitMirrored(m + 4, enemy, 1);
   ScheduleUnitPath(m + 5, enemy, strike);
-  QueueJitter(Manager(), m + 5, target);
+  QueueUnitJitter(Manager(), m + 5, target, 0.5f, 2.0f);
   ScheduleSound(m + 5, "敵通常攻撃");
   int last = m + 7;
   if (code == 32) {
@@ -285,7 +279,7 @@ int FightScene::PlayEnemyMultiStrike(int m, Character* enemy, int code) {
     ScheduleUnitMirrored(m + 6, enemy, 0);
     const float run[3] = {360, 0, 4.0f};
     ScheduleUnitPathRelative(m + 7, enemy, run);
-    QueueJitter(Manager(), m + 7, target);
+    QueueUnitJitter(Manager(), m + 7, target, 0.5f, 2.0f);
     ScheduleSound(m + 7, "敵通常攻撃");
     const float off[2] = {-120, enemy->home.y};
     ScheduleSetUnitPosition(m + 8, enemy, off);

@@ -6,6 +6,7 @@
 
 #include "app/ActionManager.h"
 #include "app/FrameClock.h"
+#include "app/MissingNames.h"
 #include "app/RandomGenerator.h"
 #include "app/actions/DoorActions.h"
 #include "app/actions/SpriteActions.h"
@@ -166,6 +167,7 @@ void FightScene::SetUpEncounter() {
     const AttributeRecord* monster = game->monsters ? game->monsters->Find(key) : nullptr;
     if (!monster) {
       platform::DebugPrintf("FIGHT: monster %d is not in the monster table\n", static_cast<int>(key));
+      ReportMissingName(missing::kRecord, "monster " + std::to_string(key));
       continue;
     }
     Enemy* enemy = AddEnemy();

@@ -168,6 +168,9 @@ class FightScene : public LayeredScene {
   int PlayFeignDeathSwordFinish(int step);
   // The balloon and aura notice reach; returns the step after it.
   int PlayNoticeReach(int step);
+  // The missed reach's ram (NoticeReach.cpp): at the step the target runs through the acting
+  // member, who shakes, and off the right; it comes back in from the left at backIn.
+  void ScheduleEnemyRamThrough(int step, int backIn);
 
   // ---- the reach presentations by "RA" (VsReach.cpp, ChaseReach.cpp, BombThrowReaches.cpp,
   // FeignDeathReach.cpp, ButtonMashReach.cpp); the draws are made when each is scheduled ----

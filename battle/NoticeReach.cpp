@@ -32,13 +32,6 @@ void QueueReachMusic(ActionManager* manager, int step) {
   PushOrdered(manager, step, music);
 }
 
-void Jitter(ActionManager* manager, int step, Character* unit, float seconds, float amplitude) {
-  if (!unit) return;
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, seconds, amplitude, 5);
-  PushOrdered(manager, step, jitter);
-}
-
 }  // namespace
 
 std::vector<int> ScrambledReel() {
@@ -48,6 +41,19 @@ std::vector<int> ScrambledReel() {
   for (std::size_t i = 1; i < digits.size(); ++i)
     std::swap(digits[i], digits[static_cast<std::size_t>(RuntimeRandom()) % (i + 1)]);
   return digits;
+}
+
+void FightScene::ScheduleEnemyRamThrough(int step, int backIn) {
+  if (targetUnit) {
+    const float front[3] = {480, 240, 4.0f}, off[3] = {608, 240, 4.0f};
+    ScheduleUnitPath(step, targetUnit, front);
+    ScheduleUnitPath(step + 1, targetUnit, off);
+    const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
+    ScheduleMoveUnit(backIn, targetUnit, from, to);
+  }
+  ScheduleSound(step, "痛そうな音");
+  QueueUnitJitter(Manager(), step, actingUnit, 0.5f, 2.0f);
+  QueueUnitJitter(Manager(), step + 2, actingUnit, 1.5f, 1.0f);
 }
 
 int FightScene::PlayNoticeReach(int step) {
@@ -80,16 +86,7 @@ int FightScene::PlayNoticeReach(int step) {
   }
 
   // The miss: the enemy rams the member and runs through, and comes back in from the left.
-  if (targetUnit) {
-    const float front[3] = {480, 240, 4.0f}, off[3] = {608, 240, 4.0f};
-    ScheduleUnitPath(t, targetUnit, front);
-    ScheduleUnitPath(t + 1, targetUnit, off);
-    const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
-    ScheduleMoveUnit(t + 2, targetUnit, from, to);
-  }
-  ScheduleSound(t, "痛そうな音");
-  Jitter(Manager(), t, actingUnit, 0.5f, 2.0f);
-  Jitter(Manager(), t + 2, actingUnit, 1.5f, 1.0f);
+  ScheduleEnemyRamThrough(t, t + 2);
   const int scramble = t + 3;
   const std::vector<int> reel = ScrambledReel();
   const float places[3] = {192, 96, 288};

@@ -15,13 +15,6 @@ namespace {
 
 constexpr float kEnemyX[3] = {96, 192, 288};
 
-void Jitter(FightScene& scene, int step, Character* unit, float seconds, float amplitude) {
-  if (!unit) return;
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, seconds, amplitude, 5);
-  PushOrdered(scene.actions.get(), step, jitter);
-}
-
 // The blow shared by the finishers and the strike: the dash to the middle, the cut, the run
 // off to the left and back in from the right. Returns the step at which the target bursts.
 int QueueBlow(FightScene& scene, int step, float dashSpeed) {
@@ -34,7 +27,7 @@ int QueueBlow(FightScene& scene, int step, float dashSpeed) {
     scene.ScheduleUnitPath(a, actor, middle);
   }
   const int b = a + 1;
-  Jitter(scene, b, scene.targetUnit, 0.5f, 1.0f);
+  QueueUnitJitter(scene.actions.get(), b, scene.targetUnit, 0.5f, 1.0f);
   scene.ScheduleSound(b, "ズバッ");
   scene.ScheduleWait(b, 1000);
   const int c = b + 1;
@@ -57,7 +50,7 @@ int QueueEnemyCharge(FightScene& scene, int step, bool feignDeath) {
     scene.ScheduleUnitPath(step + 1, scene.targetUnit, off);
   }
   scene.ScheduleSound(step, "痛そうな音");
-  Jitter(scene, step, scene.actingUnit, 0.5f, 1.0f);
+  QueueUnitJitter(scene.actions.get(), step, scene.actingUnit, 0.5f, 1.0f);
   const int back = step + 2;
   if (feignDeath) scene.ScheduleSound(back, "死んだふりリーチ");
   if (scene.targetUnit) {

@@ -32,13 +32,6 @@ std::int32_t Counter(const char* key) {
   return party ? party->GetCounter(key) : 0;
 }
 
-void Jitter(ActionManager* manager, int step, Character* unit, float seconds, float amplitude) {
-  if (!unit) return;
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, seconds, amplitude, 5);
-  PushOrdered(manager, step, jitter);
-}
-
 }  // namespace
 
 int VsDrawRange(int re) { return re == 1 ? 320 : re == 5 ? 480 : 0; }
@@ -60,9 +53,10 @@ const char* VsBackgroundOf(int re, int r) {
 int FightScene::PlayVsReach(int step) {
   const std::int32_t re = Counter("RE");
   const int n = VsDrawRange(re);
-  const bool fakeMiss = n > 0 && VsFakeMissOf(re, DrawFrom(n));
-  const char* card = n > 0 ? VsCardOf(re, DrawFrom(n)) : VsCardOf(re, 0);
-  const char* background = n > 0 ? VsBackgroundOf(re, DrawFrom(n)) : nullptr;
+  // With no range (another "RE") DrawFrom draws nothing and each table gives its plain look.
+  const bool fakeMiss = VsFakeMissOf(re, DrawFrom(n));
+  const char* card = VsCardOf(re, DrawFrom(n));
+  const char* background = VsBackgroundOf(re, DrawFrom(n));
   const int first = reelDigits.empty() ? 0 : reelDigits[0];
 
   if (commandWindow) commandWindow->visible = 0;
@@ -189,16 +183,7 @@ int FightScene::PlayVsReach(int step) {
   t = ScheduleDashRounds(t, Raw() % 6);
 
   if (re == 5) {
-    if (targetUnit) {
-      const float front[3] = {480, 240, 4.0f}, off[3] = {608, 240, 4.0f};
-      ScheduleUnitPath(t, targetUnit, front);
-      ScheduleUnitPath(t + 1, targetUnit, off);
-      const float from[3] = {-52, 240, 0.7f}, to[3] = {192, 240, 0.7f};
-      ScheduleMoveUnit(t + 3, targetUnit, from, to);
-    }
-    ScheduleSound(t, "痛そうな音");
-    Jitter(Manager(), t, actingUnit, 0.5f, 2.0f);
-    Jitter(Manager(), t + 2, actingUnit, 1.5f, 1.0f);
+    ScheduleEnemyRamThrough(t, t + 3);
     if (actingUnit) ScheduleActorDown(t + 4, 1);
     t = ScheduleWait(t + 4, 1000);
     ScheduleEnemyFleeWithDigit(t, targetUnit, nullptr, nullptr, false, true, first + 1);

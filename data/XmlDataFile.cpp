@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Archive.h"
+#include "app/MissingNames.h"
 #include "data/AttributeKeys.h"
 #include "data/AttributeRecord.h"
 #include "data/NameLists.h"
@@ -209,7 +210,10 @@ bool XmlDataFile::Verbose() { return g_verbose; }
 ByteBuffer ReadDataFile(const std::string& fileName) {
   if (fileName.empty()) return {};
   ByteBuffer bytes = Archive::Instance()->ReadFile(fileName);
-  if (!bytes) platform::DebugPrintf("data file %s: not found", fileName.c_str());
+  if (!bytes) {
+    platform::DebugPrintf("data file %s: not found", fileName.c_str());
+    ReportMissingName(missing::kDataFile, fileName);
+  }
   return bytes;
 }
 

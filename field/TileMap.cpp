@@ -8,6 +8,7 @@
 
 #include "app/Archive.h"
 #include "app/ByteOrder.h"
+#include "app/MissingNames.h"
 #include "data/GameSystem.h"
 #include "media/SpriteGeometry.h"
 #include "media/TextureAtlas.h"
@@ -136,6 +137,7 @@ void TileMap::Load(const std::string& file, const float* focus) {
   ByteBuffer bytes = Archive::Instance()->ReadFile(file);
   if (!bytes) {
     platform::DebugPrintf("tile map %s: not found\n", file.c_str());
+    ReportMissingName(missing::kMap, file);
     return;
   }
   LoadBytes(file, bytes.bytes(), bytes.size());

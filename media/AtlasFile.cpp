@@ -6,6 +6,7 @@
 #include "app/Archive.h"
 #include "app/ByteOrder.h"
 #include "app/LzssCodec.h"
+#include "app/MissingNames.h"
 #include "media/SpriteTextureService.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
@@ -71,6 +72,7 @@ bool AtlasFile::Load(const std::string& name) {
     }
   }
   platform::DebugPrintf("atlas: %s is missing or not a valid atlas\n", name.c_str());
+  if (!name.empty()) ReportMissingName(missing::kPicture, name);
   return false;
 }
 
@@ -174,8 +176,10 @@ bool AtlasFile::FindSource(const std::string& spriteName, SpriteSource* out) {
 }
 
 void AtlasFile::ReportMissing(const std::string& spriteName) {
-  if (reportedMissing_.insert(spriteName).second)
+  if (reportedMissing_.insert(spriteName).second) {
     platform::DebugPrintf("atlas: %s has no sprite %s; it is not drawn\n", fileName_.c_str(), spriteName.c_str());
+    ReportMissingName(missing::kPicture, fileName_ + ":" + spriteName);
+  }
 }
 
 bool AtlasFile::DrawSource(const std::string& spriteName, SpriteSource* out) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Archive.h"
+#include "app/MissingNames.h"
 #include "media/SoundManager.h"
 #include "media/SoundNames.h"
 #include "platform/AudioOutput.h"
@@ -234,16 +235,24 @@ void MusicMixer::PlayFile(const std::string& fileName, int repeatCount) {
   // scripts, so it may not reach outside that folder.
   if (!IsPlainMusicFileName(fileName)) {
     platform::DebugPrintf("music %s: not a plain file name\n", fileName.c_str());
+    ReportMissingName(missing::kMusic, fileName);
     return;
   }
   const auto relative = platform::NativePath(fileName + ".wav");
-  if (!relative) return;
+  if (!relative) {
+    ReportMissingName(missing::kMusic, fileName);
+    return;
+  }
   const std::string folder = platform::ProgramFolder();
   auto source = std::make_unique<WavMusicSource>();
   source->fileName = fileName;
   source->name = platform::Utf8ToCp932(folder).value_or(folder) + "bgm\\" + fileName + ".wav";
   source->repeatCount = repeatCount;
-  if (source->OpenFile(folder + "bgm/" + *relative)) AddPending(std::move(source));
+  if (source->OpenFile(folder + "bgm/" + *relative)) {
+    AddPending(std::move(source));
+  } else {
+    ReportMissingName(missing::kMusic, fileName);
+  }
 }
 
 void MusicMixer::Stop(const std::string&) { FadeOutAll(0.0f); }

@@ -1,5 +1,8 @@
 #include "media/SoundManager.h"
 
+#include <set>
+
+#include "app/MissingNames.h"
 #include "media/SoundNames.h"
 #include "platform/AudioConverter.h"
 #include "platform/AudioOutput.h"
@@ -24,7 +27,14 @@ SoundBuffer::~SoundBuffer() {
 bool SoundBuffer::Create(const std::string& fileName) {
   fileName_ = fileName;
   entry_ = SoundDataCache::Instance()->Acquire(fileName);
-  if (!entry_) return false;
+  if (!entry_) {
+    // Looked for again on every play; said once.
+    static std::set<std::string> reported;
+    if (!fileName.empty() && reported.insert(fileName).second)
+      platform::DebugPrintf("sound %s: not found; not played\n", fileName.c_str());
+    if (!fileName.empty()) ReportMissingName(missing::kSound, fileName);
+    return false;
+  }
   decoder_ = SoundDecoder::ForData(*entry_);
   if (!decoder_) {
     platform::DebugPrintf("sound %s: neither RIFF nor Ogg\n", fileName.c_str());
@@ -136,5 +146,6 @@ void SetSoundEffectObserver(std::function<void(const std::string& soundName)> ob
 
 void PlaySoundEffect(const std::string& soundName) {
   if (SoundEffectObserver()) SoundEffectObserver()(soundName);
+  if (!soundName.empty() && !media::FindSoundEffectFile(soundName)) ReportMissingName(missing::kSound, soundName);
   SoundManager::Instance()->Play(media::GetSoundEffectFile(soundName));
 }

@@ -7,6 +7,7 @@
 
 #include "app/Archive.h"
 #include "app/ByteOrder.h"
+#include "app/MissingNames.h"
 #include "media/Graphics.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
@@ -155,6 +156,8 @@ int TextureManager::LoadFromFile(std::string name, const int* colourKey) {
   ByteBuffer data = Archive::Instance()->ReadFile(key);
   if (!data) data = Archive::Instance()->ReadFile(name);
   if (!data) {
+    // Every plain picture is loaded here, whoever draws it; the drawers print their own words.
+    ReportMissingName(missing::kPicture, name);
     entries_.erase(name);
     return 0;
   }

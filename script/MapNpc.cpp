@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/ActionManager.h"
+#include "app/MissingNames.h"
 #include "data/GameSystem.h"
 #include "data/TownTable.h"
 #include "field/TileMap.h"
@@ -136,6 +137,7 @@ void MapNpc::MakeMoveScript() {
   std::string text;
   if (!ReadScriptText(moveScript, &text)) {
     platform::DebugPrintf("script %s: not found\n", platform::Cp932ForDisplay(moveScript).c_str());
+    ReportMissingName(missing::kScript, moveScript);
     return;
   }
   ScriptBinding binding;

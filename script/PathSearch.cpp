@@ -13,9 +13,7 @@ struct Node {
   std::uint32_t key = 0;
   float g = 0;
   float f = 0;
-  int stepCost = 0;
   Node* parent = nullptr;
-  bool closed = false;
   int direction = 0;
   bool open = false;
 };
@@ -85,13 +83,12 @@ void FindPath(const TileMap* map, std::deque<int>* result, int startX, int start
       const float g = n->g + static_cast<float>(cost);
       const float f = g + PathEstimate(m, goal);
       Node* v = &nodes[m];
-      if (!((!v->open || f <= v->f) && (!v->closed || f <= v->f))) continue;
+      // A node once queued (still waiting or already taken) is reached again only more cheaply.
+      if (v->open && f > v->f) continue;
       v->key = m;
       v->g = g;
       v->f = f;
-      v->stepCost = cost;
       v->parent = n;
-      v->closed = false;
       const std::uint32_t mx = m & 0xFFFF, my = m >> 16;
       v->direction = mx < nx ? 4 : mx > nx ? 2 : 0;
       if (my < ny) v->direction = 1;
@@ -106,6 +103,5 @@ void FindPath(const TileMap* map, std::deque<int>* result, int startX, int start
         v->open = true;
       }
     }
-    n->closed = true;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "app/ActionManager.h"
 #include "app/Archive.h"
+#include "app/MissingNames.h"
 #include "app/Scene.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
@@ -608,6 +609,7 @@ ScriptAction* LoadScript(ActionManager* manager, const std::string& file, const 
     context->Load(text, function);
   } else if (!file.empty()) {
     platform::DebugPrintf("script %s: not found\n", platform::Cp932ForDisplay(file).c_str());
+    ReportMissingName(missing::kScript, file);
   }
   auto* action = new ScriptAction(std::move(context));
   action->SetName(file.c_str());

@@ -582,20 +582,16 @@ bool Counted(lua_State* L, int least, int most) {
   return n >= least && n <= most;
 }
 
-TileMap* MapArgument(lua_State* L) {
+// Argument 1 when it is a live handle of the kind, else null.
+template <class T, ScriptHandleKind kKind>
+T* LiveArgument(lua_State* L) {
   void* h = ToHandle(L, 1);
-  return scripthandles::IsLive(h, ScriptHandleKind::kMap) ? static_cast<TileMap*>(h) : nullptr;
+  return scripthandles::IsLive(h, kKind) ? static_cast<T*>(h) : nullptr;
 }
 
-Character* FigureArgument(lua_State* L) {
-  void* h = ToHandle(L, 1);
-  return scripthandles::IsLive(h, ScriptHandleKind::kFigure) ? static_cast<Character*>(h) : nullptr;
-}
-
-SpriteAction* PictureArgument(lua_State* L) {
-  void* h = ToHandle(L, 1);
-  return scripthandles::IsLive(h, ScriptHandleKind::kPicture) ? static_cast<ScriptPictureAction*>(h) : nullptr;
-}
+TileMap* MapArgument(lua_State* L) { return LiveArgument<TileMap, ScriptHandleKind::kMap>(L); }
+Character* FigureArgument(lua_State* L) { return LiveArgument<Character, ScriptHandleKind::kFigure>(L); }
+SpriteAction* PictureArgument(lua_State* L) { return LiveArgument<ScriptPictureAction, ScriptHandleKind::kPicture>(L); }
 
 int MapCreate(lua_State* L) {
   ActionManager* manager = Manager(L);

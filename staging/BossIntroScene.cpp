@@ -115,6 +115,15 @@ void BossIntroScene::CloseAndMoveOn(int target) {
   PushOrdered(actions.get(), 3, set);
 }
 
+void BossIntroScene::QueueRoomFade(int order, float from, float to) {
+  auto* fade = new FadeValueAction;
+  fade->target = &roomAlpha;
+  fade->from = from;
+  fade->to = to;
+  PushOrdered(actions.get(), order, fade);
+  ScreenFlash::Start();
+}
+
 int BossIntroScene::BlinkLoop() {
   const std::uint32_t now = FrameClock::Instance()->gameTime;
   if (now - blinkTime > 500) {
@@ -205,14 +214,7 @@ int BossIntroScene::Step(const InputFrame* input) {
       Walk(in);
       return 0;
     case kRoomChanged:
-      if (roomAlpha < 1.0f) {
-        auto* fade = new FadeValueAction;
-        fade->target = &roomAlpha;
-        fade->from = 0;
-        fade->to = 1;
-        PushOrdered(m, 0, fade);
-        ScreenFlash::Start();
-      }
+      if (roomAlpha < 1.0f) QueueRoomFade(0, 0, 1);
       state_ = kWalk;
       return 0;
     case kTimeUpClose:

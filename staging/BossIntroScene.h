@@ -170,4 +170,6 @@ class BossIntroScene : public Scene {
   std::string NumberText(int n) const;
   void CloseAndMoveOn(int target);
   void RefreshTimeText();
+  // Fades the room from `from` to `to` at step `order`, with the screen flash.
+  void QueueRoomFade(int order, float from, float to);
 };

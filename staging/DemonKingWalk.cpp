@@ -88,8 +88,7 @@ void BossIntroScene::StartWalk() {
   auto* danger = new PulseSpriteAction;
   danger->Setup((std::string(demonking::WorldDisplayName(current)) + "危険度.png").c_str(), 320, 240, 2000, 4);
   PushOrdered(m, 3, danger);
-  SpriteAction* label = QueueStillSprite(m, 3, "残り時間.png", 512, 396, 1);
-  (void)label;
+  QueueStillSprite(m, 3, "残り時間.png", 512, 396, 1);
   auto* number = new TextAction;
   const float at[2] = {512, 396};
   number->Setup(textRenderer.get(), this, NumberText(timeLeft).c_str(), at, 0xFFFFFF, 0, nullptr);
@@ -281,12 +280,7 @@ std::string BossIntroScene::EnterRoom(int direction) {
   if (direction != 0 && !switched && !fake) {
     previousRoomName = roomName;
     roomAlpha = 1.0f;
-    auto* fade = new FadeValueAction;
-    fade->target = &roomAlpha;
-    fade->from = 1;
-    fade->to = 0;
-    PushOrdered(m, 2, fade);
-    ScreenFlash::Start();
+    QueueRoomFade(2, 1, 0);
     state_ = kRoomChanged;
   }
 

@@ -1,6 +1,7 @@
 #include "staging/FightBossScene.h"
 
 #include "app/ActionManager.h"
+#include "app/MissingNames.h"
 #include "app/actions/ControlActions.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
@@ -12,6 +13,7 @@
 #include "media/TextRenderer.h"
 #include "platform/Debug.h"
 #include "staging/BossAttack.h"
+#include "staging/ScriptedFightScene.h"
 #include "ui/windows/PartyStatusWindows.h"
 
 namespace {
@@ -58,16 +60,11 @@ void FightBossScene::Enter(std::string, std::intptr_t param) {
   const AttributeRecord* record = game->monsters ? game->monsters->Find(boss.id) : nullptr;
   targetUnit = nullptr;
   if (record) {
-    Enemy* enemy = AddEnemy();
-    enemy->CopyFrom(*record);
-    enemy->UpdateChipSize();
-    enemy->slotIndex = 1;
-    enemy->home = FigurePoint{192, 240, 0, 0};
-    enemy->position = enemy->home;
-    targetUnit = enemy;
+    AddLoneEnemy(*this, *record);
   } else {
     platform::DebugPrintf("FIGHTBOSS: boss %d is not in the monster table; the battle has no enemy\n",
                           static_cast<int>(boss.id));
+    ReportMissingName(missing::kRecord, "monster " + std::to_string(boss.id));
   }
   // No battle is counted for a boss.
   OpenBattle();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ActionManager.h"
+#include "app/MissingNames.h"
 #include "app/RandomGenerator.h"
 #include "app/actions/ControlActions.h"
 #include "app/actions/DoorActions.h"
@@ -23,6 +24,7 @@
 #include "platform/Debug.h"
 #include "staging/BossAttack.h"
 #include "staging/BossMap.h"
+#include "staging/ScriptedFightScene.h"
 #include "ui/WindowActions.h"
 
 namespace {
@@ -35,7 +37,7 @@ constexpr int kSilentTown = 102;
 
 constexpr char kSnapshotTexture[] = "EFFECTTEXTUREOUT";
 constexpr char kSaveFile[] = "qarn.sav";
-constexpr float kBossAt[2] = {192, 240};
+constexpr float kBossAt[2] = {192, 240};  // where AddLoneEnemy stands the boss
 
 GameSystem* Game() { return GameSystem::Instance(); }
 PartyManager* Party() { return Game()->party; }
@@ -135,15 +137,10 @@ void FightFixBossScene::AddBoss() {
   if (!record) {
     platform::DebugPrintf("FIGHTFIXBOSS: boss %d is not in the monster table; the battle has no enemy\n",
                           static_cast<int>(bossId));
+    ReportMissingName(missing::kRecord, "monster " + std::to_string(bossId));
     return;
   }
-  Enemy* boss = AddEnemy();
-  boss->CopyFrom(*record);
-  boss->UpdateChipSize();
-  boss->slotIndex = 1;
-  boss->home = FigurePoint{kBossAt[0], kBossAt[1], 0, 0};
-  boss->position = boss->home;
-  targetUnit = boss;
+  Enemy* boss = AddLoneEnemy(*this, *record);
   bossName = boss->GetString(attr::kName);
 }
 

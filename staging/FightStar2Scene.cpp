@@ -52,13 +52,6 @@ constexpr Lottery kSpeech[3] = {{18, {1, 5, 18, 18}}, {24, {0, 2, 8, 24}}, {28, 
 // Aura levels by "SR" 0, 1, 2 (any other value: the rainbow).
 constexpr Lottery kAura[3] = {{18, {0, 3, 9, 18}}, {18, {2, 8, 13, 18}}, {18, {1, 6, 16, 18}}};
 
-void Jitter(ActionManager* manager, int step, Character* unit, float seconds, float amplitude) {
-  if (!unit) return;
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, seconds, amplitude, 5);
-  PushOrdered(manager, step, jitter);
-}
-
 }  // namespace
 
 FightStar2Scene::FightStar2Scene() = default;
@@ -97,10 +90,7 @@ void FightStar2Scene::RollAuraFrames(std::vector<std::string>& frames) {
 
 void FightStar2Scene::Enter(std::string, std::intptr_t param) {
   GameSystem* game = GameSystem::Instance();
-  state_ = kBeginTurn;
-  entryParameter = param;
-  textRenderer->ClearPage();
-  SetUp();
+  BeginEntry(param);
   Character* target = AddStarEnemy(900 + Counter("SS"), 901);
   const std::int32_t sr = Counter("SR");
   const char* background = BackgroundOf(sr, Roll(sr == 1 ? 18 : 24));
@@ -197,8 +187,8 @@ void QueueRam(FightScene& scene, int a) {
     scene.ScheduleUnitPath(a + 1, scene.targetUnit, off);
   }
   scene.ScheduleSound(a, "痛そうな音");
-  Jitter(scene.actions.get(), a, scene.actingUnit, 0.5f, 4.0f);
-  Jitter(scene.actions.get(), a + 3, scene.actingUnit, 1.5f, 1.0f);
+  QueueUnitJitter(scene.actions.get(), a, scene.actingUnit, 0.5f, 4.0f);
+  QueueUnitJitter(scene.actions.get(), a + 3, scene.actingUnit, 1.5f, 1.0f);
 }
 
 void QueueReturn(FightScene& scene, int step) {
@@ -340,7 +330,7 @@ int FightStar2Scene::PlayWinningStrike(int a, bool sure) {
     const float middle[3] = {192, 240, 10};
     d = ScheduleUnitPath(a + 1, actor, middle);
   }
-  Jitter(m, a + 1, targetUnit, 0.5f, 1.0f);
+  QueueUnitJitter(m, a + 1, targetUnit, 0.5f, 1.0f);
   ScheduleDoorFlashNotice(m, d);
   ScheduleSound(d, "ズバッ");
   int t = d;
@@ -366,10 +356,7 @@ int FightStar2Scene::PlayWinningStrike(int a, bool sure) {
   return PlayRushContinue(t + 1);
 }
 
-int FightStar2Scene::PlayRushContinue(int a) {
-  const int next = PlayStarRushEntry(a, "ＳＴＡＲ　ＲＵＳＨ継続.png");
-  return next;
-}
+int FightStar2Scene::PlayRushContinue(int a) { return PlayStarRushEntry(a, "ＳＴＡＲ　ＲＵＳＨ継続.png"); }
 
 int FightStar2Scene::PlayAuraNotice(int a) {
   QueueRam(*this, a);

@@ -30,10 +30,7 @@ void FightStarScene::SetUp() {
 
 void FightStarScene::Enter(std::string, std::intptr_t param) {
   GameSystem* game = GameSystem::Instance();
-  state_ = kBeginTurn;
-  entryParameter = param;
-  textRenderer->ClearPage();
-  SetUp();
+  BeginEntry(param);
   const std::int32_t star = game->party ? game->party->GetCounter("STAR") : 0;
   AddStarEnemy(901 + star, 901);
   for (Character* member : PartyList()) {

@@ -23,10 +23,7 @@ std::int32_t Counter(const char* key) {
 
 void MachModeScene::Enter(std::string, std::intptr_t param) {
   GameSystem* game = GameSystem::Instance();
-  state_ = kBeginTurn;
-  entryParameter = param;
-  textRenderer->ClearPage();
-  SetUp();
+  BeginEntry(param);
   SetUpEncounter();
   SpinReel(0, nullptr);
   if (game->textRenderer) game->textRenderer->Reset();

@@ -5,11 +5,17 @@
 // battle's after-battle steps.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "battle/FightScene.h"
 
 class Enemy;
+class AttributeRecord;
+
+// Adds `record` as the battle's one enemy, in the middle slot at (192, 240), and makes it the
+// target.
+Enemy* AddLoneEnemy(FightScene& scene, const AttributeRecord& record);
 
 class ScriptedFightScene : public FightScene {
  public:
@@ -17,6 +23,9 @@ class ScriptedFightScene : public FightScene {
   void Leave(std::string) override { ReleaseResources(); }
 
  protected:
+  // The start of every scripted Enter: the first turn state, the entry parameter kept, the
+  // battle text page cleared and SetUp run.
+  void BeginEntry(std::intptr_t param);
   // The monster-table entry `key`, else `fallback`, added as the one enemy at (192, 240) and
   // made the target; null (with a diagnostic naming both) when neither exists.
   Enemy* AddStarEnemy(std::int32_t key, std::int32_t fallback);

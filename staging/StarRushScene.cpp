@@ -76,12 +76,8 @@ void StarRushScene::AddStickyNumber(int step, int value, const float position[2]
 
 void StarRushScene::Enter(std::string, std::intptr_t param) {
   GameSystem* game = GameSystem::Instance();
-  ActionManager* m = nullptr;
-  state_ = kBeginTurn;
-  entryParameter = param;
-  textRenderer->ClearPage();
-  SetUp();
-  m = actions.get();
+  BeginEntry(param);
+  ActionManager* m = actions.get();
 
   const std::int32_t n = Counter("ROUND") + 1;
   SetCounter("ROUND", n);

@@ -700,6 +700,13 @@ int JitterAction::Update() {
   return progress >= seconds ? 1 : 0;
 }
 
+void QueueUnitJitter(ActionManager* manager, int step, Character* unit, float seconds, float amplitude) {
+  if (!unit) return;
+  auto* jitter = new JitterAction;
+  jitter->Setup(unit, nullptr, seconds, amplitude, 5);
+  PushOrdered(manager, step, jitter);
+}
+
 ShakeFlashAction::~ShakeFlashAction() {
   if (Character* c = FigureOf(*this)) c->tint = 0xFFFFFFFF;
 }

@@ -11,6 +11,7 @@
 
 #include "app/Action.h"
 
+class ActionManager;
 class Character;
 class SpriteAction;
 class Window;
@@ -317,6 +318,9 @@ class JitterAction : public Action {
   float seconds = 0, amplitude = 0;
   int counter = 0;
 };
+
+// Queues a side-to-side shake of the unit at the step; nothing when the unit is null.
+void QueueUnitJitter(ActionManager* manager, int step, Character* unit, float seconds, float amplitude);
 
 class ShakeFlashAction : public Action {
  public:

@@ -12,7 +12,7 @@
 
 namespace animsupport {
 
-RecordLook ReadRecordLook(AttributeRecord* record) {
+RecordLook ReadRecordLook(AttributeRecord* record, bool readRate) {
   RecordLook look;
   if (!record) return look;
   look.sound = record->GetString("効果音");
@@ -23,8 +23,10 @@ RecordLook ReadRecordLook(AttributeRecord* record) {
   look.columns = static_cast<int>(record->GetFloat("w"));
   if (look.columns < 1) look.columns = 1;  // a sheet has at least one cell per row
   look.scale = record->GetFloat("倍率") * 0.01f;
-  look.rate = record->GetFloat("アニメーション速度") * 0.01f;
-  if (look.rate < 1.0f) look.rate = 1.0f;
+  if (readRate) {
+    look.rate = record->GetFloat("アニメーション速度") * 0.01f;
+    if (look.rate < 1.0f) look.rate = 1.0f;
+  }
   return look;
 }
 
@@ -56,6 +58,15 @@ std::unique_ptr<FigureImage> MakeFigureImage(Character* unit, float x, float y) 
   image->point[0] = x;
   image->point[1] = y;
   return image;
+}
+
+AfterimageAction* QueueStageAfterimage(ActionManager* manager, int step, Character* unit) {
+  auto* afterimage = new AfterimageAction;
+  const float stage[2] = {480, 240};
+  afterimage->Setup(MakeFigureImage(unit, 480, 240), stage, 0);
+  afterimage->blocking = 0;
+  PushOrdered(manager, step, afterimage);
+  return afterimage;
 }
 
 std::int32_t NextRaw() {

@@ -15,7 +15,8 @@ class Character;
 
 namespace animsupport {
 
-// The sheet and cell look of an effect record; a missing record leaves the defaults.
+// The sheet and cell look of an effect record; a missing record leaves the defaults, and so
+// does readRate false for the rate.
 struct RecordLook {
   std::string sound, picture;
   int frames = 10;
@@ -24,7 +25,7 @@ struct RecordLook {
   float scale = 1.0f;
   float rate = 1.0f;  // "アニメーション速度" x 0.01, at least 1.0
 };
-RecordLook ReadRecordLook(AttributeRecord* record);
+RecordLook ReadRecordLook(AttributeRecord* record, bool readRate = true);
 
 // A leg at speed v takes 1 / v seconds, so a speed worked out from positions that comes out
 // zero or negative (a target standing at or right of the stage point) would never end: it
@@ -49,6 +50,9 @@ class FigureImage : public DrawableObject {
   Character* unit = nullptr;
 };
 std::unique_ptr<FigureImage> MakeFigureImage(Character* unit, float x, float y);
+// The unit's afterimage from the stage point, non-blocking, queued at step; the routine's
+// tweens move its object.
+AfterimageAction* QueueStageAfterimage(ActionManager* manager, int step, Character* unit);
 
 // The magnitude of the next raw value modulo n (n below 1: n itself, without a draw).
 std::int32_t DrawBelow(std::int32_t n);

@@ -16,10 +16,9 @@
 using animations::IndexOfName;
 using animations::Queue;
 using animations::RecordSpeed;
+using animations::SkillName;
 
 namespace {
-
-std::string SkillName(const SkillDefinition* skill) { return skill ? skill->name : std::string(); }
 
 // Bit 0 on (mode 1), or every effect flag off with the angle (mode 0).
 void QueueFlagBits(ActionManager* manager, int step, Character* unit, int mode) {

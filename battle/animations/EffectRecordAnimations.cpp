@@ -83,13 +83,7 @@ int FightScene::AnimateSelfDestruct(int& step, int criticalMultiplier) {
   }
 
   // The member's image flies from the stage point to the middle of the enemy line.
-  auto image = animsupport::MakeFigureImage(actingUnit, 480, 240);
-  DrawableObject* flying = image.get();
-  auto* afterimage = new AfterimageAction;
-  const float stage[2] = {480, 240};
-  afterimage->Setup(std::move(image), stage, 0);
-  afterimage->blocking = 0;
-  PushOrdered(Manager(), t, afterimage);
+  DrawableObject* flying = animsupport::QueueStageAfterimage(Manager(), t, actingUnit)->object.get();
 
   const bool balloon = !NameMatches(name, "ステューピッドの剣");
   const int s = balloon ? ScheduleSkillBalloon(t, criticalMultiplier, false) : t;

@@ -39,9 +39,7 @@ int FightScene::AnimatePoisonAttack(int& step, int) {
   ScheduleWait(t + 1, 100);
   const float front2[3] = {dash.x, dash.y, 4}, past[3] = {target->home.x + 240, target->home.y, 8};
   ScheduleMoveUnit(t + 2, a, front2, past);
-  auto* jitter = new JitterAction;
-  jitter->Setup(target, nullptr, 0.5f, 2.0f, 5);
-  PushOrdered(Manager(), t + 2, jitter);
+  QueueUnitJitter(Manager(), t + 2, target, 0.5f, 2.0f);
   ScheduleSound(t + 2, "痛そうな音");
   const float at[2] = {target->home.x, target->home.y};
   SchedulePopupNumber(t + 2, damage, at, kPoisonPopup, nullptr);

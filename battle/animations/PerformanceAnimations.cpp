@@ -80,13 +80,8 @@ int FightScene::AnimatePerformance(int& step, int criticalMultiplier) {
 
   if (i == 2 || i == 3) {  // the wild dances
     const float tx = t->position.x + t->chipWidth;
-    auto image = animsupport::MakeFigureImage(a, 480, 240);
-    DrawableObject* flying = image.get();
-    auto* afterimage = new AfterimageAction;
-    const float stage[2] = {480, 240};
-    afterimage->Setup(std::move(image), stage, 0);
-    afterimage->blocking = 0;
-    PushOrdered(Manager(), s, afterimage);
+    AfterimageAction* afterimage = animsupport::QueueStageAfterimage(Manager(), s, a);
+    DrawableObject* flying = afterimage->object.get();
     auto* tween = new DelayedTweenAction;
     const float goal[3] = {tx, 240, 4.0f};
     tween->Setup(flying, goal, 0);

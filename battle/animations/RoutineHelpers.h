@@ -1,5 +1,5 @@
-// What the skill animation routines of kinds 1-12, 17 and 18 share: the index of the chosen
-// skill in a routine's own name list, the guarded speeds read from effect records, and the
+// What the skill animation routines of kinds 1-12, 17, 18 and 20 share: the chosen skill's name,
+// its index in a routine's own name list, the guarded speeds read from effect records, and the
 // action set-up every builder does (non-blocking flag, start key, ordered queue).
 #pragma once
 
@@ -10,8 +10,12 @@
 #include "app/ActionManager.h"
 #include "battle/FightScene.h"
 #include "data/AttributeRecord.h"
+#include "data/SkillTable.h"
 
 namespace animations {
+
+// The name of the skill a routine stages; empty without one.
+inline std::string SkillName(const SkillDefinition* skill) { return skill ? skill->name : std::string(); }
 
 // The index of name in the list by the dispatcher's prefix rule; -1 when it is in none.
 inline int IndexOfName(const std::string& name, std::initializer_list<const char*> list) {

@@ -12,6 +12,7 @@
 #include "app/actions/SpriteActions.h"
 #include "battle/FightScene.h"
 #include "battle/animations/AnimationSupport.h"
+#include "battle/animations/RoutineHelpers.h"
 #include "data/AttributeRecord.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
@@ -22,18 +23,10 @@ using animsupport::GuardSpeed;
 
 namespace {
 
-const char* const kRushSkills[] = {"ＭＰギャンブル", "大暴走",           "ＴＥＮ烈張り手", "カウンター", "不意打ち",
-                                   "ジャンプ",       "スルー＆アタック", "スルー＆気合弾", "出戻り斬り"};
 const char* const kSlapPictures[3] = {"張り手１.png", "張り手２.png", "張り手３.png"};
 const char* const kRushSounds[5] = {"乱舞1", "乱舞2", "乱舞3", "乱舞4", "乱舞5"};
 constexpr const char* kKiBall = "気合弾.png";
 constexpr int kKiBallLayer = 2;  // in front of the units (layer 3)
-
-int RushIndex(const std::string& name) {
-  for (int i = 0; i < 9; ++i)
-    if (FightScene::NameMatches(name, kRushSkills[i])) return i;
-  return -1;
-}
 
 const char* RushSoundOf(std::int32_t raw) { return kRushSounds[std::abs(raw) % 5]; }
 
@@ -45,7 +38,8 @@ int FightScene::AnimateRushAttack(int& step, int criticalMultiplier) {
   AttributeRecord* record = FindEffectRecord(name);
   const float r = animsupport::RecordSpeedPercent(record, "移動速度", 1.0f);
   const std::string snd = record ? record->GetString("効果音") : "";
-  const int i = RushIndex(name);
+  const int i = animations::IndexOfName(name, {"ＭＰギャンブル", "大暴走", "ＴＥＮ烈張り手", "カウンター", "不意打ち",
+                                               "ジャンプ", "スルー＆アタック", "スルー＆気合弾", "出戻り斬り"});
   Character* a = actingUnit;
   Character* t = targetUnit;
   if (!a || !t || i < 0) return step = s;

@@ -18,6 +18,7 @@
 using animations::IndexOfName;
 using animations::Queue;
 using animations::RecordSpeed;
+using animations::SkillName;
 
 namespace {
 
@@ -43,8 +44,6 @@ const Summon kSummons[11] = {
     {"魔王群召喚", Summoned::kParade, nullptr, 0},
     {"ファイアホース", Summoned::kCreature, "ファイアホース.png", 0xfff8aba6},
 };
-
-std::string SkillName(const SkillDefinition* skill) { return skill ? skill->name : std::string(); }
 
 }  // namespace
 

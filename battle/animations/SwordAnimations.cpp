@@ -10,6 +10,7 @@
 #include "app/actions/MotionActions.h"
 #include "app/actions/SpriteActions.h"
 #include "battle/FightScene.h"
+#include "battle/animations/AnimationSupport.h"
 #include "battle/animations/RoutineHelpers.h"
 #include "data/AttributeRecord.h"
 #include "data/Character.h"
@@ -19,12 +20,11 @@ using animations::GuardSpeed;
 using animations::IndexOfName;
 using animations::Queue;
 using animations::RecordSpeed;
+using animations::SkillName;
 
 namespace {
 
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
-
-std::string SkillName(const SkillDefinition* skill) { return skill ? skill->name : std::string(); }
 
 // One clone of the member: the member's figure drawn through its marked draw at the clone's
 // own point, which the clone's tweens move (the member itself waits off the screen).
@@ -60,27 +60,6 @@ class CloneDrawAction : public ObjectDrawAction {
  private:
   std::unique_ptr<CloneFigure> figure_;
 };
-
-struct SheetLook {
-  std::string sound, picture;
-  int frames = 10;
-  float cell[2] = {0, 0};
-  int columns = 1;
-  float scale = 1.0f;
-};
-
-SheetLook ReadSheetLook(AttributeRecord* record) {
-  SheetLook look;
-  if (!record) return look;
-  look.sound = record->GetString("効果音");
-  look.picture = record->GetString("画像");
-  look.frames = record->GetInt("アニメーション枚数");
-  look.cell[0] = record->GetFloat("x");
-  look.cell[1] = record->GetFloat("y");
-  look.columns = std::max(1, static_cast<int>(record->GetFloat("w")));  // at least one cell a row
-  look.scale = record->GetFloat("倍率") * 0.01f;
-  return look;
-}
 
 // The return all five share: the member right of its home at k, its marks cleared at k + 1,
 // its walk home at k + 2.
@@ -231,7 +210,7 @@ int FightScene::AnimateTerraSlash(int& step, int critical) {
 int FightScene::AnimateSwordSheet(int& step, int critical) {
   AttributeRecord* record = FindEffectRecord(SkillName(chosenSkill));
   const float r = RecordSpeed(record, "移動速度", 0.01f, 1.0f);
-  const SheetLook look = ReadSheetLook(record);
+  const animsupport::RecordLook look = animsupport::ReadRecordLook(record, false);
   const int s = ScheduleSkillBalloon(step, critical, false);
   Character* a = actingUnit;
   Character* t = targetUnit;

@@ -17,6 +17,7 @@
 
 using animations::IndexOfName;
 using animations::Queue;
+using animations::SkillName;
 
 namespace {
 
@@ -24,8 +25,6 @@ namespace {
 // point is its upper-left corner: half its size left and up of the stage point centres it.
 constexpr int kHeldLayer = 2;
 constexpr float kFlightSpeed = 2.0f;
-
-std::string SkillName(const SkillDefinition* skill) { return skill ? skill->name : std::string(); }
 
 // The picture's size in the atlas; 0 x 0 when there is no atlas or no such picture.
 void PictureSize(const std::string& picture, float* w, float* h) {
@@ -51,6 +50,17 @@ void QueueFlight(ActionManager* manager, int step, const std::string& picture, f
   Queue(manager, step, flight);
 }
 
+// The object held at (x, y) from k for 300 ms, removed at k + 2 and thrown at the target from
+// the same point; a sound, when given, is queued between the removal and the throw.
+void HoldAndThrow(FightScene& scene, int k, const std::string& picture, float x, float y, const char* sound = nullptr) {
+  ActionManager* manager = scene.actions.get();
+  SpriteAction* held = QueueHeldObject(manager, k, picture, x, y);
+  scene.ScheduleWait(k + 1, 300);
+  scene.ScheduleRemoveAction(k + 2, held);
+  if (sound) scene.ScheduleSound(k + 2, sound);
+  QueueFlight(manager, k + 2, picture, x, y, scene.targetUnit);
+}
+
 }  // namespace
 
 int FightScene::AnimateThrow(int& step, int critical) {
@@ -64,11 +74,7 @@ int FightScene::AnimateThrow(int& step, int critical) {
   float w, h;
   PictureSize(picture, &w, &h);
   const float x = 480 - w / 2, y = 240 - h / 2;
-  SpriteAction* held = QueueHeldObject(Manager(), s + 1, picture, x, y);
-  ScheduleWait(s + 2, 300);
-  ScheduleRemoveAction(s + 3, held);
-  if (i == 6) ScheduleSound(s + 3, "気合弾");
-  QueueFlight(Manager(), s + 3, picture, x, y, targetUnit);
+  HoldAndThrow(*this, s + 1, picture, x, y, i == 6 ? "気合弾" : nullptr);
   ScheduleSound(s + 4, "ドン");
   ScheduleTargetJitter(s + 4, 0, static_cast<float>(i + 1));
   step = s + 4;
@@ -83,10 +89,7 @@ int FightScene::AnimateArrow(int& step, int critical) {
   float w, h;
   PictureSize(picture, &w, &h);
   const float x = 480 - w / 2, y = 240 - h / 2;
-  SpriteAction* held = QueueHeldObject(Manager(), s + 1, picture, x, y);
-  ScheduleWait(s + 2, 300);
-  ScheduleRemoveAction(s + 3, held);
-  QueueFlight(Manager(), s + 3, picture, x, y, targetUnit);
+  HoldAndThrow(*this, s + 1, picture, x, y);
   ScheduleSound(s + 4, "矢の音");
   ScheduleTargetJitter(s + 5, 0, static_cast<float>(i + 1));
   step = s + 6;
@@ -99,11 +102,7 @@ int FightScene::AnimateAerialKiBlast(int& step, int critical) {
   const float up[4] = {400, 120, 480, 240};
   ScheduleUnitJump(s, a, up, 0, 160, 4.0f);
   // Drawn from its corner at the top of the jump, not centred.
-  SpriteAction* held = QueueHeldObject(Manager(), s + 2, "気合弾.png", 400, 120);
-  ScheduleWait(s + 3, 300);
-  ScheduleRemoveAction(s + 4, held);
-  ScheduleSound(s + 4, "気合弾");
-  QueueFlight(Manager(), s + 4, "気合弾.png", 400, 120, targetUnit);
+  HoldAndThrow(*this, s + 2, "気合弾.png", 400, 120, "気合弾");
   ScheduleSound(s + 5, "ドン");
   ScheduleTargetJitter(s + 5, 0, 1);
   if (a) {

@@ -2,6 +2,7 @@
 
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "ui/MessageMacros.h"
 #include "ui/WindowStack.h"
 #include "ui/windows/NoticeWindows.h"
 
@@ -10,12 +11,23 @@ bool IsDialogueEnd(const Window* window) { return dynamic_cast<const DialogueEnd
 FacilityWindow::FacilityWindow() = default;
 
 FacilityWindow::~FacilityWindow() {
-  while (!inner.empty()) inner.pop_back();
+  PopInnerTo(0);
   message_.reset();
   money_.reset();
 }
 
 PartyManager* FacilityWindow::Party() const { return GameSystem::Instance()->party; }
+
+std::size_t FacilityWindow::CharacterCount() {
+  PartyManager* party = GameSystem::Instance()->party;
+  return party ? party->party.size() + party->reserve.size() + party->stones.size() : 0;
+}
+
+std::string FacilityWindow::Expanded(const char* text, Character* who, InventoryItem* item) {
+  std::string s = text;
+  ExpandMessageMacros(&s, who, item, nullptr);
+  return s;
+}
 
 void FacilityWindow::DeleteStone(Character* stone) {
   if (!stone) return;
@@ -65,20 +77,45 @@ void FacilityWindow::PushPlaceholders(int count) {
   for (int k = 0; k < count; ++k) PushInner(std::make_unique<PlaceholderWindow>());
 }
 
+void FacilityWindow::PopInnerTo(std::size_t count) {
+  while (inner.size() > count) inner.pop_back();
+}
+
 void FacilityWindow::PushEnd() { PushInner(std::make_unique<DialogueEndWindow>()); }
+
+void FacilityWindow::EndWith(const std::string& text) {
+  ShowMessage(text);
+  PushEnd();
+}
+
+void FacilityWindow::PushConfirm(const char* layout) {
+  auto confirm = std::make_unique<ConfirmWindow>();
+  confirm->Open(layout ? layout : ConfirmWindow::kLayout, 0);
+  confirm->question.reset();
+  PushInner(std::move(confirm));
+}
+
+int FacilityWindow::ConfirmResult(bool* yes) {
+  auto* confirm = dynamic_cast<ConfirmWindow*>(TopInner());
+  const int result = TopInner()->Update();
+  *yes = result > 0 && confirm && confirm->cursor == 0;
+  return result;
+}
 
 int FacilityWindow::PassThrough() {
   Window* top = TopInner();
   return top ? top->Update() : 0;
 }
 
+void FacilityWindow::ShowNextPending() {
+  const std::string next = pending.front();
+  pending.pop_front();
+  ShowMessage(next);
+}
+
 bool FacilityWindow::ShowPendingOnKey(bool messageDone) {
   if (pending.empty()) return false;
-  if (messageDone && IsAnyKeyPressed()) {
-    const std::string next = pending.front();
-    pending.pop_front();
-    ShowMessage(next);
-  }
+  if (messageDone && IsAnyKeyPressed()) ShowNextPending();
   return true;
 }
 
@@ -110,7 +147,7 @@ int FacilityWindow::Draw(float depth, const float* offset) {
 void FacilityWindow::ReturnToMenu() {
   service = 0;
   ResetForMenu();
-  while (inner.size() > 1) inner.pop_back();
+  PopInnerTo(1);
   if (menu_ && !inner.empty()) {
     WindowStack* stack = stack_ ? reinterpret_cast<WindowStack*>(stack_) : GameSystem::Instance()->windowStack.get();
     if (stack) menu_->OnResume(*stack);

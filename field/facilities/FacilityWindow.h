@@ -5,6 +5,7 @@
 // the phases their menus lead to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/windows/PartyStatusWindows.h"
 
 class Character;
+class InventoryItem;
 class PartyManager;
 
 class FacilityWindow : public Window {
@@ -42,6 +44,8 @@ class FacilityWindow : public Window {
   // The text replaces the speech and is revealed anew; "%play[name]" in it plays the sound.
   void ShowMessage(const std::string& text);
   bool CanAfford(std::int32_t amount) const;
+  // Party, reserve and stones together.
+  static std::size_t CharacterCount();
 
   int Phase() const { return static_cast<int>(inner.size()); }
   Window* TopInner() const { return inner.empty() ? nullptr : inner.back().get(); }
@@ -79,13 +83,27 @@ class FacilityWindow : public Window {
   // ---- used by the phases ----
   Window* PushInner(std::unique_ptr<Window> window);
   void PushPlaceholders(int count);
+  // The inner windows above the first count go, the top first.
+  void PopInnerTo(std::size_t count);
   // The end of the visit: the next key closes every window.
   void PushEnd();
+  // The text said, then the end of the visit.
+  void EndWith(const std::string& text);
+  // A yes/no answer in the layout (null: the ordinary one) whose question is the speech:
+  // the answers' empty box would cover it.
+  void PushConfirm(const char* layout = nullptr);
+  // The top confirmation's own result; yes: it was answered with the first entry.
+  int ConfirmResult(bool* yes);
   // The top inner window's own result, handed to the window stack.
   int PassThrough();
+  // The first pending text is taken from the queue and shown.
+  void ShowNextPending();
   // When the speech is done and a key is pressed, the first pending text is shown; true
   // when a text was waiting (shown now or at a later key).
   bool ShowPendingOnKey(bool messageDone);
+  // The text with its message macros expanded for the character and the item.
+  static std::string Expanded(const char* text, Character* who, InventoryItem* item = nullptr);
+
   void RefreshMoney();
   PartyManager* Party() const;
   // Deletes a stone taken out of its list; nothing keeps pointing at it.

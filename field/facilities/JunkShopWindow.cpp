@@ -12,17 +12,10 @@
 #include "data/PartyManager.h"
 #include "data/RecordTable.h"
 #include "media/SoundManager.h"
-#include "ui/MessageMacros.h"
 #include "ui/windows/NoticeWindows.h"
 #include "ui/windows/TownWindows.h"
 
 namespace {
-
-std::string Expanded(const char* text, Character* who, InventoryItem* item = nullptr) {
-  std::string s = text;
-  ExpandMessageMacros(&s, who, item, nullptr);
-  return s;
-}
 
 RandomGenerator* Random() { return GameSystem::Instance()->random.get(); }
 
@@ -69,11 +62,6 @@ int JunkShopWindow::Update() {
   return code;
 }
 
-void JunkShopWindow::Leave(const char* text) {
-  ShowMessage(text);
-  PushEnd();
-}
-
 void JunkShopWindow::Choose(int entry) {
   service = entry;
   switch (entry) {
@@ -83,7 +71,7 @@ void JunkShopWindow::Choose(int entry) {
       return BeginCopy();
     default:
       service = kLeave;
-      return Leave(kFarewell);
+      return EndWith(kFarewell);
   }
 }
 
@@ -98,27 +86,12 @@ void JunkShopWindow::PushStoneList(const char* prompt) {
   PushInner(std::move(list));
 }
 
-void JunkShopWindow::PushConfirm() {
-  auto confirm = std::make_unique<ConfirmWindow>();
-  confirm->Open(ConfirmWindow::kLayout, 0);
-  // The question is the shop's own speech.
-  confirm->question.reset();
-  PushInner(std::move(confirm));
-}
-
-int JunkShopWindow::ConfirmResult(bool* yes) {
-  auto* confirm = dynamic_cast<ConfirmWindow*>(TopInner());
-  const int result = TopInner()->Update();
-  *yes = result > 0 && confirm && confirm->cursor == 0;
-  return result;
-}
-
 // ---- processing ----
 
 void JunkShopWindow::BeginProcessing() {
   PartyManager* party = Party();
   receiver = party ? party->FindMemberIndexWithItemSpace() : -1;
-  if (receiver < 0) return Leave(kBagFull);
+  if (receiver < 0) return EndWith(kBagFull);
   PushStoneList("どの継承石を加工する？");
 }
 
@@ -164,7 +137,7 @@ void JunkShopWindow::Process() {
 
 void JunkShopWindow::BeginCopy() {
   chosenIndex = -1;
-  if (!CanAfford(kCopyPrice)) return Leave(kTooPoor);
+  if (!CanAfford(kCopyPrice)) return EndWith(kTooPoor);
   chosenIndex = 0;
   ShowMessage("コピーか…。");
   pending.push_back(
@@ -179,8 +152,8 @@ void JunkShopWindow::Copy(int index) {
   PartyManager* party = Party();
   Character* stone = party ? party->GetStone(index) : nullptr;
   if (!stone) return;
-  if (stone->GetInt(attr::kCopySucceeded) > 0) return Leave(kCopiedBefore);
-  if (stone->GetInt(attr::kIsCopy) > 0) return Leave(kCopyRefused);
+  if (stone->GetInt(attr::kCopySucceeded) > 0) return EndWith(kCopiedBefore);
+  if (stone->GetInt(attr::kIsCopy) > 0) return EndWith(kCopyRefused);
   service = kCopyDone;
   party->IncreaseCounter(kMoneyCounter, -kCopyPrice);
   RefreshMoney();
@@ -209,12 +182,6 @@ void JunkShopWindow::Copy(int index) {
   PushEnd();
 }
 
-bool JunkShopWindow::NextPending(bool messageDone) {
-  if (pending.empty()) return false;
-  ShowPendingOnKey(messageDone);
-  return true;
-}
-
 // ---- the phases ----
 
 int JunkShopWindow::UpdatePhase(bool messageDone) {
@@ -241,7 +208,7 @@ int JunkShopWindow::UpdatePhase(bool messageDone) {
         if (result > 0)
           CheckStone(list ? list->cursor : -1);
         else if (result < 0)
-          Leave(kFreeFarewell);
+          EndWith(kFreeFarewell);
         return 0;
       }
       if (phase == 3) {
@@ -264,13 +231,13 @@ int JunkShopWindow::UpdatePhase(bool messageDone) {
         if (yes)
           Process();
         else if (result != 0)
-          Leave(kFreeFarewell);
+          EndWith(kFreeFarewell);
         return 0;
       }
       break;
     case kCopyIntro:
       if (phase == 2) {
-        if (!messageDone || NextPending(messageDone)) return 0;
+        if (!messageDone || ShowPendingOnKey(messageDone)) return 0;
         PushConfirm();
         service = kFirstConfirm;
         return 0;
@@ -298,11 +265,9 @@ int JunkShopWindow::UpdatePhase(bool messageDone) {
           ShowMessage(kPriceWarning);
           return 0;
         }
-        PartyManager* party = Party();
-        const std::size_t count = party ? party->party.size() + party->reserve.size() + party->stones.size() : 0;
-        if (count >= kCharacterLimit) {
+        if (CharacterCount() >= kCharacterLimit) {
           service = kCountRefused;
-          Leave(kTooMany);
+          EndWith(kTooMany);
           return 0;
         }
         service = kChooseCopy;
@@ -317,13 +282,13 @@ int JunkShopWindow::UpdatePhase(bool messageDone) {
         if (result > 0)
           Copy(list ? list->cursor : -1);
         else if (result < 0)
-          Leave("よく考えてから、また来てくれ。");
+          EndWith("よく考えてから、また来てくれ。");
         return 0;
       }
       break;
     default:
       break;
   }
-  if (NextPending(messageDone)) return 0;
+  if (ShowPendingOnKey(messageDone)) return 0;
   return PassThrough();
 }

@@ -72,15 +72,10 @@ class JunkShopWindow : public FacilityWindow {
 
  private:
   void Choose(int entry);
-  void Leave(const char* text);
   void BeginProcessing();
   void CheckStone(int index);
   void Process();
   void BeginCopy();
-  void PushConfirm();
   void PushStoneList(const char* prompt);
   void Copy(int index);
-  // Shows the first queued text on a key; true when one was waiting.
-  bool NextPending(bool messageDone);
-  int ConfirmResult(bool* yes);
 };

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "field/facilities/FacilityWindow.h"
+#include "ui/windows/TownWindows.h"
 
 class TavernWindow : public FacilityWindow {
  public:
   static constexpr const char* kName = "酒場";
-  static constexpr const char* kAmountCounter = "出入金";
-  static constexpr const char* kAmountLimitCounter = "出入金最大値";
+  // The bank window's own counters.
+  static constexpr const char* kAmountCounter = BankWindow::kAmountCounter;
+  static constexpr const char* kAmountLimitCounter = BankWindow::kLimitCounter;
   static constexpr const char* kBankCounter = "預入金";
   static constexpr const char* kFarewell = "またおいで。";
   static constexpr const char* kAnythingElse = "他に用事はあるかい？";
@@ -40,7 +42,6 @@ class TavernWindow : public FacilityWindow {
   int UpdatePhase(bool messageDone) override;
   // The lists start just in front of the speech and step nearer each.
   float FirstInnerDepth(float depth) const override { return depth * 0.999f; }
-  float InnerDepthFactor() const override { return 0.99f; }
 
  private:
   void Step(int cursor);

@@ -31,10 +31,7 @@ void TempleAWindow::ResetForMenu() {
   selectedMember = nullptr;
 }
 
-void TempleAWindow::Farewell() {
-  ShowMessage(kFarewell);
-  PushEnd();
-}
+void TempleAWindow::Farewell() { EndWith(kFarewell); }
 
 void TempleAWindow::Choose(int index) {
   if (index < 0 || index >= kLeave) {
@@ -78,14 +75,6 @@ void TempleAWindow::AskDonation(Character* member) {
   PushConfirm();
 }
 
-void TempleAWindow::PushConfirm() {
-  auto confirm = std::make_unique<ConfirmWindow>();
-  confirm->Open(ConfirmWindow::kLayout, 0);
-  // The question is the temple's own speech: the answers' empty box would cover it.
-  confirm->question.reset();
-  PushInner(std::move(confirm));
-}
-
 void TempleAWindow::TakeDonation() {
   PartyManager* party = Party();
   if (!CanAfford(price)) {
@@ -96,9 +85,7 @@ void TempleAWindow::TakeDonation() {
   }
   PushPlaceholders(2);
   pending.push_back(std::string(kTempleServices[service].soundTag) + kChant);
-  const std::string first = pending.front();
-  pending.pop_front();
-  ShowMessage(first);
+  ShowNextPending();
 }
 
 void TempleAWindow::Perform() {
@@ -149,9 +136,9 @@ int TempleAWindow::UpdatePhase(bool messageDone) {
       if (messageDone && IsAnyKeyPressed()) ReturnToMenu();
       return 0;
     case 5: {
-      auto* confirm = dynamic_cast<ConfirmWindow*>(top);
-      const int result = top->Update();
-      if (result > 0 && confirm && confirm->cursor == 0)
+      bool yes = false;
+      const int result = ConfirmResult(&yes);
+      if (yes)
         TakeDonation();
       else if (result != 0)
         Farewell();
@@ -160,9 +147,7 @@ int TempleAWindow::UpdatePhase(bool messageDone) {
     case 7:
       if (!messageDone || !IsAnyKeyPressed()) return 0;
       if (!pending.empty()) {
-        const std::string next = pending.front();
-        pending.pop_front();
-        ShowMessage(next);
+        ShowNextPending();
         return 0;
       }
       Perform();

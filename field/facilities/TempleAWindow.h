@@ -44,7 +44,6 @@ class TempleAWindow : public FacilityWindow {
  private:
   void Choose(int index);
   void AskDonation(Character* member);
-  void PushConfirm();
   void TakeDonation();
   void Perform();
   void Farewell();

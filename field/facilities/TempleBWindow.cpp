@@ -7,25 +7,9 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/SoundManager.h"
-#include "ui/MessageMacros.h"
 #include "ui/WindowStack.h"
 #include "ui/windows/StatusWindows.h"
 #include "ui/windows/TownWindows.h"
-
-namespace {
-
-std::string Expanded(const char* text, Character* who) {
-  std::string s = text;
-  ExpandMessageMacros(&s, who, nullptr, nullptr);
-  return s;
-}
-
-}  // namespace
-
-std::size_t TempleBWindow::CharacterCount() {
-  PartyManager* party = GameSystem::Instance()->party;
-  return party ? party->party.size() + party->reserve.size() + party->stones.size() : 0;
-}
 
 std::vector<Character*> TempleBWindow::StoneCandidates() {
   std::vector<Character*> out;
@@ -54,11 +38,6 @@ void TempleBWindow::ResetForMenu() {
   selectedMember = nullptr;
 }
 
-void TempleBWindow::Refuse(const char* text) {
-  ShowMessage(text);
-  PushEnd();
-}
-
 void TempleBWindow::PushList(const char* prompt, std::unique_ptr<Window> list) {
   ShowMessage(prompt);
   list->Open(kListLayout, 0);
@@ -71,8 +50,8 @@ void TempleBWindow::FirstStep(int index) {
   service = index;
   switch (index) {
     case kSummon: {
-      if (!CanAfford(kSummonPrice)) return Refuse(kNoMoney);
-      if (CharacterCount() >= kCharacterLimit) return Refuse(kTooMany);
+      if (!CanAfford(kSummonPrice)) return EndWith(kNoMoney);
+      if (CharacterCount() >= kCharacterLimit) return EndWith(kTooMany);
       party->IncreaseCounter(kMoneyCounter, -kSummonPrice);
       RefreshMoney();
       Character* m = party->CreateReserveMember(nullptr);
@@ -84,20 +63,20 @@ void TempleBWindow::FirstStep(int index) {
       return;
     }
     case kStoneSummon:
-      if (!CanAfford(kStoneSummonPrice)) return Refuse(kNoMoney);
-      if (!party || party->stones.empty()) return Refuse(kNoStone);
+      if (!CanAfford(kStoneSummonPrice)) return EndWith(kNoMoney);
+      if (!party || party->stones.empty()) return EndWith(kNoStone);
       return PushList("どの継承石を使いますか？", std::make_unique<InheritanceStoneListWindow>());
     case kMakeStone:
-      if (StoneCandidates().empty()) return Refuse(kNoCandidate);
+      if (StoneCandidates().empty()) return EndWith(kNoCandidate);
       return PushList("どなたを継承石にしますか？", std::make_unique<ReserveListWindow>());
     case kView:
     case kDestroy:
-      if (!party || party->stones.empty()) return Refuse(kNoStone);
+      if (!party || party->stones.empty()) return EndWith(kNoStone);
       return PushList(index == kView ? "どの継承石を見ますか？" : "どの継承石を破壊しますか？",
                       std::make_unique<InheritanceStoneListWindow>());
     default:
       service = kLeave;
-      return Refuse("またどうぞ。");
+      return EndWith("またどうぞ。");
   }
 }
 

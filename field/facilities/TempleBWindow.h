@@ -24,8 +24,6 @@ class TempleBWindow : public FacilityWindow {
   static constexpr const char* kSummonSound = "寺院ポルナテを呼ぶ";
   enum Service { kSummon = 0, kStoneSummon = 1, kMakeStone = 2, kView = 3, kDestroy = 4, kLeave = 5 };
 
-  // Party, reserve and stones together.
-  static std::size_t CharacterCount();
   // The reserve members that may become stones ("NPC" 0), in reserve order.
   static std::vector<Character*> StoneCandidates();
 
@@ -38,11 +36,9 @@ class TempleBWindow : public FacilityWindow {
   int UpdatePhase(bool messageDone) override;
   float MoneyDepth(float depth) const override { return depth * 0.99f; }
   float FirstInnerDepth(float depth) const override { return depth * 0.99f * 0.99f; }
-  float InnerDepthFactor() const override { return 0.99f; }
 
  private:
   void FirstStep(int index);
   void SecondStep(int index);
-  void Refuse(const char* text);
   void PushList(const char* prompt, std::unique_ptr<Window> list);
 };

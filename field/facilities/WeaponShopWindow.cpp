@@ -84,10 +84,6 @@ Character* WeaponShopWindow::Member() const {
   return party ? party->currentMember : nullptr;
 }
 
-void WeaponShopWindow::PopTo(std::size_t phase) {
-  while (inner.size() > phase) inner.pop_back();
-}
-
 void WeaponShopWindow::End(const char* text) {
   ShowMessage(text);
   PushEnd();
@@ -95,7 +91,7 @@ void WeaponShopWindow::End(const char* text) {
 }
 
 void WeaponShopWindow::EndAboveMenu(const char* text) {
-  PopTo(1);
+  PopInnerTo(1);
   End(text);
 }
 
@@ -104,14 +100,6 @@ void WeaponShopWindow::PushKinds() {
   kinds->Open(kKindLayout, 0);
   kinds->Begin(AsArgument(this));
   PushInner(std::move(kinds));
-}
-
-void WeaponShopWindow::PushConfirm() {
-  auto confirm = std::make_unique<ConfirmWindow>();
-  confirm->Open(kConfirmLayout, 0);
-  // The question is the shop's own speech.
-  confirm->question.reset();
-  PushInner(std::move(confirm));
 }
 
 void WeaponShopWindow::ChooseWho(int entry) {
@@ -234,19 +222,26 @@ void WeaponShopWindow::Cancel() {
   }
 }
 
-void WeaponShopWindow::Buy() {
+const std::string* WeaponShopWindow::StockedSelection() const {
   auto* goods = dynamic_cast<ShopCatalogueWindow*>(TopInner());
   GameSystem* game = GameSystem::Instance();
   PartyManager* party = Party();
-  Character* m = Member();
-  if (!goods || !party || !m || !game->items) return;
   // The entry, not the text shown: a grey entry shows its unappraised name, which may well
   // be an item's name, while the shelf holds none of it.
-  const std::vector<ItemListEntry>* list = game->items->GetCategoryList(kind_);
-  const int entry = goods->SelectedEntry();
-  if (!list || entry < 0 || entry >= static_cast<int>(list->size())) return;
-  const std::string name = (*list)[static_cast<std::size_t>(entry)].name;
-  if (party->GetShopStock(name) < 1) return;
+  const std::vector<ItemListEntry>* list = game->items ? game->items->GetCategoryList(kind_) : nullptr;
+  const int entry = goods ? goods->SelectedEntry() : -1;
+  if (!list || !party || entry < 0 || entry >= static_cast<int>(list->size())) return nullptr;
+  const std::string& name = (*list)[static_cast<std::size_t>(entry)].name;
+  return party->GetShopStock(name) >= 1 ? &name : nullptr;
+}
+
+void WeaponShopWindow::Buy() {
+  auto* goods = dynamic_cast<ShopCatalogueWindow*>(TopInner());
+  PartyManager* party = Party();
+  Character* m = Member();
+  const std::string* stocked = StockedSelection();
+  if (!goods || !m || !stocked) return;
+  const std::string name = *stocked;
   const ItemDefinition* definition = Definition(name);
   if (!definition) return;
   if (!CanAfford(definition->price)) return End("お金が足りんの～。");
@@ -279,7 +274,7 @@ void WeaponShopWindow::Offer(int index) {
   chosenGuid = item->GetString(attr::kGuid);
   price = SalePrice(*item);
   ShowMessage(Formatted("それやったら%d円で引き取るけど、ええか？", price));
-  PushConfirm();
+  PushConfirm(kConfirmLayout);
   service = kSellConfirm;
 }
 
@@ -333,7 +328,7 @@ void WeaponShopWindow::OfferFreeing() {
   if (!definition) return;
   price = FreeingPrice(*definition);
   ShowMessage(Formatted("それやったら%d円で呪い解くで。ええの？", price));
-  PushConfirm();
+  PushConfirm(kConfirmLayout);
   service = kFreeConfirm;
 }
 
@@ -358,17 +353,9 @@ void WeaponShopWindow::ConfirmFreeing(bool yes) {
 }
 
 void WeaponShopWindow::Describe() {
-  auto* goods = dynamic_cast<ShopCatalogueWindow*>(TopInner());
-  GameSystem* game = GameSystem::Instance();
-  PartyManager* party = Party();
-  const std::vector<ItemListEntry>* list = game->items ? game->items->GetCategoryList(kind_) : nullptr;
-  const int entry = goods ? goods->SelectedEntry() : -1;
-  const ItemDefinition* definition = nullptr;
   // As for a purchase: only what the shelf holds, whatever a grey entry's text says.
-  if (list && party && entry >= 0 && entry < static_cast<int>(list->size())) {
-    const std::string& name = (*list)[static_cast<std::size_t>(entry)].name;
-    if (party->GetShopStock(name) >= 1) definition = Definition(name);
-  }
+  const std::string* stocked = StockedSelection();
+  const ItemDefinition* definition = stocked ? Definition(*stocked) : nullptr;
   if (!definition) return End("在庫切れやな。\\nとっとと探してくるんや、あんさんが！");
   inner.pop_back();  // the goods
   std::vector<std::string> pages = DescriptionPages(definition->description);
@@ -379,10 +366,7 @@ void WeaponShopWindow::Describe() {
 }
 
 int WeaponShopWindow::UpdatePhase(bool messageDone) {
-  if (!pending.empty()) {
-    ShowPendingOnKey(messageDone);
-    return 0;
-  }
+  if (ShowPendingOnKey(messageDone)) return 0;
   if (service == kEnding) return PassThrough();
   Window* top = TopInner();
   auto* list = dynamic_cast<CursorListWindow*>(top);

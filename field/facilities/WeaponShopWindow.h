@@ -60,7 +60,6 @@ class WeaponShopWindow : public FacilityWindow {
   const char* GreetingText() const override { return "まいどおおきに！\\n本日はどないするがけ？"; }
   int UpdatePhase(bool messageDone) override;
   float FirstInnerDepth(float depth) const override { return depth * 0.999f; }
-  float InnerDepthFactor() const override { return 0.99f; }
 
  private:
   Character* Member() const;
@@ -69,9 +68,9 @@ class WeaponShopWindow : public FacilityWindow {
   void ChooseWho(int entry);
   void End(const char* text);
   void EndAboveMenu(const char* text);
-  void PopTo(std::size_t phase);
   void PushKinds();
-  void PushConfirm();
+  // The name of the catalogue's selected entry when the shelf holds at least one of it.
+  const std::string* StockedSelection() const;
   void Buy();
   void Offer(int index);
   void ConfirmSale(bool yes);

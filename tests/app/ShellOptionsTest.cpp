@@ -20,7 +20,8 @@ TEST(ShellOptionsTest, ReadsEveryOption) {
   ShellOptions o;
   std::string error;
   ASSERT_EQ(Parse({"--data", "/d", "--save-dir", "/s", "--fixed-step", "--frames", "12", "--seed", "7", "--keys",
-                   dir.Native("keys.txt"), "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b.png", "--test-field"},
+                   dir.Native("keys.txt"), "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b.png", "--test-field",
+                   "--trace", "t/run.trace"},
                   &o, &error),
             0)
       << error;
@@ -39,6 +40,10 @@ TEST(ShellOptionsTest, ReadsEveryOption) {
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[1].first, 9u);
   EXPECT_EQ(o.screenshots[1].second, "b.png");
+  EXPECT_EQ(o.traceFile, "t/run.trace");
+  ShellOptions plain;
+  ASSERT_EQ(Parse({"--frames", "3"}, &plain, &error), 0);
+  EXPECT_TRUE(plain.traceFile.empty()) << "no trace unless asked for";
 }
 
 TEST(ShellOptionsTest, CounterAndDrawHooksRepeatAndKeepTheirFrames) {
@@ -136,7 +141,7 @@ TEST(ShellOptionsTest, HelpIsAskedForByEitherSpelling) {
   // The usage names every option.
   const std::string usage = ShellUsage();
   for (const char* name : {"--data", "--save-dir", "--fixed-step", "--frames", "--seed", "--keys", "--screenshot",
-                           "--test-field", "--help", "-h"}) {
+                           "--test-field", "--trace", "--help", "-h"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

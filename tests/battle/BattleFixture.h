@@ -98,6 +98,15 @@ class BattleTest : public ::testing::Test {
   }
 
   RandomGenerator& Random() { return *gs->random; }
+  // A scene of class S named `name` made the fixture's battle.
+  template <class S>
+  S* Make(const char* name) {
+    auto scene = std::make_unique<S>();
+    scene->SetName(name);
+    S* raw = scene.get();
+    fight = std::move(scene);
+    return raw;
+  }
 
   Character* AddMember(const std::string& name, std::int32_t speed = 10, std::int32_t hp = 100) {
     auto* c = new Character;

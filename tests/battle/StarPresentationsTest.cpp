@@ -47,6 +47,14 @@ class StarPresentationsTest : public BattleTest {
     enemy->home = FigurePoint{192, 240, 0, 0};
     fight->targetUnit = enemy;
   }
+  // A new duel on an empty timeline, for each case of a table.
+  void FreshDuel() {
+    fight->actions->Clear();
+    fight->stickySprites.clear();
+    fight->liveEnemies.clear();
+    ClearParty();
+    Duel();
+  }
 };
 
 bool BeginsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
@@ -206,11 +214,7 @@ TEST_F(StarPresentationsTest, TheVsFinishersLeaveTheFirstDigitAndNeverTouchSr) {
                {"aura", &FightScene::PlayAuraSwordFinish, 4 + 7},
                {"feign death", &FightScene::PlayFeignDeathSwordFinish, 9 + 7}};
   for (const Case& c : cases) {
-    fight->actions->Clear();
-    fight->stickySprites.clear();
-    fight->liveEnemies.clear();
-    ClearParty();
-    Duel();
+    FreshDuel();
     fight->reelDigits = {6, 6};
     party->SetCounter("SR", 7);
     EXPECT_EQ((fight.get()->*c.finish)(1), 1 + c.steps) << c.name;
@@ -232,11 +236,7 @@ TEST_F(StarPresentationsTest, TheNoticeReachMissScramblesTheReelAndSwitchesTheMo
     bool mach;
   } cases[] = {{0, false}, {4, true}, {5, true}, {3, false}};
   for (const Case& c : cases) {
-    fight->actions->Clear();
-    fight->stickySprites.clear();
-    fight->liveEnemies.clear();
-    ClearParty();
-    Duel();
+    FreshDuel();
     fight->reelDigits.clear();  // an empty reel: the enemy still escapes
     party->SetCounter("RE", 2);
     party->SetCounter("MO", c.mode);
@@ -279,11 +279,7 @@ TEST_F(StarPresentationsTest, TheNoticeReachHitPicksItsNoticeAndEndsInTheStrike)
     const char* notice;
   } cases[] = {{0, "strike"}, {149, "strike"}, {150, "aura"}, {269, "aura"}, {270, "play-dead"}, {319, "play-dead"}};
   for (const Case& c : cases) {
-    fight->actions->Clear();
-    fight->stickySprites.clear();
-    fight->liveEnemies.clear();
-    ClearParty();
-    Duel();
+    FreshDuel();
     party->SetCounter("RE", 1);
     party->SetCounter("RT", 0);
     // speech class and picture, aura class, dash count 0, the notice, stock, pattern

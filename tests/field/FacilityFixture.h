@@ -205,6 +205,17 @@ class FacilityFixture : public ::testing::Test {
     Release();
   }
 
+  // The facility opened, its greeting revealed and the menu entry chosen.
+  template <class W>
+  W* OpenAndChoose(const std::string& name, int entry) {
+    W* w = Open<W>(name);
+    if (!w) return nullptr;
+    Reveal();
+    Down(entry);
+    Decide();
+    return w;
+  }
+
   // One frame with a move right (from yes to no in a confirmation).
   void Right() {
     Press(1, 0);

@@ -15,14 +15,7 @@ namespace {
 
 class JunkShopWindowTest : public facilitytest::FacilityFixture {
  protected:
-  JunkShopWindow* Choose(int entry) {
-    JunkShopWindow* j = Open<JunkShopWindow>(JunkShopWindow::kName);
-    if (!j) return nullptr;
-    Reveal();
-    Down(entry);
-    Decide();
-    return j;
-  }
+  JunkShopWindow* Choose(int entry) { return OpenAndChoose<JunkShopWindow>(JunkShopWindow::kName, entry); }
   // A stone whose six growth rates and generation sum to total.
   Character* Stone(const std::string& family, int total, int isCopy = 0, int copied = 0) {
     Character* s = Member(family);

@@ -18,14 +18,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 class TavernWindowTest : public facilitytest::FacilityFixture {
  protected:
-  TavernWindow* Choose(int entry) {
-    TavernWindow* t = Open<TavernWindow>(TavernWindow::kName);
-    if (!t) return nullptr;
-    Reveal();
-    Down(entry);
-    Decide();
-    return t;
-  }
+  TavernWindow* Choose(int entry) { return OpenAndChoose<TavernWindow>(TavernWindow::kName, entry); }
   std::int32_t Counter(const char* key) { return party->GetCounter(key); }
   void Next() {
     Reveal();

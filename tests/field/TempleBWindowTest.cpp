@@ -13,14 +13,7 @@ namespace {
 
 class TempleBWindowTest : public facilitytest::FacilityFixture {
  protected:
-  TempleBWindow* Choose(int entry) {
-    TempleBWindow* t = Open<TempleBWindow>("寺院B");
-    if (!t) return nullptr;
-    Reveal();
-    Down(entry);
-    Decide();
-    return t;
-  }
+  TempleBWindow* Choose(int entry) { return OpenAndChoose<TempleBWindow>("寺院B", entry); }
   // n characters spread over party, reserve and stones.
   void Fill(std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {

@@ -26,14 +26,7 @@ class WeaponShopWindowTest : public facilitytest::FacilityFixture {
     FacilityFixture::SetUp();
     gs->systemMessages.SetString("商店呪い", "呪われた品は買い取れない。");
   }
-  WeaponShopWindow* Choose(int entry) {
-    WeaponShopWindow* w = Open<WeaponShopWindow>(WeaponShopWindow::kName);
-    if (!w) return nullptr;
-    Reveal();
-    Down(entry);
-    Decide();
-    return w;
-  }
+  WeaponShopWindow* Choose(int entry) { return OpenAndChoose<WeaponShopWindow>(WeaponShopWindow::kName, entry); }
   void Next() {
     Reveal();
     Decide();

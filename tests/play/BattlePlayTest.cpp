@@ -178,13 +178,9 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   EXPECT_EQ(seen.stacks[kFight + 344], "DUNGEON TOWN") << "a chest drop pops back to the scene below";
 
   // The save written after the battle: the first member carries the chest's item, "LIM" is 99.
-  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
-  ASSERT_TRUE(file);
-  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
   pugi::xml_document doc;
   std::string error;
-  ASSERT_TRUE(ParseXmlBytes(doc, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error))
-      << error;
+  ASSERT_TRUE(playtest::ReadSave(dir, doc, &error)) << error;
   pugi::xml_node party = doc.child("root").child("パーティデータ");
   EXPECT_STREQ(party.attribute("LIM").value(), "99");
   pugi::xml_node first = party.child("パーティ").child("キャラクター");

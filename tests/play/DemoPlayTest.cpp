@@ -19,7 +19,6 @@
 #include "data/GameSystem.h"
 #include "field/FieldScene.h"
 #include "media/ScreenEffects.h"
-#include "platform/PngImage.h"
 #include "script/ScriptDisplayActions.h"
 #include "script/ScriptHost.h"
 #include "tests/play/PlaySupport.h"
@@ -65,19 +64,8 @@ Seen Look() {
   return s;
 }
 
-struct Rgb {
-  int r, g, b;
-};
-
-std::optional<platform::RgbaImage> Shot(const std::string& name) {
-  const std::string bytes = testsupport::ReadAll(playtest::ShotPath(name));
-  return platform::DecodePng(bytes.data(), bytes.size());
-}
-
-Rgb Pixel(const platform::RgbaImage& img, int x, int y) {
-  const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + x) * 4];
-  return {p[0], p[1], p[2]};
-}
+using playtest::Pixel;
+using playtest::Rgb;
 
 bool Reddish(Rgb p) { return p.r > 150 && p.g < 110 && p.b < 110; }
 
@@ -132,8 +120,8 @@ TEST(DemoPlayTest, TheDisplayDemoStagesMapFigurePictureAndDoor) {
   EXPECT_EQ(seen[frames - 1].door, 0.0f);
   EXPECT_TRUE(seen[frames - 1].figure) << "the figure lives until the manager is cleared";
 
-  const auto scenery = Shot("demo-scenery.png"), companion = Shot("demo-companion.png"),
-             fading = Shot("demo-fading.png"), door = Shot("demo-door.png");
+  const auto scenery = playtest::ReadShot("demo-scenery.png"), companion = playtest::ReadShot("demo-companion.png"),
+             fading = playtest::ReadShot("demo-fading.png"), door = playtest::ReadShot("demo-door.png");
   ASSERT_TRUE(scenery && companion && fading && door);
   // The companion's red sheet where it stopped, grass before it came.
   EXPECT_TRUE(Reddish(Pixel(*companion, 344, 256))) << Text(Pixel(*companion, 344, 256));

@@ -66,9 +66,7 @@ std::map<std::uint64_t, Frame> Watch(ShellOptions& o, std::function<void(std::ui
 
 // The first frame from `from` on whose stack is `stack`; 0 when none.
 std::uint64_t FirstWith(const std::map<std::uint64_t, Frame>& seen, std::uint64_t from, const std::string& stack) {
-  for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
-    if (it->second.stack == stack) return it->first;
-  return 0;
+  return playtest::FirstFrame(seen, from, [&](const Frame& f) { return f.stack == stack; });
 }
 
 // Seed 25, taken as the party enters, draws floor 1 on map 37 with the party on (2, 12), all

@@ -17,17 +17,13 @@
 
 #include <pugixml.hpp>
 
-#include "app/LzssCodec.h"
 #include "app/SceneManager.h"
 #include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
-#include "data/XmlDataFile.h"
 #include "field/FieldScene.h"
 #include "media/Graphics.h"
-#include "platform/Files.h"
-#include "platform/Image.h"
 #include "platform/Text.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -82,9 +78,7 @@ struct Journey {
   std::string printed;  // the diagnostics of the run
   // The first frame from `from` on which the stack reads `stack`; 0 when never.
   std::uint64_t First(const std::string& stack, std::uint64_t from = 0) const {
-    for (const auto& [frame, s] : seen)
-      if (frame >= from && s.stack == stack) return frame;
-    return 0;
+    return playtest::FirstFrame(seen, from, [&](const Seen& s) { return s.stack == stack; });
   }
   // The stacks in the order they came, each once per stretch: for failure messages.
   std::string Stacks() const {
@@ -97,9 +91,9 @@ struct Journey {
 
 // Runs the key file of tests/play/events/ on the data folder from the title, saving into dir.
 // testField puts the test field behind the dungeon door, as run-keys.sh runs the key files.
-void RunKeysWith(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
-                 std::int64_t frames, std::int64_t seed,
-                 const std::vector<std::pair<std::uint64_t, std::string>>& shots, Journey* run, bool testField) {
+void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
+             std::int64_t frames, std::int64_t seed, const std::vector<std::pair<std::uint64_t, std::string>>& shots,
+             Journey* run, bool testField = false) {
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
   o.dataDir = data;
   o.testField = testField;
@@ -118,34 +112,6 @@ void RunKeysWith(const testsupport::ScratchFolder& dir, const std::string& data,
     }
   };
   run->printed = testsupport::PrintedDiagnostics([&] { run->exitCode = RunShell(o); });
-}
-
-void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
-             std::int64_t frames, std::int64_t seed, const std::vector<std::pair<std::uint64_t, std::string>>& shots,
-             Journey* run) {
-  RunKeysWith(dir, data, keys, frames, seed, shots, run, false);
-}
-
-// The save file's root element of the run's save folder.
-pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
-  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
-  EXPECT_TRUE(file) << "no save file";
-  if (!file) return {};
-  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
-  std::string error;
-  EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
-  return doc.child("root");
-}
-
-// The centre pixel of a screenshot.
-std::array<int, 3> Centre(const std::string& file) {
-  std::vector<std::uint8_t> rgba;
-  auto bytes = platform::ReadWholeFile(file);
-  int w = 0, h = 0;
-  EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
-  rgba.resize(640 * 480 * 4);
-  const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
-  return {p[0], p[1], p[2]};
 }
 
 TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
@@ -174,20 +140,15 @@ TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
   ASSERT_EQ(RunShell(o), 0);
   EXPECT_EQ(stacks[chosen], "TOWN");
   EXPECT_EQ(stacks[chosen + 1], "EVENTSCRIPT TOWN");
-  const std::uint32_t quad = placeholder::ColourOf("DUNGEON");
-  const std::array<int, 3> left = {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF),
-                                   static_cast<int>(quad & 0xFF)};
-  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(a[c] - b[c]) > 24) return false;
-    return true;
-  };
+  const std::array<int, 3> left = playtest::PlaceholderColour("DUNGEON");
   for (std::uint64_t f : {shots[0], shots[1]}) {
-    const auto seen = Centre(ShotPath("events-fade-" + std::to_string(f - chosen) + ".png"));
-    EXPECT_TRUE(near(seen, left)) << "frame " << f - chosen << " of the event shows the scene left: " << seen[0] << ","
-                                  << seen[1] << "," << seen[2];
+    const auto seen = playtest::CentrePixel(ShotPath("events-fade-" + std::to_string(f - chosen) + ".png"));
+    EXPECT_TRUE(playtest::NearColour(seen, left))
+        << "frame " << f - chosen << " of the event shows the scene left: " << seen[0] << "," << seen[1] << ","
+        << seen[2];
   }
-  EXPECT_FALSE(near(Centre(ShotPath("events-fade-85.png")), left)) << "the script's scenery once the fade is over";
+  EXPECT_FALSE(playtest::NearColour(playtest::CentrePixel(ShotPath("events-fade-85.png")), left))
+      << "the script's scenery once the fade is over";
 }
 
 TEST(EventsPlayTest, TheEventCellListsTheScriptsAndTheDoorEventOpensTheEastRoad) {
@@ -208,7 +169,7 @@ TEST(EventsPlayTest, TheEventCellListsTheScriptsAndTheDoorEventOpensTheEastRoad)
   EXPECT_EQ(run.seen[419].head.x, 48 * 32) << "through the door that the event opened";
   EXPECT_EQ(run.seen[419].stack, "TOWN");
   pugi::xml_document doc;
-  EXPECT_TRUE(ReadSave(dir, doc).child("イベントデータ").child("event001")) << "System.Save kept the event";
+  EXPECT_TRUE(playtest::SavedRoot(dir, doc).child("イベントデータ").child("event001")) << "System.Save kept the event";
 }
 
 TEST(EventsPlayTest, TheOpeningShowsItsSceneryFigureAndFrameThenTheTown) {
@@ -249,8 +210,8 @@ TEST(EventsPlayTest, TheGameOversHookRunsItsEventOverTheTownAndThePartyArrivesAt
   const std::string data = DataFolder(dir, {{"defeated.lua", Cp932File("tests/play/events/defeated.lua")}},
                                       {{"event.lua", Cp932File("tests/play/facilities/event.lua")}});
   Journey run;
-  RunKeysWith(dir, data, "defeat-hook.keys", 1426, 1,
-              {{1170, "defeat-gameover"}, {1306, "defeat-event"}, {1416, "defeat-town"}}, &run, /*testField=*/true);
+  RunKeys(dir, data, "defeat-hook.keys", 1426, 1,
+          {{1170, "defeat-gameover"}, {1306, "defeat-event"}, {1416, "defeat-town"}}, &run, /*testField=*/true);
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.seen[1170].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
   const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 1170);

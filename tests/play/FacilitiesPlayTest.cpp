@@ -60,9 +60,7 @@ struct Journey {
 void RunJourney(const std::string& name, std::int64_t frames, std::int64_t seed,
                 const std::vector<std::pair<std::uint64_t, std::string>>& shots, Journey* run) {
   testsupport::ScratchFolder dir;
-  const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/facilities.sav", folder + "/qarn.sav");
+  playtest::PrepareSave(dir, "facilities");
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
   std::string keyError;
   ASSERT_TRUE(
@@ -100,8 +98,8 @@ void RunJourney(const std::string& name, std::int64_t frames, std::int64_t seed,
   };
   run->exitCode = RunShell(o);
   const std::string decoded = dir.Path() + "/decoded.xml";
-  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " save-decode '" + folder + "/qarn.sav' '" +
-                                    decoded + "'"),
+  ASSERT_EQ(testsupport::RunCommand(testsupport::ToolPath("qarn-tool") + " save-decode '" + dir.Path() +
+                                    "/Quorvantis/qarn/save/qarn.sav' '" + decoded + "'"),
             0);
   std::ifstream in(decoded, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});

@@ -6,23 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
-#include "app/LzssCodec.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
-#include "data/XmlDataFile.h"
 #include "field/GameOverScene.h"
-#include "platform/Files.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -37,17 +33,9 @@ using playtest::ShotPath;
 
 std::string KeyFilePath(const std::string& name) { return std::string(QARN_SOURCE_DIR) + "/tests/play/" + name; }
 
-std::string SaveFolder(const testsupport::ScratchFolder& dir) { return dir.Path() + "/Quorvantis/qarn/save"; }
-
 // The save file as a document; its パーティデータ element.
 pugi::xml_node ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
-  auto file = platform::ReadWholeFile(SaveFolder(dir) + "/qarn.sav");
-  EXPECT_TRUE(file) << "no save file";
-  if (!file) return {};
-  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
-  std::string error;
-  EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
-  return doc.child("root").child("パーティデータ");
+  return playtest::SavedRoot(dir, doc).child("パーティデータ");
 }
 
 std::vector<pugi::xml_node> Children(pugi::xml_node list) {
@@ -80,7 +68,7 @@ void Watch(ShellOptions& o, std::map<std::uint64_t, Seen>* seen, std::uint64_t* 
   o.onFrame = [seen, lastFrame](std::uint64_t frame, const platform::Window&) {
     *lastFrame = frame;
     Seen& s = (*seen)[frame];
-    for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
+    s.stack = playtest::StackText();
     GameSystem* gs = GameSystem::Instance();
     if (PartyManager* party = gs->party) {
       for (Character* c : party->party)

@@ -1,15 +1,28 @@
 // Shared by the play tests: scripted key presses for a shell run.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
+#include "app/LzssCodec.h"
 #include "app/SceneManager.h"
+#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
+#include "data/XmlDataFile.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/PngImage.h"
 #include "tests/support/TestSupport.h"
 
 namespace playtest {
@@ -102,6 +115,15 @@ inline std::string StackText() {
   return s;
 }
 
+// The first frame from `from` on whose record (of a map of what a run saw per frame) the test
+// holds; 0 when none.
+template <typename Record, typename Test>
+std::uint64_t FirstFrame(const std::map<std::uint64_t, Record>& seen, std::uint64_t from, Test holds) {
+  for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
+    if (holds(it->second)) return it->first;
+  return 0;
+}
+
 // Puts the sample data's prepared save NAME (build/sample-data/saves/NAME.sav) in the run's
 // save folder as its qarn.sav, replacing the one there.
 inline void PrepareSave(const testsupport::ScratchFolder& dir, const std::string& name = "win") {
@@ -109,6 +131,68 @@ inline void PrepareSave(const testsupport::ScratchFolder& dir, const std::string
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(std::string(QARN_BINARY_DIR) + "/sample-data/saves/" + name + ".sav", folder + "/qarn.sav",
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+// Reads the save the run wrote (DIR/Quorvantis/qarn/save/qarn.sav) into doc: false, with the
+// reason in *error when given, when there is none or it does not decode and parse.
+inline bool ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc, std::string* error = nullptr) {
+  std::string reason;
+  if (!error) error = &reason;
+  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
+  if (!file) {
+    *error = "no save file";
+    return false;
+  }
+  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
+  return ParseXmlBytes(doc, text.view(), error);
+}
+
+// The root element of the save the run wrote; an expectation fails when there is none.
+inline pugi::xml_node SavedRoot(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
+  std::string error;
+  EXPECT_TRUE(ReadSave(dir, doc, &error)) << error;
+  return doc.child("root");
+}
+
+// The centre pixel (320, 240) of a 640x480 screenshot as red, green and blue.
+inline std::array<int, 3> CentrePixel(const std::string& file) {
+  std::vector<std::uint8_t> rgba;
+  auto bytes = platform::ReadWholeFile(file);
+  int w = 0, h = 0;
+  EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
+  rgba.resize(640 * 480 * 4);
+  const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// The placeholder colour of the scene name as red, green and blue.
+inline std::array<int, 3> PlaceholderColour(const std::string& scene) {
+  const std::uint32_t quad = placeholder::ColourOf(scene);
+  return {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF), static_cast<int>(quad & 0xFF)};
+}
+
+// A pixel's red, green and blue.
+struct Rgb {
+  int r, g, b;
+};
+
+// The play test's screenshot NAME (in ShotPath), decoded; absent when it is missing or damaged.
+inline std::optional<platform::RgbaImage> ReadShot(const std::string& name) {
+  const std::string bytes = testsupport::ReadAll(ShotPath(name));
+  return platform::DecodePng(bytes.data(), bytes.size());
+}
+
+// The pixel (x, y) of a decoded screenshot.
+inline Rgb Pixel(const platform::RgbaImage& img, int x, int y) {
+  const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// True when no channel of the two colours differs by more than 24.
+inline bool NearColour(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(a[c] - b[c]) > 24) return false;
+  return true;
 }
 
 }  // namespace playtest

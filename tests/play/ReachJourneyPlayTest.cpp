@@ -14,15 +14,12 @@
 #include <pugixml.hpp>
 
 #include "app/Action.h"
-#include "app/LzssCodec.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "battle/FightScene.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
-#include "data/XmlDataFile.h"
-#include "platform/Files.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,7 +29,6 @@ struct Seen {
   std::map<std::uint64_t, std::string> stacks;
   std::map<std::uint64_t, std::map<std::string, std::int32_t>> counters;
   bool threeEqual = false, fled = false;
-  int mashPresses = 0;
 };
 
 // Runs the key file as run-keys.sh runs it, with the hooks of its replay command.
@@ -67,22 +63,15 @@ Seen RunKeys(const testsupport::ScratchFolder& dir, const std::string& keys, std
 // The counters of the save file.
 std::map<std::string, std::string> SavedCounters(const testsupport::ScratchFolder& dir) {
   std::map<std::string, std::string> out;
-  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
-  EXPECT_TRUE(file) << "no save file";
-  if (!file) return out;
-  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
   pugi::xml_document doc;
-  std::string error;
-  EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
-  for (pugi::xml_attribute a : doc.child("root").child("パーティデータ").attributes()) out[a.name()] = a.value();
+  for (pugi::xml_attribute a : playtest::SavedRoot(dir, doc).child("パーティデータ").attributes())
+    out[a.name()] = a.value();
   return out;
 }
 
 // The first frame from which the stack reads so, or 0.
 std::uint64_t FirstStack(const Seen& seen, std::uint64_t from, const std::string& stack) {
-  for (auto it = seen.stacks.lower_bound(from); it != seen.stacks.end(); ++it)
-    if (it->second == stack) return it->first;
-  return 0;
+  return playtest::FirstFrame(seen.stacks, from, [&](const std::string& s) { return s == stack; });
 }
 
 TEST(ReachJourneyPlayTest, TheVsReachWithTheStarGroupEndsInTheHitAndStarRush) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +15,6 @@
 #include <pugixml.hpp>
 
 #include "app/ActionManager.h"
-#include "app/LzssCodec.h"
 #include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
@@ -26,8 +24,6 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
-#include "data/XmlDataFile.h"
-#include "platform/Files.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -77,9 +73,7 @@ struct Journey {
 
   Journey(const std::string& save, std::uint64_t frames,
           const std::vector<std::pair<std::uint64_t, std::string>>& taps) {
-    const std::string folder = dir.Path() + "/Quorvantis/qarn/save";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(BuildDir() + "/sample-data/saves/" + save + ".sav", folder + "/qarn.sav");
+    playtest::PrepareSave(dir, save);
     std::string text;
     auto line = [&](std::uint64_t frame, const std::string& key) {
       text += std::to_string(frame) + " " + key + " down\n" + std::to_string(frame + 1) + " " + key + " up\n";
@@ -120,14 +114,7 @@ struct Journey {
 
   // The party of the save written after the battle (S in the test field).
   pugi::xml_node SavedParty(pugi::xml_document& doc) const {
-    auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
-    EXPECT_TRUE(file);
-    if (!file) return {};
-    ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
-    std::string error;
-    EXPECT_TRUE(ParseXmlBytes(doc, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error))
-        << error;
-    return doc.child("root").child("パーティデータ").child("パーティ");
+    return playtest::SavedRoot(dir, doc).child("パーティデータ").child("パーティ");
   }
 };
 

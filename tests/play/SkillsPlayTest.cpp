@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -16,7 +15,6 @@
 #include <pugixml.hpp>
 
 #include "app/ActionManager.h"
-#include "app/LzssCodec.h"
 #include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
@@ -28,8 +26,6 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "data/SkillTable.h"
-#include "data/XmlDataFile.h"
-#include "platform/Files.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
@@ -52,15 +48,6 @@ void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at) {
 }
 
 FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
-
-// The save the run wrote, as XML.
-bool ReadSave(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
-  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/qarn.sav");
-  if (!file) return false;
-  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
-  std::string error;
-  return ParseXmlBytes(doc, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error);
-}
 
 // The enemy action codes of world 2's monsters that the battle code plays itself.
 const std::set<std::string> kBuiltInNames = {"寿命ドレイン", "２回攻撃", "３回攻撃", "自爆", "超重力", "超混沌"};
@@ -108,7 +95,7 @@ TEST(SkillsPlayTest, WorldTwosMonstersUseTheBuiltInActions) {
 
   // The save written after: the drain's thousand years are gone from somebody.
   pugi::xml_document doc;
-  ASSERT_TRUE(ReadSave(dir, doc));
+  ASSERT_TRUE(playtest::ReadSave(dir, doc));
   pugi::xml_node party = doc.child("root").child("パーティデータ");
   EXPECT_STREQ(party.attribute("面").value(), "2");
   int drained = 0;
@@ -209,7 +196,7 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
 
   // The save written after: every command and the skill cost lifespan.
   pugi::xml_document doc;
-  ASSERT_TRUE(ReadSave(dir, doc));
+  ASSERT_TRUE(playtest::ReadSave(dir, doc));
   pugi::xml_node first = doc.child("root").child("パーティデータ").child("パーティ").child("キャラクター");
   EXPECT_STREQ(first.attribute("名前").value(), "一郎");
   const int lifespan = first.attribute("寿命").as_int();

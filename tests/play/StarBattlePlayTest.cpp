@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,7 +16,6 @@
 #include <pugixml.hpp>
 
 #include "app/ActionManager.h"
-#include "app/LzssCodec.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "app/actions/DoorActions.h"
@@ -27,11 +25,9 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "data/SaveFile.h"
-#include "data/XmlDataFile.h"
 #include "field/DungeonScene.h"
 #include "media/Graphics.h"
 #include "media/MusicMixer.h"
-#include "platform/Files.h"
 #include "platform/Image.h"
 #include "staging/FightStar2Scene.h"
 #include "staging/FightStarScene.h"
@@ -68,20 +64,16 @@ struct Seen {
   Character* actor = nullptr;
 
   std::uint64_t FirstShowing(const std::string& picture, std::uint64_t from = 0) const {
-    for (auto it = shown.lower_bound(from); it != shown.end(); ++it)
-      if (std::count(it->second.begin(), it->second.end(), picture) > 0) return it->first;
-    return 0;
+    return playtest::FirstFrame(shown, from, [&](const std::vector<std::string>& names) {
+      return std::count(names.begin(), names.end(), picture) > 0;
+    });
   }
   std::uint64_t FirstStack(std::uint64_t from, const std::string& stack) const {
-    for (auto it = stacks.lower_bound(from); it != stacks.end(); ++it)
-      if (it->second == stack) return it->first;
-    return 0;
+    return playtest::FirstFrame(stacks, from, [&](const std::string& s) { return s == stack; });
   }
   // The first frame from `from` with the named scene on top.
   std::uint64_t FirstTop(std::uint64_t from, const std::string& top) const {
-    for (auto it = stacks.lower_bound(from); it != stacks.end(); ++it)
-      if (it->second.rfind(top + " ", 0) == 0) return it->first;
-    return 0;
+    return playtest::FirstFrame(stacks, from, [&](const std::string& s) { return s.rfind(top + " ", 0) == 0; });
   }
 };
 
@@ -119,14 +111,7 @@ void Watch(ShellOptions& o, Seen& seen) {
 
 // The save file's パーティデータ element (its attributes are the game counters).
 pugi::xml_node SavedPartyData(const testsupport::ScratchFolder& dir, pugi::xml_document& doc) {
-  auto file = platform::ReadWholeFile(dir.Path() + "/Quorvantis/qarn/save/" + save_file::kFileName);
-  EXPECT_TRUE(file);
-  if (!file) return {};
-  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
-  std::string error;
-  EXPECT_TRUE(ParseXmlBytes(doc, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error))
-      << error;
-  return doc.child("root").child("パーティデータ");
+  return playtest::SavedRoot(dir, doc).child("パーティデータ");
 }
 
 // The floor saves as the main menu's "セーブ" does (without walking through the menu), on the

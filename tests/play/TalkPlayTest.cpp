@@ -50,7 +50,7 @@ std::string PageText(const Action* action) {
 
 Seen Look() {
   Seen s;
-  for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
+  s.stack = playtest::StackText();
   PartyManager* party = GameSystem::Instance()->party;
   if (party && !party->trail.empty()) s.head = party->trail.front();
   if (party) s.talked = party->HasEventFlag("talk01");

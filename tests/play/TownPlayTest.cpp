@@ -16,8 +16,6 @@
 #include "data/PartyManager.h"
 #include "field/FieldScene.h"
 #include "media/Graphics.h"
-#include "platform/Files.h"
-#include "platform/Image.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
@@ -57,7 +55,7 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
     if (gs->party && gs->party->HasCounter("面")) s.area = gs->party->GetCounterText("面");
     if (gs->windowStack)
       for (const auto& w : gs->windowStack->Windows()) s.windows.push_back(w->GetName());
-    for (const auto& n : SceneManager::Instance()->Stack()) s.stack += (s.stack.empty() ? "" : " ") + n;
+    s.stack = playtest::StackText();
   };
   ASSERT_EQ(playtest::RunFromTitle(o), 0);
 
@@ -93,7 +91,7 @@ TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
     o.screenshots.push_back({f, playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png")});
   std::map<std::uint64_t, std::string> stacks;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
-    for (const auto& n : SceneManager::Instance()->Stack()) stacks[frame] += (stacks[frame].empty() ? "" : " ") + n;
+    stacks[frame] = playtest::StackText();
     // After the dungeon's last frame, as a leaving scene does it: drawn, caught, the queue
     // emptied; the pop follows in the next frame.
     if (frame != back) return;
@@ -107,30 +105,16 @@ TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
   ASSERT_EQ(playtest::RunFromTitle(o), 0);
   EXPECT_EQ(stacks[back], "DUNGEON TOWN");
   EXPECT_EQ(stacks[back + 2], "TOWN");
-  auto centre = [](const std::string& file) {
-    std::vector<std::uint8_t> rgba;
-    auto bytes = platform::ReadWholeFile(file);
-    int w = 0, h = 0;
-    EXPECT_TRUE(bytes && platform::DecodeImage(bytes->data(), bytes->size(), &w, &h, &rgba)) << file;
-    rgba.resize(640 * 480 * 4);
-    const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
-    return std::array<int, 3>{p[0], p[1], p[2]};
-  };
-  const std::uint32_t quad = placeholder::ColourOf("DUNGEON");
-  const std::array<int, 3> left = {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF),
-                                   static_cast<int>(quad & 0xFF)};
-  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(a[c] - b[c]) > 24) return false;
-    return true;
-  };
+  const std::array<int, 3> left = playtest::PlaceholderColour("DUNGEON");
   for (std::uint64_t f : {shots[0], shots[1]}) {
-    const auto seenColour = centre(playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png"));
-    EXPECT_TRUE(near(seenColour, left)) << "frame " << f - back
-                                        << " after the return shows the scene left: " << seenColour[0] << ","
-                                        << seenColour[1] << "," << seenColour[2];
+    const auto seenColour =
+        playtest::CentrePixel(playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png"));
+    EXPECT_TRUE(playtest::NearColour(seenColour, left))
+        << "frame " << f - back << " after the return shows the scene left: " << seenColour[0] << "," << seenColour[1]
+        << "," << seenColour[2];
   }
-  EXPECT_FALSE(near(centre(playtest::ShotPath("town-return-190.png")), left)) << "the town once the fades are over";
+  EXPECT_FALSE(playtest::NearColour(playtest::CentrePixel(playtest::ShotPath("town-return-190.png")), left))
+      << "the town once the fades are over";
 }
 
 }  // namespace

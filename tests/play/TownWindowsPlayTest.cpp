@@ -67,7 +67,7 @@ TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
   std::string bank;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     GameSystem* game = GameSystem::Instance();
-    for (const auto& n : SceneManager::Instance()->Stack()) scenes[frame] += (scenes[frame].empty() ? "" : " ") + n;
+    scenes[frame] = playtest::StackText();
     if (frame == 320 + d) game->flags[0] = 1;
     if (frame == 330 + d) flagAfter = game->flags[0];
     if (WindowStack* windows = game->windowStack.get())

@@ -41,18 +41,14 @@
 
 namespace {
 
+using playtest::StackText;
+
 SceneManager* Manager() { return SceneManager::Instance(); }
 GameSystem* Game() { return GameSystem::Instance(); }
 PartyManager* Party() { return Game()->party; }
 TreasureScene* Treasure() { return dynamic_cast<TreasureScene*>(Manager()->Find("TREASURE")); }
 
 std::string Top() { return Manager()->Stack().empty() ? std::string() : Manager()->Stack().front(); }
-
-std::string StackText() {
-  std::string s;
-  for (const auto& n : Manager()->Stack()) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
 
 bool TreasureIdle() {
   TreasureScene* t = Treasure();

@@ -6,6 +6,7 @@
 # (--test-field), whose keys open the test windows, menus and item kit and push the battle;
 # with QARN_DUNGEON=1 the door leads to the real dungeon instead. QARN_ARGS holds more options
 # (split at blanks, as --counters FRAME:KEY=VALUE,...).
+# The run's journey trace goes to OUT/journey.trace (--trace) for the whole-game checks.
 # The screenshots stay in OUT to be looked at. Needs a display (run the tests under
 # xvfb-run); without one the test is skipped (77).
 set -u
@@ -21,7 +22,7 @@ if [ -n "${QARN_SAVE:-}" ]; then
   mkdir -p "$out/save/Quorvantis/qarn/save"
   cp "$QARN_SAVE" "$out/save/Quorvantis/qarn/save/qarn.sav" || exit 1
 fi
-args=()
+args=(--trace "$out/journey.trace")
 [ "${QARN_DUNGEON:-0}" = 1 ] || args+=(--test-field)
 read -r -a extra <<<"${QARN_ARGS:-}"
 args+=("${extra[@]}")

@@ -95,7 +95,7 @@ TEST_F(ScriptDisplayTest, MapFunctions) {
     for (const Queued& one : q) EXPECT_EQ(one.action->startTime, start_ + 1);
     if (!q.empty() && q[0].Class() == "MapViewAction") {
       auto* view = static_cast<const MapViewAction*>(q[0].action);
-      EXPECT_NE(CallHook("return tostring(h or 1)"), "nil") << "a missing map is still a handle";
+      EXPECT_NE(CallHook("return tostring(h)"), "nil") << "a missing map is still a handle";
       if (std::string(c.body).find("400") != std::string::npos) {
         EXPECT_EQ(view->n, 7);
         EXPECT_EQ(CallHook("return tostring(h ~= nil)"), "true");

@@ -118,20 +118,8 @@ class BossBattleTest : public BattleTest {
     platform::SetAppDataFolder("");
     BattleTest::TearDown();
   }
-  FightFixBossScene* MakeFloorBoss() {
-    auto scene = std::make_unique<FightFixBossScene>();
-    scene->SetName("FIGHTFIXBOSS");
-    FightFixBossScene* raw = scene.get();
-    fight = std::move(scene);
-    return raw;
-  }
-  FightBossScene* MakeNamedBoss() {
-    auto scene = std::make_unique<FightBossScene>();
-    scene->SetName("FIGHTBOSS");
-    FightBossScene* raw = scene.get();
-    fight = std::move(scene);
-    return raw;
-  }
+  FightFixBossScene* MakeFloorBoss() { return Make<FightFixBossScene>("FIGHTFIXBOSS"); }
+  FightBossScene* MakeNamedBoss() { return Make<FightBossScene>("FIGHTBOSS"); }
   // Map raw 0 (1001), start raw, first-strike raw (3: none).
   FightFixBossScene* EnterFloorBoss(std::int32_t mapRaw = 0, std::int32_t startRaw = 0, std::int32_t strike = 3) {
     FightFixBossScene* boss = MakeFloorBoss();

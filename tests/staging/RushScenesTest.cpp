@@ -43,14 +43,6 @@ class RushScenesTest : public BattleTest {
     gs->monsters = std::make_unique<MonsterTable>();
     gs->monsters->LoadText(text, "monsters.xml");
   }
-  template <class S>
-  S* Make(const char* name) {
-    auto scene = std::make_unique<S>();
-    scene->SetName(name);
-    S* raw = scene.get();
-    fight = std::move(scene);
-    return raw;
-  }
   // The encounter draws keys 1, 2, 3 (list positions 0, 1, 2 at x 96, 192, 288).
   void QueueEncounter() { Random().QueueRawValues({0, 1, 2}); }
   std::uint32_t StepOf(const Action* a) const { return a->startTime - FrameClock::Instance()->gameTime; }

@@ -41,14 +41,6 @@ class StarBattleScenesTest : public BattleTest {
     ASSERT_TRUE(windowlayouts::UseText(kStarLayouts));
     party->SetCounter("LIM", 500);
   }
-  template <class S>
-  S* Make(const char* name) {
-    auto scene = std::make_unique<S>();
-    scene->SetName(name);
-    S* raw = scene.get();
-    fight = std::move(scene);
-    return raw;
-  }
   // The party owns its members: a case that starts afresh deletes them.
   void ClearParty() {
     for (Character* member : party->party) delete member;

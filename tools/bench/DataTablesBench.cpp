@@ -19,17 +19,9 @@
 #include "data/TreasureTable.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
+#include "tools/bench/BenchSampleData.h"
 
 namespace {
-
-bool EnterSampleFolder(benchmark::State& state) {
-  if (!platform::SetWorkingFolder(platform::ProgramFolder() + "../sample-data")) {
-    state.SkipWithError("no sample-data folder beside the build's tools/");
-    return false;
-  }
-  Archive::DestroyInstance();
-  return true;
-}
 
 std::string ReadArchived(const std::string& name) { return std::string(Archive::Instance()->ReadFile(name).view()); }
 

@@ -11,17 +11,9 @@
 #include "platform/Files.h"
 #include "staging/BossIntroScene.h"
 #include "staging/DemonKingTable.h"
+#include "tools/bench/BenchSampleData.h"
 
 namespace {
-
-bool EnterSampleFolder(benchmark::State& state) {
-  if (!platform::SetWorkingFolder(platform::ProgramFolder() + "../sample-data")) {
-    state.SkipWithError("no sample-data folder beside the build's tools/");
-    return false;
-  }
-  Archive::DestroyInstance();
-  return true;
-}
 
 void BM_RoomPiecesArchiveReads(benchmark::State& state) {
   if (!EnterSampleFolder(state)) return;

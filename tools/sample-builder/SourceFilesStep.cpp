@@ -55,6 +55,7 @@ bool CopySources(SampleBuild& build, std::string* error) {
     if (rel.rfind("generated/", 0) == 0) continue;  // inputs of generator steps, not files
     if (rel.rfind("saves/", 0) == 0) continue;      // prepared saves are packed on their own
     if (rel == "README.txt") continue;
+    if (rel == "names.txt") continue;  // the list of names the set must hold, for its test
     auto data = platform::ReadWholeFile(p.string());
     if (!data) {
       *error = "cannot read " + p.string();

@@ -137,7 +137,7 @@ char AmountDigit(std::int32_t amount, int i) {
 
 void BankWindow::Begin(std::intptr_t) {
   PartyManager* party = Party();
-  const std::int32_t amount = party ? party->GetCounter("出入金") : 0;
+  const std::int32_t amount = party ? party->GetCounter(kAmountCounter) : 0;
   cursorShown = 0;
   AddFixedTextElement("円", kOnesX, 0, 0xFFFFFFFFu, kLeftTop);
   for (int i = 0; i < kDigits; ++i)
@@ -175,7 +175,7 @@ int BankWindow::HandleInput() {
 
 void BankWindow::ShowAmountDigits() {
   PartyManager* party = Party();
-  const std::int32_t amount = party ? party->GetCounter("出入金") : 0;
+  const std::int32_t amount = party ? party->GetCounter(kAmountCounter) : 0;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const int n = static_cast<int>(i);
     elements[i]->colour = n == digitCursor ? kEditColour : kDigitColour;
