@@ -32,12 +32,6 @@ std::size_t Variant(int variant) {
   return static_cast<std::size_t>(std::clamp(variant, 0, static_cast<int>(SkillDefinition::kValues) - 1));
 }
 
-void QueueJitter(ActionManager* manager, int step, Character* unit) {
-  auto* jitter = new JitterAction;
-  jitter->Setup(unit, nullptr, 0.5f, 2.0f, 5);
-  PushOrdered(manager, step, jitter);
-}
-
 void QueueStatus(ActionManager* manager, int step, Character* unit, int code) {
   auto* status = new StatusEffectAction;
   status->target = unit;
@@ -191,7 +185,7 @@ int FightScene::PlayStatusAttack(int s, const std::string& name, Character* acto
     const float from[3] = {t->home.x, y, 12.0f}, to[3] = {t->home.x + 240, y, 12.0f};
     CreateCharacterPathAction(Manager(), step, actor, from, to);
   }
-  QueueJitter(Manager(), step, t);
+  QueueUnitJitter(Manager(), step, t, 0.5f, 2.0f);
   ScheduleSound(step, "痛そうな音");
   ++step;
   const int run[2][2] = {{static_cast<int>(-t->chipWidth), static_cast<int>(stood[1])},
@@ -231,7 +225,7 @@ int FightScene::PlayBigSwing(int& step, int code) {
   const int through[2][2] = {{static_cast<int>(tx), static_cast<int>(ty)},
                              {static_cast<int>(tx) + 360, static_cast<int>(ty)}};
   ScheduleMovePath(s + 4, actor, 12.0f, through, 2);
-  QueueJitter(Manager(), s + 4, t);
+  QueueUnitJitter(Manager(), s + 4, t, 0.5f, 2.0f);
   ScheduleSound(s + 4, code == 18 ? "忘れる" : "物が炸裂");
   return step = FinishSpecialBlow(s, actor, t, damage);
 }
@@ -249,7 +243,7 @@ int FightScene::PlayCriticalStrike(int& step) {
   ScheduleUnitPath(s + 1, actor, near);
   ScheduleWait(s + 1, 100);
   ScheduleUnitPath(s + 3, actor, onto);
-  QueueJitter(Manager(), s + 4, t);
+  QueueUnitJitter(Manager(), s + 4, t, 0.5f, 2.0f);
   ScheduleSound(s + 4, "クリティカルヒット");
   int at = s + 4;
   PlaySheetEffectOnUnit(at, t, FindEffectRecord("クリティカルヒット"));

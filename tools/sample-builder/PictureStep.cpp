@@ -113,15 +113,12 @@ bool Draw(const Entry& e, platform::RgbaImage* out, std::string* error) {
     picturemaker::FillRect(img, bx, cy, bx + 3, cy + 50, bracket);
     picturemaker::FillRect(img, cx, by, cx + 80, by + 3, bracket);
   } else if (e.kind == "rally") {
-    // The record table, drawn at the screen's centre: a panel whose 28 demon-king slots are
-    // see-through, each with its name, so the highlight box the scene draws behind the table
-    // shows through a beaten one's slot.
-    picturemaker::FillRect(img, 0, 0, w, h, c);
-    picturemaker::FrameRect(img, 0, 0, w, h, inset, picturemaker::Darker(c, 45));
+    // The record table, drawn at the screen's centre in front of its highlight boxes and the
+    // completion pictures: a frame, see-through inside, with each demon king's name on its slot.
+    picturemaker::FrameRect(img, 0, 0, w, h, inset, c);
     const int left = (640 - w) / 2, top = (480 - h) / 2;
     for (int i = 0; i < demonking::kCount; ++i) {
       const int x = static_cast<int>(demonking::kSlots[i].x) - left, y = static_cast<int>(demonking::kSlots[i].y) - top;
-      picturemaker::FillRect(img, x, y, x + 88, y + 24, Colour{0, 0, 0, 0});
       const auto name = platform::Cp932ToUtf8(demonking::kTable[i].name);
       if (!name || !picturemaker::DrawLabel(img, *name, x + 2, y + 2, x + 86, y + 22, 18, white, {0, 0, 0, 200})) {
         *error = "no font for labels";
