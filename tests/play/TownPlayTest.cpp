@@ -38,7 +38,6 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
-  o.testField = true;  // the door leads to the test field and its keys
   // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck
   Tap(&o.keys, 75, "Z");            // the wall ahead, nobody there: the main menu
@@ -69,9 +68,16 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   EXPECT_TRUE(seen[95].windows.empty());
   EXPECT_EQ(seen[95].stack, "TOWN");
   EXPECT_EQ(seen[135].stack, "DUNGEON TOWN") << "the door pushes the dungeon";
-  EXPECT_EQ(seen[135].head.x, 25 * 32.0f);
-  EXPECT_EQ(seen[135].head.y, 4 * 32.0f);
   EXPECT_EQ(seen[135].area, "1") << "the door's floor";
+  // In the town's last frame the party is on its last step onto the door cell (25, 4); the
+  // floor then sets it on its own start cell.
+  std::uint64_t pushed = 100;
+  while (pushed < 135 && seen[pushed].stack != "DUNGEON TOWN") ++pushed;
+  ASSERT_LT(pushed, 135u);
+  EXPECT_EQ(seen[pushed - 1].stack, "TOWN");
+  EXPECT_GT(seen[pushed - 1].head.x, 24 * 32.0f);
+  EXPECT_LT(seen[pushed - 1].head.x, 25 * 32.0f);
+  EXPECT_EQ(seen[pushed - 1].head.y, 4 * 32.0f);
 }
 
 // A return to the town with a snapshot waiting: the first frames show the scene that was left
