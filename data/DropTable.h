@@ -1,5 +1,6 @@
 // Item-name lists keyed by child element name (the demon kings' drops, the complete
-// bonuses). Children of the same name collect their items in document order.
+// bonuses). Children of the same name collect their items in document order; every list kept
+// holds at least one non-empty name.
 #pragma once
 
 #include <map>

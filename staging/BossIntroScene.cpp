@@ -124,16 +124,6 @@ void BossIntroScene::QueueRoomFade(int order, float from, float to) {
   ScreenFlash::Start();
 }
 
-int BossIntroScene::BlinkLoop() {
-  const std::uint32_t now = FrameClock::Instance()->gameTime;
-  if (now - blinkTime > 500) {
-    if (blinkSound == 1 && blinkCount % 2 == 0) PlaySoundEffect("ラリー点滅");
-    ++blinkCount;
-    blinkTime += 500;
-  }
-  return blinkCount > 6 ? 1 : 0;
-}
-
 namespace {
 
 // The step's input: the frame handed in, else the game's own.

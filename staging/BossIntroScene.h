@@ -117,11 +117,22 @@ class BossIntroScene : public Scene {
   // ---- the battle and results, still their least (DemonKingBattle.cpp) ----
   void ShowVersus();
   void StageBattle();
+  void TimeUp();
+
+  // ---- the record table and the completion bonuses (DemonKingRecord.cpp) ----
+  // State 92: a first win goes into the party's set; 97 when nothing was completed, 95 when
+  // it completed its rank group, 93 when it was the last of the 28.
   void RecordVictory();
+  // 1 when every demon king is in the set.
+  int AllDemonKingsDefeated() const;
+  // As AllDemonKingsDefeated; on 1 the blinks of state 93 follow, with their sound.
+  int CheckAllComplete();
+  // The picture of the whole table or of the rank group, then its bonus.
   void ShowAllComplete();
   void ShowRankComplete();
-  void TimeUp();
-  int AllDemonKingsDefeated() const;
+  // Draws an item of the key's list for the member (the shop stock when the bag is full) and
+  // queues its page at step + 1, an empty page when the key has no list; step + 1.
+  int GiveCompleteBonus(const std::string& key, int step);
   void DrawRallyTable();
   void DrawBox(int index);
   void DrawTablePicture();

@@ -45,9 +45,25 @@ const Slot kSlots[kCount] = {
     {230, 410}, {321, 410}, {412, 410}, {139, 440}, {230, 440}, {321, 440}, {412, 440},
 };
 
+const Group kGroups[kGroupCount] = {
+    {0, 4, "SAランク", "Ｓ・Ａランクコンプリート.png", "Ｓ・Ａランクコンプリートボーナス\\n%sを手に入れた！"},
+    {4, 8, "Bランク", "Ｂランクコンプリート.png", "Ｂランクコンプリートボーナス\\n%sを手に入れた！"},
+    {12, 8, "Cランク", "Ｃランクコンプリート.png", "Ｃランクコンプリートボーナス\\n%sを手に入れた！"},
+    {20, 8, "Dランク", "Ｄランクコンプリート.png", "Ｄランクコンプリートボーナス\\n%sを手に入れた！"},
+};
+const Group kWholeTable = {0, kCount, "オール", "オールコンプリート.png",
+                           "オールコンプリートボーナス\\n%sを手に入れた！"};
+
 int GroupOfRank(int rank) { return rank <= 1 ? 0 : rank >= 4 ? 3 : rank - 1; }
-int GroupFirst(int group) { return group <= 0 ? 0 : 4 + 8 * (group - 1); }
-int GroupSize(int group) { return group <= 0 ? 4 : 8; }
+int GroupFirst(int group) { return kGroups[group >= 0 && group < kGroupCount ? group : 0].first; }
+int GroupSize(int group) { return kGroups[group >= 0 && group < kGroupCount ? group : 0].size; }
+
+const Group* GroupOfBonusKey(const std::string& key) {
+  if (key == kWholeTable.bonusKey) return &kWholeTable;
+  for (const Group& g : kGroups)
+    if (key == g.bonusKey) return &g;
+  return nullptr;
+}
 
 int RestBonus(int mlo) {
   static const int bonus[5] = {-10, -5, 0, 5, 10};

@@ -37,6 +37,20 @@ extern const Slot kSlots[kCount];
 int GroupOfRank(int rank);
 int GroupFirst(int group);
 int GroupSize(int group);
+// The record table's groups, S·A to D, and the whole table: their kings (first index and
+// count), the key of their list in the completion bonus table, their picture and their bonus
+// page ("%s" the item; "\n" the two characters the message window breaks the line at).
+struct Group {
+  int first, size;
+  const char* bonusKey;
+  const char* picture;
+  const char* message;
+};
+inline constexpr int kGroupCount = 4;
+extern const Group kGroups[kGroupCount];
+extern const Group kWholeTable;
+// The group of a bonus key ("オール" the whole table); null for any other key.
+const Group* GroupOfBonusKey(const std::string& key);
 
 // ---- the trip ----
 

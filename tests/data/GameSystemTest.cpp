@@ -177,6 +177,13 @@ TEST_F(GameSystemTest, SampleDataSetFillsEveryTable) {
   for (const auto& [key, worlds] : gs->stageNumbers->stages) EXPECT_EQ(worlds.size(), 10u) << key;
   EXPECT_EQ(gs->demonKingDrops->lists.size(), 28u);
   EXPECT_EQ(gs->completeBonus->lists.size(), 5u);
+  // Every completion bonus key draws from a list of items the item table holds.
+  for (const char* key : {"SAランク", "Bランク", "Cランク", "Dランク", "オール"}) {
+    const std::vector<std::string>* list = gs->completeBonus->GetList(key);
+    ASSERT_NE(list, nullptr) << key;
+    EXPECT_FALSE(list->empty()) << key;
+    for (const std::string& item : *list) EXPECT_NE(gs->items->Find(item), nullptr) << key << " " << item;
+  }
   ASSERT_FALSE(gs->dungeons->entries.empty());
   EXPECT_FALSE(gs->dungeons->GetEntry(0)->GetMapFile().empty());
   EXPECT_FALSE(gs->dungeons->GetEntry(0)->starts.empty());

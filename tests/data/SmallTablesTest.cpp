@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/DropTable.h"
 #include "data/LevelUpTable.h"
 #include "data/RecordTable.h"
@@ -70,6 +73,36 @@ TEST(DropTable, SameNamesCollectInDocumentOrder) {
   EXPECT_EQ(*t.GetList("アークビー"), (std::vector<std::string>{"剣", "盾", "鎧"}));
   EXPECT_EQ(t.GetList("ダイガム"), nullptr) << "a child without the attribute adds nothing";
   EXPECT_EQ(t.GetList("無い"), nullptr);
+}
+
+// The draws index list[Next(size)], so an empty name or a key left without names would give
+// nothing or read past the list: neither is kept, and such a key reads as absent.
+TEST(DropTable, EmptyNamesAndKeysWithoutNamesAreNotKept) {
+  struct Case {
+    const char* children;
+    std::vector<std::string> list;  // empty: GetList gives null
+  } cases[] = {
+      {"<k アイテム=\"\"/>", {}},
+      {"<k アイテム=\",\"/>", {}},
+      {"<k アイテム=\",,,\"/>", {}},
+      {"<k アイテム=\",a\"/>", {"a"}},
+      {"<k アイテム=\"a,\"/>", {"a"}},
+      {"<k アイテム=\"a,,b\"/>", {"a", "b"}},
+      {"<k アイテム=\"\"/><k アイテム=\"剣\"/>", {"剣"}},
+      {"<k アイテム=\"剣\"/><k アイテム=\",\"/>", {"剣"}},
+  };
+  for (const Case& c : cases) {
+    DropTable t("コンプリートボーナス", "アイテム");
+    t.LoadText(std::string("<ROOT><コンプリートボーナス>") + c.children + "</コンプリートボーナス></ROOT>", "b.xml");
+    const std::vector<std::string>* list = t.GetList("k");
+    if (c.list.empty()) {
+      EXPECT_EQ(list, nullptr) << c.children;
+      EXPECT_EQ(t.EntryCount(), 0u) << c.children;
+    } else {
+      ASSERT_NE(list, nullptr) << c.children;
+      EXPECT_EQ(*list, c.list) << c.children;
+    }
+  }
 }
 
 TEST(TreasureTable, FloorsKeysAndFallbacks) {

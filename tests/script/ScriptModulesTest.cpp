@@ -189,6 +189,7 @@ TEST_F(ScriptModulesTest, MsgFrameTextAndColours) {
 
 TEST_F(ScriptModulesTest, PartyLookups) {
   AddParty();
+  party_.AddDefeatedDemonKing("ダイガム");  // the demon-king world's record of beaten ones
   const std::pair<const char*, const char*> cases[] = {
       {"return Party.GetPartyData(Party.GetPartyMember(1), \"名前\")", "太郎"},
       {"return Party.GetPartyData(Party.GetPartyMember(), \"苗字\")", "山田"},
@@ -210,6 +211,7 @@ TEST_F(ScriptModulesTest, PartyLookups) {
       {"return tostring(Party.FindParty(\"無い\") == Party.GetPartyMember(1))", "true"},
       {"return tostring(Party.IsBoss(\"x\")), tostring(Party.IsBoss())", "false;false"},
       {"return tostring(Party.IsDevil(\"x\", 1))", "false"},
+      {"return tostring(Party.IsDevil(\"ダイガム\")), tostring(Party.IsDevil(\"アークビー\"))", "true;false"},
       {"return tostring(Party.IsLastDefeatBoss(\"x\"))", "false"},
   };
   for (const auto& [body, expected] : cases) {
