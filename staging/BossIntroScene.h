@@ -91,6 +91,9 @@ class BossIntroScene : public Scene {
   void DrawSelectionCursor();
   void DrawMemberTableFrame();
   void DrawMemberHighlight();
+  // "_alpha.png" scaled by (sx, sy) with the anchored edges (spriteflags kLeft, kTop) of the
+  // scaled bar on (x, y).
+  void DrawAlphaBar(float x, float y, float sx, float sy, std::uint32_t anchor, int layer, std::uint32_t argb);
   // The member choice: 1 when the member at memberCursor may go.
   int MayGo(Character* candidate) const;
   void ChooseMember(const InputFrame& input);

@@ -14,6 +14,7 @@
 #include "data/InventoryItem.h"
 #include "data/PartyManager.h"
 #include "media/SoundManager.h"
+#include "media/SpriteGeometry.h"
 #include "media/TextureAtlas.h"
 #include "platform/Debug.h"
 #include "staging/BossIntroScene.h"
@@ -136,10 +137,9 @@ void BossIntroScene::DrawTablePicture() {
 }
 
 void BossIntroScene::DrawBox(int index) {
-  TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
-  if (!atlases || index < 0 || index >= demonking::kCount) return;
-  const float point[2] = {demonking::kSlots[index].x, demonking::kSlots[index].y}, scale[2] = {5.5f, 1.5f};
-  atlases->DrawWholeSprite(SpriteAction::kAtlas, "_alpha.png", 5, 5, 5, point, scale, 0, 1.0f, 0xA757A8, 0);
+  if (index < 0 || index >= demonking::kCount) return;
+  DrawAlphaBar(demonking::kSlots[index].x, demonking::kSlots[index].y, 5.5f, 1.5f,
+               spriteflags::kLeft | spriteflags::kTop, 5, 0xA757A8);
 }
 
 void BossIntroScene::DrawRallyTable() {

@@ -13,6 +13,7 @@
 #include "data/PartyManager.h"
 #include "media/InputState.h"
 #include "media/SoundManager.h"
+#include "media/SpriteGeometry.h"
 #include "media/TextRenderer.h"
 #include "media/TextureAtlas.h"
 #include "platform/Clock.h"
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-void DrawBar(TextureAtlas* atlases, float x, float y, float sx, float sy, int flags, int layer, std::uint32_t argb) {
-  const float point[2] = {x, y}, scale[2] = {sx, sy};
-  atlases->DrawWholeSprite(SpriteAction::kAtlas, "_alpha.png", flags, layer, 5, point, scale, 0, 1.0f, argb & 0xFFFFFF,
-                           0);
-}
 
 }  // namespace
 
@@ -99,19 +94,31 @@ void BossIntroScene::DrawSelectionCursor() {
   textRenderer->DrawText("▲", 0.56f, 0, at[row], alpha, 0xFFFFFF, 0, nullptr);
 }
 
-void BossIntroScene::DrawMemberTableFrame() {
+// The atlas moves an anchored sprite by half its unscaled size only, which leaves a scaled bar
+// nearly centred on its point (a 6 x 0.2 bar from (96, 332) would start at 56); the bar is
+// placed by its centre instead, from its scaled size.
+void BossIntroScene::DrawAlphaBar(float x, float y, float sx, float sy, std::uint32_t anchor, int layer,
+                                  std::uint32_t argb) {
   TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
   if (!atlases) return;
+  float w = 0, h = 0;
+  atlases->GetSpriteSize(SpriteAction::kAtlas, "_alpha.png", &w, &h);
+  const float point[2] = {x + ((anchor & 3) == spriteflags::kLeft ? w * sx / 2 : 0),
+                          y + ((anchor & 0xC) == spriteflags::kTop ? h * sy / 2 : 0)};
+  const float scale[2] = {sx, sy};
+  atlases->DrawWholeSprite(SpriteAction::kAtlas, "_alpha.png", 0, layer, 5, point, scale, 0, 1.0f, argb & 0xFFFFFF, 0);
+}
+
+void BossIntroScene::DrawMemberTableFrame() {
   static const float bars[7][4] = {{96, 332, 6.0f, 0.2f},  {266, 332, 1.4f, 0.2f}, {388, 332, 3.0f, 0.2f},
                                    {504, 332, 2.0f, 0.2f}, {96, 332, 0.2f, 7.5f},  {536, 332, 0.2f, 7.5f},
                                    {96, 452, 27.7f, 0.2f}};
-  for (const auto& b : bars) DrawBar(atlases, b[0], b[1], b[2], b[3], 5, 1, 0xFFFFFFFF);
+  for (const auto& b : bars)
+    DrawAlphaBar(b[0], b[1], b[2], b[3], spriteflags::kLeft | spriteflags::kTop, 1, 0xFFFFFFFF);
 }
 
 void BossIntroScene::DrawMemberHighlight() {
-  TextureAtlas* atlases = GameSystem::Instance()->atlases.get();
-  if (!atlases) return;
-  DrawBar(atlases, 104, 352.0f + 28.0f * static_cast<float>(memberCursor), 26.5f, 1.5f, 1, 5, 0xFFFFC0CB);
+  DrawAlphaBar(104, 352.0f + 28.0f * static_cast<float>(memberCursor), 26.5f, 1.5f, spriteflags::kLeft, 5, 0xFFFFC0CB);
 }
 
 int BossIntroScene::MayGo(Character* candidate) const {

@@ -93,6 +93,7 @@ void BossIntroScene::StartWalk() {
   const float at[2] = {512, 396};
   number->Setup(textRenderer.get(), this, NumberText(timeLeft).c_str(), at, 0xFFFFFF, 0, nullptr);
   number->blocking = 0;
+  number->textDepth = 0.51f;  // nearer than the label's layer 1 (0.55), which would hide it
   PushOrdered(m, 3, number);
   timeText = number;
   roomName = EnterRoom(0);

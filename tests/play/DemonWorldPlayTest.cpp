@@ -1,14 +1,21 @@
-// The demon-king world through the whole shell (needs a display: runs under xvfb-run): the
-// prepared save "demon" ("RE" 3, "LIM" 1) opens it with the first encounter on floor 1; the
-// first visit leaves through "やめる", the second refuses the companion and the member with 20
-// trips and sends the one with 19. The screenshots stay in the build folder.
+// The demon-king world through the whole shell (needs a display: runs under xvfb-run), from the
+// prepared save "demon" ("RE" 3, "LIM" 1). The key-file journey (demon.keys, also run by the game
+// binary as play.demon.headless) opens it twice on floor 1: the first visit leaves through
+// "やめる", the second looks at the record table, refuses the companion and the member with 20
+// trips, sends the one with 19 to the demon king and ends with a save from the main menu, which
+// is read back. A second run drives its own keys and pins the generator while the town is on
+// top. The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
+#include "app/LzssCodec.h"
 #include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
@@ -16,6 +23,8 @@
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "data/XmlDataFile.h"
+#include "platform/Files.h"
 #include "staging/BossIntroScene.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -29,6 +38,9 @@ using playtest::Tap;
 struct Seen {
   std::string stack;
   int state = -1;
+  int row = -1, member = -1;  // the selection's cursor row and member cursor
+  int offered[3] = {-1, -1, -1};
+  std::string mmp2;  // the third member's "MMP"
   int mt[4] = {-1, -1, -1, -1};
   int mlo[4] = {-1, -1, -1, -1};
 };
@@ -38,14 +50,19 @@ std::map<std::uint64_t, Seen> Watch(ShellOptions& o) {
   o.onFrame = [&seen](std::uint64_t frame, const platform::Window&) {
     Seen& s = seen[frame];
     s.stack = StackText();
-    if (auto* intro = dynamic_cast<BossIntroScene*>(SceneManager::Instance()->Find("BOSSINTRO")))
+    if (auto* intro = dynamic_cast<BossIntroScene*>(SceneManager::Instance()->Find("BOSSINTRO"))) {
       s.state = intro->State();
+      s.row = intro->cursorRow;
+      s.member = intro->memberCursor;
+      for (int i = 0; i < 3; ++i) s.offered[i] = intro->offered[i];
+    }
     PartyManager* party = GameSystem::Instance()->party;
     if (!party) return;
     for (int i = 0; i < 4 && i < static_cast<int>(party->party.size()); ++i) {
       s.mt[i] = party->party[static_cast<std::size_t>(i)]->GetInt(attr::kMt);
       s.mlo[i] = party->party[static_cast<std::size_t>(i)]->GetInt(attr::kMlo);
     }
+    if (party->party.size() > 2) s.mmp2 = party->party[2]->GetString(attr::kMmp);
   };
   return seen;
 }
@@ -55,6 +72,103 @@ std::uint64_t FirstWith(const std::map<std::uint64_t, Seen>& seen, std::uint64_t
   for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
     if (it->second.stack == stack && (state == -2 || it->second.state == state)) return it->first;
   return 0;
+}
+
+// The key file's generator hooks, as its first comment and the ctest entry give them: the fixed
+// value 2250 from the town on brings the first encounter's intro (frame 172), released the frame
+// after; pinned again before the dungeon comes back from the first visit (its counters are drawn
+// then) for the second intro (frame 628), released the frame after.
+const char* const kJourneyDraws[] = {"19:fixed=2250", "173:fixed=-1", "515:fixed=2250", "629:fixed=-1"};
+constexpr std::int64_t kJourneyFrames = 4300, kJourneySeed = 7;
+
+std::string SaveFile(const testsupport::ScratchFolder& dir) { return dir.Path() + "/Quorvantis/qarn/save/qarn.sav"; }
+
+// The save's members by 名前, each with its attributes.
+std::map<std::string, std::map<std::string, std::string>> ReadMembers(const testsupport::ScratchFolder& dir) {
+  std::map<std::string, std::map<std::string, std::string>> members;
+  auto file = platform::ReadWholeFile(SaveFile(dir));
+  EXPECT_TRUE(file) << "no save file";
+  if (!file) return members;
+  ByteBuffer text = LzssCodec::DecodeFileImage(reinterpret_cast<const char*>(file->data()), file->size());
+  pugi::xml_document doc;
+  std::string error;
+  EXPECT_TRUE(ParseXmlBytes(doc, text.view(), &error)) << error;
+  for (pugi::xml_node c : doc.child("root").child("パーティデータ").child("パーティ").children("キャラクター"))
+    for (pugi::xml_attribute a : c.attributes()) members[c.attribute("名前").value()][a.name()] = a.value();
+  return members;
+}
+
+TEST(DemonWorldPlayTest, KeyFileJourneyQuitsThenTripsToTheDemonKingAndSaves) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  playtest::PrepareSave(dir, "demon");
+  ShellOptions o = playtest::SampleRun(dir.Path(), kJourneyFrames, kJourneySeed);
+  std::string error;
+  ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/demon.keys", &o.keys, &error)) << error;
+  std::vector<const char*> argv = {"qarn"};
+  for (const char* hook : kJourneyDraws) argv.insert(argv.end(), {"--draws", hook});
+  ShellOptions hooks;
+  ASSERT_EQ(ParseShellOptions(static_cast<int>(argv.size()), argv.data(), &hooks, &error), 0) << error;
+  o.draws = hooks.draws;
+  o.screenshots = {{1060, playtest::ShotPath("demon-keys-table.png")},
+                   {1145, playtest::ShotPath("demon-keys-member.png")},
+                   {1230, playtest::ShotPath("demon-keys-danger.png")}};
+  auto seen = Watch(o);
+  ASSERT_EQ(RunShell(o), 0);
+
+  // The first visit: the intro on the first step on floor 1, up from the cards to "やめる",
+  // back on the floor with one rest point each and no trip.
+  const std::uint64_t first = FirstWith(seen, 0, "BOSSINTRO DUNGEON TOWN");
+  EXPECT_EQ(first, 172u);
+  EXPECT_EQ(seen[485].state, BossIntroScene::kSelect);
+  EXPECT_EQ(seen[511].state, BossIntroScene::kQuit);
+  const std::uint64_t left = FirstWith(seen, first, "DUNGEON TOWN");
+  EXPECT_EQ(left, 527u);
+  const int mlo0[4] = {0, 2, 3, 1};  // as saved
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[left].mlo[i], std::min(mlo0[i] + 1, 4)) << i;
+    EXPECT_EQ(seen[left].mt[i], seen[first].mt[i]) << i;
+  }
+
+  // The second visit: the record table from row 1 and back to the same three cards.
+  const std::uint64_t second = FirstWith(seen, left, "BOSSINTRO DUNGEON TOWN");
+  EXPECT_EQ(second, 628u);
+  EXPECT_EQ(seen[1016].state, BossIntroScene::kTableShown);
+  EXPECT_EQ(seen[1080].state, BossIntroScene::kSelect);
+  EXPECT_EQ(seen[1080].row, 1) << "back on the record table's line";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(seen[1080].offered[i], seen[990].offered[i]) << "the cards are kept";
+  // The companion and the member with 20 trips are refused and change nothing.
+  EXPECT_EQ(seen[1145].state, BossIntroScene::kMember);
+  EXPECT_EQ(seen[1145].member, 1);
+  EXPECT_EQ(seen[1165].state, BossIntroScene::kMember);
+  EXPECT_EQ(seen[1165].member, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(seen[1165].mlo[i], seen[left].mlo[i]) << i;
+  const std::uint64_t trip = FirstWith(seen, 1165, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kWalk);
+  EXPECT_EQ(trip, 1186u) << "the member with 19 trips goes";
+  EXPECT_NE(FirstWith(seen, trip, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kRoomChanged), 0u);
+  const std::uint64_t king = FirstWith(seen, trip, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kKingRoom);
+  EXPECT_EQ(king, 3476u);
+  // After the demon king's room the battle and its results are still their least: the stand-in
+  // win, the new entry in the record table and the floor again. Retime these when they change.
+  EXPECT_NE(FirstWith(seen, king, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kBattleRunning), 0u);
+  EXPECT_NE(FirstWith(seen, king, "BOSSINTRO DUNGEON TOWN", BossIntroScene::kRecordShown), 0u);
+  const std::uint64_t back = FirstWith(seen, king, "DUNGEON TOWN");
+  EXPECT_EQ(back, 4095u);
+
+  // Saved from the main menu on the floor; X on the answer ended the game.
+  EXPECT_EQ(seen.rbegin()->second.stack, "");
+  auto members = ReadMembers(dir);
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members["十九"]["MT"], "20") << "the member's trip";
+  EXPECT_EQ(members["十九"]["MLO"], "0");
+  EXPECT_NE(members["十九"]["MMP"], "150") << "a new MMP";
+  EXPECT_EQ(members["十九"]["MMP"], seen[trip].mmp2);
+  EXPECT_EQ(members["連れ"]["MLO"], "2") << "two rest points";
+  EXPECT_EQ(members["満了"]["MLO"], "4") << "at most 4";
+  EXPECT_EQ(members["新人"]["MLO"], "3");
+  EXPECT_EQ(members["連れ"]["MT"], "0") << "refused: unchanged";
+  EXPECT_EQ(members["満了"]["MT"], "20");
+  EXPECT_EQ(members["新人"]["MT"], "0");
 }
 
 // The generator's fixed value 2250 while the town is on top leads into the intro on floor 1

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "data/NameLists.h"
 #include "data/StageNumberTable.h"
 #include "field/TileMap.h"
+#include "media/Graphics.h"
 #include "media/SoundManager.h"
+#include "media/TextureAtlas.h"
 #include "staging/BossIntroScene.h"
 #include "staging/DemonKingTable.h"
 #include "tests/battle/BattleFixture.h"
+#include "tools/common/AtlasWriter.h"
 
 namespace {
 
@@ -503,6 +507,67 @@ TEST_F(SceneTest, CardsAndRowsOnTheDrawQueue) {
   EXPECT_FLOAT_EQ(prize->point[0], 512);
 }
 
+// The frame, highlight and record boxes through a real atlas that holds "_alpha.png" (16 x 16):
+// the atlas shifts an anchored sprite by half its unscaled size only, so a bar drawn with the
+// anchor flags alone would sit nearly centred on its point.
+class BarsTest : public SceneTest {
+ protected:
+  class Recorder : public SpriteTextureService {
+   public:
+    std::vector<SpriteQuad> quads;
+    void CreateFromMemory(const std::string&, ByteBuffer) override {}
+    bool BindPlain(const std::string&, float*, float*, float*, float*) override { return false; }
+    void QueueQuad(const SpriteQuad& q) override { quads.push_back(q); }
+  };
+  testsupport::ScratchFolder folder_{true};
+  Recorder recorder;
+  void SetUp() override {
+    SceneTest::SetUp();
+    const AtlasSprite bar{"_alpha.png", "p00.png", 0, 1, 0, 1, 0, 0, 16, 16};
+    const auto bytes = EncodeAtlas({bar}, {{"p00.png", {'x', 'y'}}});
+    folder_.Write("qarn.utx", std::string(bytes.begin(), bytes.end()));
+    gs->atlases = std::make_unique<TextureAtlas>(&recorder);
+  }
+  // Left, top, right, bottom of a recorded quad.
+  static std::array<float, 4> Box(const SpriteQuad& q) {
+    return {q.corners[0].x, q.corners[0].y, q.corners[3].x, q.corners[3].y};
+  }
+};
+
+TEST_F(BarsTest, FrameHighlightAndBoxesLieByTheirAnchoredEdges) {
+  Member("一");
+  Member("二");
+  scene->DrawMemberTableFrame();
+  ASSERT_EQ(recorder.quads.size(), 7u);
+  const std::array<float, 4> top = Box(recorder.quads[0]), left = Box(recorder.quads[4]),
+                             bottom = Box(recorder.quads[6]);
+  EXPECT_FLOAT_EQ(top[0], 96);
+  EXPECT_FLOAT_EQ(top[1], 332);
+  EXPECT_FLOAT_EQ(top[2], 96 + 16 * 6.0f);
+  EXPECT_FLOAT_EQ(left[3], 332 + 16 * 7.5f) << "the side bars reach the bottom bar";
+  EXPECT_FLOAT_EQ(bottom[1], 452);
+  EXPECT_FLOAT_EQ(bottom[0], 96);
+  EXPECT_FLOAT_EQ(recorder.quads[0].corners[0].z, ComputeSpriteDepth(1, 5, 0, 0));
+
+  recorder.quads.clear();
+  scene->memberCursor = 1;
+  scene->DrawMemberHighlight();
+  ASSERT_EQ(recorder.quads.size(), 1u);
+  const std::array<float, 4> row = Box(recorder.quads[0]);
+  EXPECT_FLOAT_EQ(row[0], 104) << "anchored at its left edge";
+  EXPECT_FLOAT_EQ((row[1] + row[3]) / 2, 380) << "centred on its row";
+  EXPECT_FLOAT_EQ(row[2] - row[0], 16 * 26.5f);
+
+  recorder.quads.clear();
+  scene->DrawBox(7);
+  ASSERT_EQ(recorder.quads.size(), 1u);
+  const std::array<float, 4> slot = Box(recorder.quads[0]);
+  EXPECT_FLOAT_EQ(slot[0], 412);
+  EXPECT_FLOAT_EQ(slot[1], 195);
+  EXPECT_FLOAT_EQ(slot[2], 412 + 16 * 5.5f);
+  EXPECT_FLOAT_EQ(slot[3], 195 + 16 * 1.5f);
+}
+
 // ---- the walk ----
 
 class WalkTest : public SceneTest {
@@ -534,6 +599,26 @@ TEST_F(WalkTest, TheFirstRoomCostsAMoveAndStandsTheWalkerInTheMiddle) {
   EXPECT_FLOAT_EQ(scene->playerPos[2], 3);
   EXPECT_EQ(scene->State(), BossIntroScene::kWalk);
   EXPECT_EQ(Random().QueuedRawCount(), 0u);
+}
+
+// The time number sits on its label "残り時間.png" (layer 1): at the label's depth it was hidden
+// behind it.
+TEST_F(WalkTest, TheTimeNumberLiesOverItsLabel) {
+  auto v = Marks(0, 0, 0, 0);
+  v.push_back(0);
+  Queue(v);
+  scene->StartWalk();
+  const SpriteAction* label = nullptr;
+  for (SpriteAction* sp : QueuedIn<SpriteAction>())
+    if (sp->name == "残り時間.png") label = sp;
+  ASSERT_NE(label, nullptr);
+  const TextAction* number = nullptr;
+  for (TextAction* t : QueuedIn<TextAction>())
+    if (t->point[0] == 512 && t->point[1] == 396) number = t;
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->name, "9") << "the first room took one move";
+  EXPECT_FLOAT_EQ(number->textDepth, 0.51f);
+  EXPECT_LT(number->textDepth, ComputeSpriteDepth(label->layer, 0, 0, 0)) << "nearer than the label";
 }
 
 TEST_F(WalkTest, CandidatesAndTheWalkerByDirection) {

@@ -160,9 +160,8 @@ class RecordTest : public battletest::BattleTest {
     for (const SpriteQuad& q : sprites.quads) {
       if (q.texture == "ラリー表.png") d.table = true;
       if (q.texture != "_alpha.png") continue;
-      // Anchored by its top-left corner, the scaled box on the atlas path is centred half the
-      // unscaled 16 x 16 picture past the slot.
-      const float x = (q.corners[0].x + q.corners[3].x) / 2 - 8, y = (q.corners[0].y + q.corners[3].y) / 2 - 8;
+      // Anchored by its top-left corner: the scaled box starts on the slot.
+      const float x = q.corners[0].x, y = q.corners[0].y;
       int index = -1;
       for (int i = 0; i < demonking::kCount; ++i)
         if (std::abs(demonking::kSlots[i].x - x) < 0.5f && std::abs(demonking::kSlots[i].y - y) < 0.5f) index = i;

@@ -1,6 +1,7 @@
 // The built room pieces of the demon-king world: each loads whole from the archive, and every
 // step off a walkable border cell crosses a named opening and lands, in every piece the walk
-// may join for that way, on a walkable cell that reaches (10, 8). A damaged piece is refused.
+// may join for that way, on a walkable cell that reaches (10, 8), for all six world prefixes. The
+// sample's stage rows plan every world type, each with its pieces. A damaged piece is refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "app/Archive.h"
 #include "data/GameSystem.h"
+#include "data/StageNumberTable.h"
 #include "field/TileMap.h"
 #include "platform/Files.h"
 #include "staging/DemonKingTable.h"
@@ -82,9 +84,16 @@ class RoomPiecesTest : public ::testing::Test {
   std::map<std::string, std::unique_ptr<TileMap>> loaded_;
 };
 
+// The prefixes of the sixteen world types, each once.
+std::set<std::string> AllPrefixes() {
+  std::set<std::string> prefixes;
+  for (int world = 1; world <= 16; ++world) prefixes.insert(demonking::RoomPiecePrefix(world));
+  return prefixes;
+}
+
 TEST_F(RoomPiecesTest, EachLoadsWholeAndEveryWayOutJoinsAWalkableRoom) {
-  for (int world : {1, 2}) {
-    const std::string prefix = demonking::RoomPiecePrefix(world);
+  ASSERT_EQ(AllPrefixes().size(), 6u);
+  for (const std::string& prefix : AllPrefixes()) {
     for (const char* exits : demonking::kPieceExits) {
       const std::string name = prefix + exits + ".scm";
       const ByteBuffer bytes = Archive::Instance()->ReadFile(name);
@@ -117,6 +126,32 @@ TEST_F(RoomPiecesTest, EachLoadsWholeAndEveryWayOutJoinsAWalkableRoom) {
       }
     }
   }
+}
+
+// Ten world types a row for each key the trip plan can reach, all sixteen types among them and
+// the last key's rows of the two rarest town types only; every planned type has its pieces.
+TEST_F(RoomPiecesTest, TheStageRowsPlanEveryWorldTypeWithItsPieces) {
+  const StageNumberTable* stages = GameSystem::Instance()->stageNumbers.get();
+  ASSERT_NE(stages, nullptr);
+  std::set<int> keys, types;
+  for (const auto& [key, worlds] : stages->stages) {
+    keys.insert(key);
+    EXPECT_EQ(worlds.size(), 10u) << key;
+    for (std::int32_t w : worlds) {
+      types.insert(w);
+      EXPECT_TRUE(w >= 1 && w <= 16) << key << ": " << w;
+      for (const char* exits : demonking::kPieceExits)
+        EXPECT_TRUE(Archive::Instance()->ReadFile(std::string(demonking::RoomPiecePrefix(w)) + exits + ".scm"))
+            << key << ": " << w;
+    }
+  }
+  EXPECT_EQ(keys, (std::set<int>{1, 10, 20, 25, 35, 40, 50, 55, 60, 65, 70, 80, 95}));
+  std::set<int> all;
+  for (int w = 1; w <= 16; ++w) all.insert(w);
+  EXPECT_EQ(types, all);
+  const std::vector<std::int32_t>* last = stages->Find(95);
+  ASSERT_NE(last, nullptr);
+  for (std::int32_t w : *last) EXPECT_TRUE(w == 15 || w == 16) << w;
 }
 
 TEST_F(RoomPiecesTest, ATruncatedPieceIsRefusedAndLeftEmpty) {

@@ -4,9 +4,9 @@
 //
 // A line of the list: ATLAS NAME WIDTHxHEIGHT KIND COLOUR [LABEL]
 //   NAME may hold one numeric range "{01..80}" (the width of the first bound pads);
-//   KIND is fill, panel, frame, text, disc, tile, gradient or sheet (a 72 x 128 walking sheet
-//   of 3 frames x 4 facings); COLOUR is RRGGBB or RRGGBBAA; LABEL is the text printed on the
-//   picture: the rest of the line, "-" for none, the name without ".png" when absent.
+//   KIND is fill, panel, rally (the demon kings' record table), frame, text, disc, tile, gradient or sheet (a 72 x 128
+//   walking sheet of 3 frames x 4 facings); COLOUR is RRGGBB or RRGGBBAA; LABEL is the text printed on the picture: the
+//   rest of the line, "-" for none, the name without ".png" when absent.
 // Every monster of tables/monster.xml gets its picture 名前 + ".png" too, drawn as a creature
 // whose size the battle reads as the monster's chip size.
 #include <algorithm>
@@ -18,6 +18,7 @@
 
 #include "platform/PngImage.h"
 #include "platform/Text.h"
+#include "staging/DemonKingTable.h"
 #include "tools/common/AtlasWriter.h"
 #include "tools/common/PictureMaker.h"
 #include "tools/sample-builder/SampleBuilder.h"
@@ -111,6 +112,20 @@ bool Draw(const Entry& e, platform::RgbaImage* out, std::string* error) {
     const int bx = left ? cx : cx + 80 - 3, by = top ? cy : cy + 50 - 3;
     picturemaker::FillRect(img, bx, cy, bx + 3, cy + 50, bracket);
     picturemaker::FillRect(img, cx, by, cx + 80, by + 3, bracket);
+  } else if (e.kind == "rally") {
+    // The record table, drawn at the screen's centre in front of its highlight boxes and the
+    // completion pictures: a frame, see-through inside, with each demon king's name on its slot.
+    picturemaker::FrameRect(img, 0, 0, w, h, inset, c);
+    const int left = (640 - w) / 2, top = (480 - h) / 2;
+    for (int i = 0; i < demonking::kCount; ++i) {
+      const int x = static_cast<int>(demonking::kSlots[i].x) - left, y = static_cast<int>(demonking::kSlots[i].y) - top;
+      const auto name = platform::Cp932ToUtf8(demonking::kTable[i].name);
+      if (!name || !picturemaker::DrawLabel(img, *name, x + 2, y + 2, x + 86, y + 22, 18, white, {0, 0, 0, 200})) {
+        *error = "no font for labels";
+        return false;
+      }
+    }
+    label = false;
   } else if (e.kind == "frame") {
     picturemaker::FrameRect(img, 0, 0, w, h, inset, c);
   } else if (e.kind == "text") {

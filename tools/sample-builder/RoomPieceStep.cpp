@@ -1,4 +1,4 @@
-// Writes the demon-king world's room pieces: for each world prefix the fifteen pieces
+// Writes the demon-king world's room pieces: for each of the six world prefixes the fifteen pieces
 // prefix + openings + ".scm", 20 x 15 cells, all from one rule. Closed sides are walls; an
 // open side is open along its whole edge but its two corner cells, which stay walls so that a
 // walker can never step off a corner through the closed side beside it; the inside is floor,
@@ -17,7 +17,8 @@ struct Prefix {
   const char* prefix;
   const char* floor;
 };
-const Prefix kPrefixes[] = {{"黄城", "黄城床.png"}, {"城", "城床.png"}};
+const Prefix kPrefixes[] = {{"黄城", "黄城床.png"}, {"城", "城床.png"}, {"神", "神床.png"},
+                            {"ダ", "ダ床.png"},     {"草", "草床.png"}, {"町", "町床.png"}};
 const char* const kOpenings[] = {"右",   "下",   "下右",   "下左",   "下左右",   "左",   "左右",  "上",
                                  "上右", "上下", "上下右", "上下左", "上下左右", "上左", "上左右"};
 
