@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
@@ -38,7 +37,6 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
   ShellOptions o = playtest::SampleRun(save.Path(), 140, 1);
-  o.testField = true;  // the door leads to the test field and its keys
   // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Hold(&o.keys, 25, 40, "Up");      // six cells up to the house's front wall, then stuck
   Tap(&o.keys, 75, "Z");            // the wall ahead, nobody there: the main menu
@@ -69,52 +67,58 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   EXPECT_TRUE(seen[95].windows.empty());
   EXPECT_EQ(seen[95].stack, "TOWN");
   EXPECT_EQ(seen[135].stack, "DUNGEON TOWN") << "the door pushes the dungeon";
-  EXPECT_EQ(seen[135].head.x, 25 * 32.0f);
-  EXPECT_EQ(seen[135].head.y, 4 * 32.0f);
   EXPECT_EQ(seen[135].area, "1") << "the door's floor";
+  // In the town's last frame the party is on its last step onto the door cell (25, 4); the
+  // floor then sets it on its own start cell.
+  std::uint64_t pushed = 100;
+  while (pushed < 135 && seen[pushed].stack != "DUNGEON TOWN") ++pushed;
+  ASSERT_LT(pushed, 135u);
+  EXPECT_EQ(seen[pushed - 1].stack, "TOWN");
+  EXPECT_GT(seen[pushed - 1].head.x, 24 * 32.0f);
+  EXPECT_LT(seen[pushed - 1].head.x, 25 * 32.0f);
+  EXPECT_EQ(seen[pushed - 1].head.y, 4 * 32.0f);
 }
 
-// A return to the town with a snapshot waiting: the first frames show the scene that was left
-// (the dungeon stand-in's quad, caught as a leaving scene catches itself), fading; seconds
-// later the town again.
+// The mean difference per channel of two screenshots of the same size (255: nothing alike).
+double MeanDifference(const std::string& a, const std::string& b) {
+  const auto first = playtest::ReadShot(a), second = playtest::ReadShot(b);
+  if (!first || !second || first->pixels.size() != second->pixels.size() || first->pixels.empty()) return 255;
+  double sum = 0;
+  for (std::size_t i = 0; i < first->pixels.size(); ++i)
+    if (i % 4 != 3) sum += std::abs(first->pixels[i] - second->pixels[i]);
+  return sum / (static_cast<double>(first->pixels.size()) * 3 / 4);
+}
+
+// A return to the town through the escape flag (as the escape items raise it): the dungeon
+// catches its last picture as it leaves, so the first frames in the town show the floor that
+// was left, fading; seconds later the town again.
 TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   ShellOptions o = playtest::SampleRun(save.Path(), 0, 1);
-  o.testField = true;  // whose X pops back to the town
   const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
-  const std::uint64_t back = dungeon + 10;  // X pops the dungeon: the town resumes
-  Tap(&o.keys, back, "X");
+  // The floor's first cell is its return circle, whose question X declines; then the flag is
+  // raised and the dungeon pops to the town.
+  Tap(&o.keys, dungeon + 5, "X");
+  const std::uint64_t back = dungeon + 15;
   o.frames = static_cast<std::int64_t>(back + 200);
-  const std::vector<std::uint64_t> shots = {back + 2, back + 3, back + 190};
-  for (std::uint64_t f : shots)
-    o.screenshots.push_back({f, playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png")});
+  const std::vector<std::uint64_t> shots = {back - 1, back + 2, back + 3, back + 190};
+  auto name = [back](std::uint64_t f) {
+    return f < back ? std::string("town-return-left.png") : "town-return-" + std::to_string(f - back) + ".png";
+  };
+  for (std::uint64_t f : shots) o.screenshots.push_back({f, playtest::ShotPath(name(f))});
   std::map<std::uint64_t, std::string> stacks;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     stacks[frame] = playtest::StackText();
-    // After the dungeon's last frame, as a leaving scene does it: drawn, caught, the queue
-    // emptied; the pop follows in the next frame.
-    if (frame != back) return;
-    Graphics* graphics = Graphics::Instance();
-    graphics->ClearDrawQueue();
-    placeholder::DrawQuad("DUNGEON", 0.5f, 0);
-    ASSERT_EQ(graphics->CaptureFrameToTexture(FieldScene::kSnapshotTexture), 0);
-    graphics->ClearDrawQueue();
-    GameSystem::Instance()->flags[sceneflag::kCrossFadeOnReturn] = 1;
+    if (frame == back) GameSystem::Instance()->flags[sceneflag::kEscape] = 1;
   };
   ASSERT_EQ(playtest::RunFromTitle(o), 0);
   EXPECT_EQ(stacks[back], "DUNGEON TOWN");
   EXPECT_EQ(stacks[back + 2], "TOWN");
-  const std::array<int, 3> left = playtest::PlaceholderColour("DUNGEON");
-  for (std::uint64_t f : {shots[0], shots[1]}) {
-    const auto seenColour =
-        playtest::CentrePixel(playtest::ShotPath("town-return-" + std::to_string(f - back) + ".png"));
-    EXPECT_TRUE(playtest::NearColour(seenColour, left))
-        << "frame " << f - back << " after the return shows the scene left: " << seenColour[0] << "," << seenColour[1]
-        << "," << seenColour[2];
-  }
-  EXPECT_FALSE(playtest::NearColour(playtest::CentrePixel(playtest::ShotPath("town-return-190.png")), left))
-      << "the town once the fades are over";
+  const std::string left = name(back - 1);
+  for (std::uint64_t f : {shots[1], shots[2]})
+    EXPECT_LT(MeanDifference(left, name(f)), 12) << "frame " << f - back << " after the return shows the floor left";
+  EXPECT_GT(MeanDifference(left, name(shots[3])), 24) << "the town once the fades are over";
 }
 
 }  // namespace
