@@ -53,9 +53,10 @@ case "${1:-}" in
       export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
       export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
       # Even then the tracer crashes now and then in whole-game runs on a busy machine (its
-      # own fault, before any leak is looked at): a test that fails is run once more. A real
-      # sanitizer report comes back on the second run and still fails the suite.
-      repeat=(--repeat until-pass:2)
+      # own fault, before any leak is looked at): a test that fails is run again. A real
+      # sanitizer report comes back on every run and still fails the suite. On a loaded
+      # machine it struck one whole-game run twice in a row, so such a test gets three runs.
+      repeat=(--repeat until-pass:3)
     fi
     if command -v xvfb-run >/dev/null && [ -z "${DISPLAY:-}" ]; then
       xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${repeat[@]}"
