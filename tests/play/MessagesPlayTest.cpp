@@ -13,6 +13,7 @@
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
+#include "field/ReturnCircleConfirmWindow.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -95,9 +96,10 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
       "これで終わりです。キーで閉じます。",
   };
   std::map<std::uint64_t, std::string> pages;
-  bool black = false;
+  bool black = false, circleAsked = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     WindowStack* windows = GameSystem::Instance()->windowStack.get();
+    if (frame == dungeon + 4) circleAsked = windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
     // Opened here, each window takes its first step in the next frame, as one a key opens.
     if (frame == 20 + d && windows) {
       EXPECT_TRUE(windows->Empty()) << "the circle's question was declined";
@@ -119,6 +121,7 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
     }
   };
   ASSERT_EQ(playtest::RunFromTitle(o), 0);
+  EXPECT_TRUE(circleAsked) << "the floor's first cell is its return circle";
   EXPECT_EQ(pages[50], "ようこそ、旅の方。ここは試しの町です。") << "the directive is cut out";
   EXPECT_NE(pages[140].find("二枚目"), std::string::npos);
   EXPECT_EQ(pages[190], "これで終わりです。キーで閉じます。");

@@ -13,6 +13,7 @@
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
+#include "field/ReturnCircleConfirmWindow.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -74,7 +75,12 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonAStackOfThree) {
   o.frames = static_cast<std::int64_t>(stackShown + 10);
   o.screenshots = {{60, build + "/tests/play/windows-menu.png"}, {stackShown, build + "/tests/play/windows-stack.png"}};
   std::map<std::uint64_t, Seen> seen;
+  bool circleAsked = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    if (frame == dungeon + 4) {
+      WindowStack* windows = GameSystem::Instance()->windowStack.get();
+      circleAsked = windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
+    }
     if (frame == opened) {
       WindowStack* windows = GameSystem::Instance()->windowStack.get();
       ASSERT_TRUE(windows && windows->Empty()) << "the circle's question was declined";
@@ -108,6 +114,7 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonAStackOfThree) {
   EXPECT_TRUE(menu.bandIsWhite);
   EXPECT_TRUE(menu.insideIsDark);
   EXPECT_TRUE(seen[75].names.empty()) << "X closed the menu";
+  EXPECT_TRUE(circleAsked) << "the floor's first cell is its return circle";
   const Seen& test = seen[stackShown];
   EXPECT_EQ(test.names,
             (std::vector<std::string>{"インフォメーションウインドウ小", "確認ウインドウ", "タイトルウインドウ"}));
