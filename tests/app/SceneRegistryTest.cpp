@@ -13,7 +13,6 @@
 #include "battle/FightScene.h"
 #include "field/DungeonScene.h"
 #include "field/GameOverScene.h"
-#include "field/StandInFieldScene.h"
 #include "field/TitleScene.h"
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
@@ -66,13 +65,14 @@ TEST(SceneRegistryTest, EveryNameHasItsOwnSceneOfItsClass) {
     EXPECT_TRUE(manager.Stack().empty());
   }
   {
-    // The test field takes the dungeon's name; every other scene stays as it was.
+    // The test field takes the dungeon's name; every other scene stays as it was. (Its class is
+    // not named here: the test field is on its way out, and this block goes with its option.)
     SceneManager manager;
     const std::string printed = testsupport::PrintedDiagnostics([&] { RegisterScenes(&manager, true); });
     EXPECT_EQ(printed.find("registered already"), std::string::npos) << printed;
     const Scene* dungeon = manager.Find("DUNGEON");
     ASSERT_NE(dungeon, nullptr);
-    EXPECT_EQ(std::type_index(typeid(*dungeon)), std::type_index(typeid(StandInFieldScene)));
+    EXPECT_NE(std::type_index(typeid(*dungeon)), std::type_index(typeid(DungeonScene)));
     EXPECT_EQ(std::type_index(typeid(*manager.Find("TOWN"))), std::type_index(typeid(TownScene)));
   }
   FrameClock::DestroyInstance();

@@ -1,7 +1,7 @@
 // Message windows in whole runs over the sample data (needs a display: runs under xvfb-run):
-// the save window from the main menu, the stand-in pages and blackout of the test field. (The
-// battle's information boxes and pages are in BattlePlayTest.) The screenshots stay in the
-// build folder.
+// the save window from the main menu, and event pages and the blackout the test opens on the
+// game's window stack while the real dungeon runs. (The battle's information boxes and pages
+// are in BattlePlayTest.) The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
+#include "field/ReturnCircleConfirmWindow.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -75,22 +76,37 @@ TEST(MessagesPlayTest, TheSaveWindowSavesFromTheMainMenuAndSaysSoOnlyWhenItDid) 
 TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  // The test keys belong to the test field behind the dungeon door: the party walks there first; d is how much
-  // later than in the town everything happens.
+  // The party walks into the dungeon, whose first cell is its return circle: X declines the
+  // circle's question. On the floor the test opens three event pages on the game's window
+  // stack, as the field's messages open them, and after them the blackout fade; the keys turn
+  // the pages. d is how much later than in the town everything happens.
   ShellOptions o = InTown(save.Path(), 0);
-  o.testField = true;  // the door leads to the test field and its keys
-  const std::uint64_t d = playtest::WalkToDungeon(&o.keys, 15) - 20;
+  const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
+  Tap(&o.keys, dungeon + 5, "X");
+  const std::uint64_t d = dungeon + 15 - 20;
   o.frames = static_cast<std::int64_t>(320 + d);
-  Tap(&o.keys, 20 + d, "E");
   Tap(&o.keys, 60 + d, "Z");   // the second page
   Tap(&o.keys, 150 + d, "Z");  // the third
   Tap(&o.keys, 200 + d, "Z");  // closed
-  Tap(&o.keys, 220 + d, "K");  // black at 220 + 90
   o.screenshots = {{50 + d, Shot("pages-1.png")}, {140 + d, Shot("pages-2.png")}, {310 + d, Shot("blackout.png")}};
+  const std::vector<std::string> kPages = {
+      "%play[決定]ようこそ、旅の方。ここは試しの町です。",
+      "この二枚目は長めの文です。窓の右の端より手前で折り返して、次の行へと続いていきます。"
+      "一文字ずつ現れて、最後まで出たらキーで次へ進みます。",
+      "これで終わりです。キーで閉じます。",
+  };
   std::map<std::uint64_t, std::string> pages;
-  bool black = false;
+  bool black = false, circleAsked = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     WindowStack* windows = GameSystem::Instance()->windowStack.get();
+    if (frame == dungeon + 4) circleAsked = windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
+    // Opened here, each window takes its first step in the next frame, as one a key opens.
+    if (frame == 20 + d && windows) {
+      EXPECT_TRUE(windows->Empty()) << "the circle's question was declined";
+      std::vector<std::string> texts = kPages;
+      windows->Open(kEventMessageLayout, reinterpret_cast<std::intptr_t>(&texts));
+    }
+    if (frame == 220 + d && windows) windows->Open(BlackoutWindow::kLayout, 0);  // black at 220 + 90
     if (frame == 50 + d || frame == 140 + d || frame == 190 + d || frame == 210 + d) {
       const auto* w = windows ? dynamic_cast<const EventPagesWindow*>(windows->Top()) : nullptr;
       pages[frame - d] = w && w->inner ? Shown(*w->inner) : "";
@@ -105,6 +121,7 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
     }
   };
   ASSERT_EQ(playtest::RunFromTitle(o), 0);
+  EXPECT_TRUE(circleAsked) << "the floor's first cell is its return circle";
   EXPECT_EQ(pages[50], "ようこそ、旅の方。ここは試しの町です。") << "the directive is cut out";
   EXPECT_NE(pages[140].find("二枚目"), std::string::npos);
   EXPECT_EQ(pages[190], "これで終わりです。キーで閉じます。");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Scene.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "platform/Files.h"
@@ -24,44 +25,59 @@ bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 // Presses a key on one frame and releases it on the next.
 using playtest::Tap;
 
-TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
+// Has the manager apply a request posted to the scene on top, as if that scene had posted it.
+void PostToTop(void (*post)(SceneRequest&)) {
+  SceneManager* manager = SceneManager::Instance();
+  if (manager->Stack().empty()) return;
+  Scene* top = manager->Find(manager->Stack().front());
+  ASSERT_NE(top, nullptr);
+  post(top->request);
+  manager->ProcessRequest();
+}
+
+TEST(SceneStackPlayTest, EveryRequestKindAppliesInOrder) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
-  // The title changes to the town, a new party walks it to the dungeon door, and the stand-in
-  // keys of the test field behind that door drive the other requests. (A pop to a scene on the
-  // stack is the game over's return to the town and a change with a push its event:
-  // MainRoadPlayTest and EventsPlayTest.)
+  // The title changes to the town, a new party walks it to the dungeon door, and the real
+  // dungeon's first cell is its return circle: its question, answered yes, pops back to the
+  // town; the save window's cancel after a save, opened from the dungeon's main menu, quits.
+  // The requests no scene of the game posts (a re-entry, a pop to a name not on the stack)
+  // the test posts to the dungeon on top. (A pop to a scene on the stack is the game over's
+  // return to the town and a change with a push its event: MainRoadPlayTest and
+  // EventsPlayTest.)
   testsupport::ScratchFolder save;
   ShellOptions o;
   o.dataDir = std::string(std::getenv("QARN_BINARY_DIR")) + "/sample-data";
   o.saveDir = save.Path();
   o.fixedStep = true;
-  o.frames = 400;      // a safety net: the run ends earlier by popping every scene
-  o.testField = true;  // the door leads to the test field and its keys
+  o.seed = 1;      // a first floor whose start cell is its return circle
+  o.frames = 500;  // a safety net: the run ends earlier by popping every scene
   // A key pressed before frame f is polled at the end of f and acted on in frame f + 1. The
-  // title's keys come first (playtest::RunFromTitle): the town is on top from frame 8. The
-  // battle takes no stand-in keys: the requests are made from the test field's and the event
-  // scenes' stand-ins.
+  // title's keys come first (playtest::RunFromTitle): the town is on top from frame 8.
   const std::uint64_t firstDungeon = playtest::WalkToDungeon(&o.keys, 10);
-  std::uint64_t f = firstDungeon;
-  std::vector<std::uint64_t> at;
-  for (const char* k : {"R", "P", "X"}) {
-    Tap(&o.keys, f, k);
-    at.push_back(f);
-    f += 4;
-  }
-  // Back in the town on the door cell: one cell left and onto the door again.
+  std::uint64_t f = firstDungeon + 5;
+  Tap(&o.keys, f, "Z");  // the circle's question: yes, back through the circle
+  const std::uint64_t circle = f + 1;
+  // Back in the town on the door cell once the fade-in of the town is over (the town takes
+  // no keys before): one cell left and onto the door again. The second floor has no circle
+  // under the party.
+  f = circle + 170;
   playtest::Hold(&o.keys, f, 2, "Left");
   playtest::Hold(&o.keys, f + 8, 2, "Right");
-  const std::uint64_t backOnTheDoor = f + 8;
-  f += 20;
-  Tap(&o.keys, f, "T");
-  at.push_back(f);
-  f += 4;
-  Tap(&o.keys, f, "Q");
-  const std::uint64_t quit = f;
+  const std::uint64_t backOnTheDoor = f + 8, secondDungeon = f + 20;
+  const std::uint64_t reenter = secondDungeon + 10, popToEnding = reenter + 4, popToTitle = popToEnding + 4;
+  f = popToTitle + 5;
+  Tap(&o.keys, f, "Z");        // the main menu: nothing ahead of the party
+  Tap(&o.keys, f + 10, "Up");  // wraps to its last entry, "セーブ"
+  Tap(&o.keys, f + 20, "Z");   // the question
+  Tap(&o.keys, f + 80, "Z");   // yes: saved
+  Tap(&o.keys, f + 120, "X");  // cancel after the save: the game ends
+  const std::uint64_t quit = f + 120;
   std::map<std::uint64_t, std::string> stacks;
   std::uint64_t lastFrame = 0;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    if (frame == reenter) PostToTop([](SceneRequest& r) { r.SetReenter(0, 0); });
+    if (frame == popToEnding) PostToTop([](SceneRequest& r) { r.SetPopTo("ENDING", 0); });
+    if (frame == popToTitle) PostToTop([](SceneRequest& r) { r.SetPopTo("TITLE", 0); });
     stacks[frame] = StackText();
     lastFrame = frame;
   };
@@ -73,24 +89,28 @@ TEST(SceneStackPlayTest, KeysDriveEveryRequestKindInOrder) {
   const std::vector<std::string> expected = {
       "TITLE.Enter()", "TITLE.Leave()", "TOWN.Enter(TITLE)",  // change
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",           // push by the door
-      "DUNGEON.Enter(DUNGEON)",                               // re-enter
-                                                              // pop to a name not on the stack: nothing
-      "DUNGEON.Leave()", "TOWN.Resume()",                     // pop
+      "DUNGEON.Leave()", "TOWN.Resume()",                     // pop through the circle
       "TOWN.Pause(DUNGEON)", "DUNGEON.Enter(TOWN)",           // push by the door again
-                                                              // pop to the title the change left: nothing
+      "DUNGEON.Enter(DUNGEON)",                               // re-enter
+                                                              // pops to names not on the stack: nothing
       "DUNGEON.Leave()", "TOWN.Leave()",                      // pop all, once
   };
   EXPECT_EQ(manager->Trace(), expected);
   EXPECT_EQ(stacks[4], "TITLE");
   EXPECT_EQ(stacks[9], "TOWN");
   EXPECT_EQ(stacks[firstDungeon - 1], "DUNGEON TOWN");
-  EXPECT_EQ(stacks[at[1] - 1], "DUNGEON TOWN");
-  EXPECT_EQ(stacks[at[2] - 1], "DUNGEON TOWN") << "P found no ENDING";
+  EXPECT_EQ(stacks[reenter], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[popToEnding], "DUNGEON TOWN") << "no ENDING to pop to";
+  EXPECT_EQ(stacks[circle], "TOWN");
   EXPECT_EQ(stacks[backOnTheDoor - 1], "TOWN");
-  EXPECT_EQ(stacks[at[3] - 1], "DUNGEON TOWN");
-  EXPECT_EQ(stacks[quit - 1], "DUNGEON TOWN") << "T found no TITLE";
+  EXPECT_EQ(stacks[secondDungeon], "DUNGEON TOWN");
+  EXPECT_EQ(stacks[popToTitle], "DUNGEON TOWN") << "no TITLE to pop to";
+  EXPECT_EQ(stacks[quit], "DUNGEON TOWN");
   EXPECT_EQ(stacks[lastFrame], "");
-  EXPECT_EQ(lastFrame, quit + 1);  // the next pass found the stack empty and ended the program
+  // The menu arms the pop all, applied a step after the key; the next pass found the stack
+  // empty and ended the program.
+  EXPECT_EQ(lastFrame, quit + 2);
+  EXPECT_TRUE(std::filesystem::exists(save.Path() + "/Quorvantis/qarn/save/qarn.sav")) << "the quit came after a save";
 }
 
 TEST(SceneStackPlayTest, AltKeysResizeTheWindowWithinTheScreen) {

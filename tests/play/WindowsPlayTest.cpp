@@ -1,20 +1,25 @@
-// The stand-in window keys of the town over the sample layouts (needs a display: runs under
-// xvfb-run). The screenshots are kept in the build folder for people to look at.
+// The window frames over the sample layouts in whole runs (needs a display: runs under
+// xvfb-run): the town's main menu, and a stack of three windows the test opens on the game's
+// window stack while the real dungeon runs. The screenshots are kept in the build folder for
+// people to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
+#include "field/ReturnCircleConfirmWindow.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/CursorListWindow.h"
 #include "ui/WindowStack.h"
+#include "ui/windows/MenuWindows.h"
 
 namespace {
 
@@ -28,25 +33,59 @@ struct Seen {
   std::string scene;
 };
 
-TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
+// Three windows of different layouts over each other, the last on top: the title's list, a
+// confirmation and a small information window, as the game's own code opens them.
+void OpenThreeWindows(WindowStack& stack) {
+  static const std::vector<std::string> kEntries = {"はじめから", "続きから"};
+  auto title = std::make_unique<TitleMenuWindow>();
+  title->Open(TitleMenuWindow::kLayout, reinterpret_cast<std::intptr_t>(&kEntries));
+  title->Begin(stack.AsArgument());
+  stack.Push(std::move(title));
+
+  auto confirm = std::make_unique<LayoutMenuWindow>();
+  confirm->Open("確認ウインドウ", 0);
+  confirm->Begin(stack.AsArgument());
+  stack.Push(std::move(confirm));
+
+  static const std::string kText = "テスト用の窓です。どれかのキーで閉じます。";
+  auto info = std::make_unique<SmallInfoWindow>();
+  info->cancelCode = WindowStack::kClose;
+  info->Open(SmallInfoWindow::kLayout, reinterpret_cast<std::intptr_t>(&kText));
+  info->AddTextElement(kText, 0, 0, 0xFFFFFFFFu, 5);
+  info->Rearrange();
+  stack.Push(std::move(info));
+}
+
+TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonAStackOfThree) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
   const std::string build = std::getenv("QARN_BINARY_DIR");
-  ShellOptions o = playtest::SampleRun(save.Path(), 210, 1);
-  o.testField = true;  // the door leads to the test field and its keys
-  // N: a new party in the title; Z: to the town; Z there: the menu; Down twice; X closes it;
-  // the walk to the test field, and W there.
+  ShellOptions o = playtest::SampleRun(save.Path(), 0, 1);
+  // A new party from the title; Z in the town: the menu; Down twice; X closes it; the walk to
+  // the dungeon, whose first cell is its return circle: X declines the circle's question, and
+  // the test opens its three windows on the floor.
   // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
   Tap(&o.keys, 20, "Z");
   Tap(&o.keys, 30, "Down");
   Tap(&o.keys, 40, "Down");
   Tap(&o.keys, 70, "X");
   const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 80);
-  Tap(&o.keys, dungeon, "W");
-  const std::uint64_t stackShown = dungeon + 50;
+  Tap(&o.keys, dungeon + 5, "X");
+  const std::uint64_t opened = dungeon + 15, stackShown = opened + 50;
+  o.frames = static_cast<std::int64_t>(stackShown + 10);
   o.screenshots = {{60, build + "/tests/play/windows-menu.png"}, {stackShown, build + "/tests/play/windows-stack.png"}};
   std::map<std::uint64_t, Seen> seen;
+  bool circleAsked = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    if (frame == dungeon + 4) {
+      WindowStack* windows = GameSystem::Instance()->windowStack.get();
+      circleAsked = windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
+    }
+    if (frame == opened) {
+      WindowStack* windows = GameSystem::Instance()->windowStack.get();
+      ASSERT_TRUE(windows && windows->Empty()) << "the circle's question was declined";
+      OpenThreeWindows(*windows);
+    }
     if (frame != 60 && frame != 75 && frame != stackShown) return;
     Seen& s = seen[frame];
     const auto& stack = SceneManager::Instance()->Stack();
@@ -75,6 +114,7 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonTheTestStack) {
   EXPECT_TRUE(menu.bandIsWhite);
   EXPECT_TRUE(menu.insideIsDark);
   EXPECT_TRUE(seen[75].names.empty()) << "X closed the menu";
+  EXPECT_TRUE(circleAsked) << "the floor's first cell is its return circle";
   const Seen& test = seen[stackShown];
   EXPECT_EQ(test.names,
             (std::vector<std::string>{"インフォメーションウインドウ小", "確認ウインドウ", "タイトルウインドウ"}));
