@@ -1,5 +1,6 @@
-// The field stand-in's red chest and the town windows over the sample data, through the
-// whole shell (needs a display: runs under xvfb-run). The screenshots stay in the build folder.
+// The town windows at the real facilities and a red chest in the real dungeon through the whole
+// shell, with the key file of the headless run (tests/play/town.keys) from the facilities'
+// prepared save (needs a display: runs under xvfb-run). The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,96 +9,138 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneManager.h"
 #include "app/Shell.h"
-#include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
+#include "field/FieldScene.h"
+#include "field/facilities/FacilityWindow.h"
+#include "field/facilities/TavernWindow.h"
+#include "field/facilities/TempleAWindow.h"
+#include "field/facilities/TempleBWindow.h"
+#include "field/facilities/WeaponShopWindow.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
 #include "ui/WindowStack.h"
+#include "ui/windows/CatalogueWindow.h"
+#include "ui/windows/TownWindows.h"
 
 namespace {
 
-using playtest::Tap;
+// What the run shows on one frame.
+struct Seen {
+  std::string scenes;                // the scene stack (playtest::StackText)
+  std::vector<std::string> windows;  // the window stack, top first
+  std::string facility;              // the facility on top: "temple-a", "temple-b", "tavern", "shop"
+  std::string inner;                 // the kind of the facility's top inner window
+  std::vector<std::string> party;    // full names, in order
+  std::size_t firstItems = 0;        // the first member's item count
+  std::string amount;                // the bank's amount counter
+  std::int32_t money = 0;
+  int cataloguePage = -1;
+};
 
-TEST(TownWindowsPlayTest, RedChestThenEveryTownWindowInTurn) {
+std::string FacilityKind(Window* w) {
+  if (dynamic_cast<TempleAWindow*>(w)) return "temple-a";
+  if (dynamic_cast<TempleBWindow*>(w)) return "temple-b";
+  if (dynamic_cast<TavernWindow*>(w)) return "tavern";
+  if (dynamic_cast<WeaponShopWindow*>(w)) return "shop";
+  return std::string();
+}
+
+std::string InnerKind(Window* w) {
+  if (dynamic_cast<ShopCatalogueWindow*>(w)) return "catalogue";
+  if (dynamic_cast<PartyFormationWindow*>(w)) return "formation";
+  if (dynamic_cast<BankWindow*>(w)) return "bank";
+  if (dynamic_cast<TavernMemberListWindow*>(w)) return "everyone";
+  if (dynamic_cast<InheritanceStoneListWindow*>(w)) return "stones";
+  if (dynamic_cast<TempleMemberListWindow*>(w)) return "party-list";
+  if (dynamic_cast<ReserveListWindow*>(w)) return "reserve";
+  return std::string();
+}
+
+TEST(TownWindowsPlayTest, EveryFacilityWindowThenARedChestOnTheFirstFloor) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder save;
-  ShellOptions o = playtest::SampleRun(save.Path(), 0, 5);
-  o.testField = true;  // the door leads to the test field and its keys
-  // N, Z to the town, the walk to the door: the test field, whose keys open the windows;
-  // d is how much later than in the town the keys come. H opens a red chest, Z reads its
-  // message.
-  // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 12.
-  const std::uint64_t d = playtest::WalkToDungeon(&o.keys, 15) - 20;
-  o.frames = static_cast<std::int64_t>(340 + d);
-  Tap(&o.keys, 20 + d, "H");
-  Tap(&o.keys, 60 + d, "Z");
-  // U: the weapon catalogue; Right turns the page; X closes it.
-  Tap(&o.keys, 80 + d, "U");
-  Tap(&o.keys, 95 + d, "Right");
-  Tap(&o.keys, 110 + d, "X");
-  // U: the formation. Z picks the first two, X undoes the second, Z picks it again; Up
-  // wraps to "おわる" and Z forms the party of the two.
-  Tap(&o.keys, 120 + d, "U");
-  Tap(&o.keys, 125 + d, "Z");
-  Tap(&o.keys, 130 + d, "Z");
-  Tap(&o.keys, 145 + d, "X");
-  Tap(&o.keys, 150 + d, "Z");
-  Tap(&o.keys, 155 + d, "Up");
-  Tap(&o.keys, 160 + d, "Z");
-  // U: the bank, the tavern, the stones, the temple and the reserve, each closed with X.
-  for (int i = 0; i < 5; ++i) {
-    Tap(&o.keys, 175 + d + 25 * i, "U");
-    Tap(&o.keys, 190 + d + 25 * i, "X");
-  }
-  // The escape flag goes up on frame 320 (+ d) in the dungeon: back to the town.
+  playtest::PrepareSave(save, "facilities");
+  // The key file's frames: it holds the title's keys, and RunFromTitle shows onFrame every
+  // frame six frames earlier (the title takes that much more than the town's frame 12).
+  constexpr std::uint64_t kTitle = playtest::kTownFromTitle - 12;
+  const auto at = [](std::uint64_t keyFrame) { return keyFrame - kTitle; };
+  ShellOptions o = playtest::SampleRun(save.Path(), static_cast<std::int64_t>(at(1580)), 5);
+  std::string error;
+  ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/town.keys", &o.keys, &error)) << error;
+  // No encounter on the way to the chest; set once the party stands on the floor (the dungeon
+  // draws its counters anew on entering).
+  o.counters.push_back({at(1420), {{"EH", 99}}});
   const auto shot = [](const char* name) { return playtest::ShotPath(std::string("town-") + name + ".png"); };
-  o.screenshots = {{40 + d, shot("chest")},      {90 + d, shot("catalogue")}, {105 + d, shot("catalogue2")},
-                   {140 + d, shot("formation")}, {185 + d, shot("bank")},     {210 + d, shot("tavern")},
-                   {260 + d, shot("temple")},    {285 + d, shot("reserve")}};
-  std::map<std::uint64_t, std::string> scenes;  // the scene stack, top first
+  o.screenshots = {{at(235), shot("reserve")},     {at(380), shot("temple")}, {at(670), shot("formation")},
+                   {at(835), shot("bank")},        {at(890), shot("tavern")}, {at(1115), shot("catalogue")},
+                   {at(1130), shot("catalogue2")}, {at(1500), shot("chest")}};
+  std::map<std::uint64_t, Seen> seen;  // by key-file frame
   std::int32_t flagAfter = -1;
-  std::map<std::uint64_t, std::vector<std::string>> seen;  // window names, top first
-  std::map<std::uint64_t, std::vector<std::string>> partyNames;
-  std::map<std::uint64_t, std::size_t> items;  // the first member's item count
-  std::string bank;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     GameSystem* game = GameSystem::Instance();
-    scenes[frame] = playtest::StackText();
-    if (frame == 320 + d) game->flags[0] = 1;
-    if (frame == 330 + d) flagAfter = game->flags[0];
+    const std::uint64_t keyFrame = frame + kTitle;
+    // Back to the town the way the escape items send the party: the flag, then the field's
+    // next update.
+    if (keyFrame == 1550) game->flags[sceneflag::kEscape] = 1;
+    if (keyFrame == 1570) flagAfter = game->flags[sceneflag::kEscape];
+    Seen& s = seen[keyFrame];
+    s.scenes = playtest::StackText();
     if (WindowStack* windows = game->windowStack.get())
-      for (const auto& w : windows->Windows()) seen[frame].push_back(w->GetName());
+      for (const auto& w : windows->Windows()) {
+        s.windows.push_back(w->GetName());
+        if (s.facility.empty()) s.facility = FacilityKind(w.get());
+        if (auto* f = dynamic_cast<FacilityWindow*>(w.get()); f && s.inner.empty()) {
+          s.inner = InnerKind(f->TopInner());
+          if (auto* c = dynamic_cast<ShopCatalogueWindow*>(f->TopInner())) s.cataloguePage = c->page;
+        }
+      }
     if (PartyManager* party = game->party) {
-      for (Character* c : party->party) partyNames[frame].push_back(c->GetFullName());
-      if (!party->party.empty()) items[frame] = party->party.front()->GetItemCount();
-      if (frame == 185 + d) bank = party->GetCounterText("出入金");
+      for (Character* c : party->party) s.party.push_back(c->GetFullName());
+      if (!party->party.empty()) s.firstItems = party->party.front()->GetItemCount();
+      s.amount = party->GetCounterText("出入金");
+      s.money = party->GetCounter(FacilityWindow::kMoneyCounter);
     }
   };
-  ASSERT_EQ(playtest::RunFromTitle(o), 0);
+  ASSERT_EQ(playtest::RunFromTitle(o, true), 0);
 
-  EXPECT_EQ(seen[40 + d], (std::vector<std::string>{"イベントメッセージウインドウ"}));
-  EXPECT_EQ(items[40 + d], items[15] + 1) << "the chest's item went to the first member";
-  EXPECT_TRUE(seen[75 + d].empty()) << "the message closed on its key";
-  EXPECT_EQ(seen[90 + d], (std::vector<std::string>{"商品メニューウインドウ"}));
-  EXPECT_TRUE(seen[115 + d].empty());
-  EXPECT_EQ(seen[140 + d], (std::vector<std::string>{"パーティ編成ウインドウ"}));
-  ASSERT_EQ(partyNames[15].size(), 4u);
-  EXPECT_EQ(partyNames[170 + d], (std::vector<std::string>{partyNames[15][0], partyNames[15][1]}))
+  // The temple of summoning: its stone list, then (another visit) the reserve to make a stone of.
+  ASSERT_EQ(seen[30].party.size(), 4u);
+  const std::vector<std::string> before = seen[30].party;
+  EXPECT_EQ(seen[125].facility, "temple-b");
+  EXPECT_EQ(seen[125].inner, "stones");
+  EXPECT_EQ(seen[235].inner, "reserve");
+  EXPECT_TRUE(seen[280].windows.empty()) << "the visit ended";
+  // The temple of healing: the party list of its cure.
+  EXPECT_EQ(seen[380].facility, "temple-a");
+  EXPECT_EQ(seen[380].inner, "party-list");
+  EXPECT_TRUE(seen[450].windows.empty());
+  // The tavern: the formation of the two picks in order, the bank pre-filled with all that
+  // is carried, the list of everyone.
+  EXPECT_EQ(seen[670].facility, "tavern");
+  EXPECT_EQ(seen[670].inner, "formation");
+  EXPECT_EQ(seen[750].party, (std::vector<std::string>{before[0], before[1]}))
       << "the formation made the party of the two picks in order";
-  EXPECT_EQ(seen[185 + d], (std::vector<std::string>{"出入金"}));
-  EXPECT_EQ(bank, "1234");
-  EXPECT_EQ(seen[210 + d], (std::vector<std::string>{"パーティ選択ウインドウ"}));
-  EXPECT_EQ(seen[235 + d], (std::vector<std::string>{"パーティ選択ウインドウ"}));
-  EXPECT_EQ(seen[260 + d], (std::vector<std::string>{"パーティ状態ウインドウ小"}));
-  EXPECT_EQ(seen[285 + d], (std::vector<std::string>{"パーティ選択ウインドウ"}));
-  EXPECT_TRUE(seen[295 + d].empty()) << "X closed the last one";
-  EXPECT_EQ(scenes[315 + d], "DUNGEON TOWN");
-  EXPECT_EQ(scenes[330 + d], "TOWN") << "the escape flag changed the dungeon to the town (a change empties the stack)";
+  EXPECT_EQ(seen[835].inner, "bank");
+  EXPECT_EQ(seen[835].amount, std::to_string(seen[835].money));
+  EXPECT_EQ(seen[890].inner, "everyone");
+  EXPECT_TRUE(seen[970].windows.empty());
+  // The weapon shop: the weapon catalogue and its second page; closed, the visit ends.
+  EXPECT_EQ(seen[1115].facility, "shop");
+  EXPECT_EQ(seen[1115].inner, "catalogue");
+  EXPECT_EQ(seen[1115].cataloguePage, 0);
+  EXPECT_EQ(seen[1130].cataloguePage, 1);
+  EXPECT_TRUE(seen[1175].windows.empty());
+
+  // The red chest on the first floor: its message, its item with the first member.
+  EXPECT_EQ(seen[1470].scenes, "DUNGEON TOWN");
+  EXPECT_EQ(seen[1500].windows, (std::vector<std::string>{"イベントメッセージウインドウ"}));
+  EXPECT_EQ(seen[1500].firstItems, seen[1470].firstItems + 1) << "the chest's item went to the first member";
+  EXPECT_TRUE(seen[1545].windows.empty()) << "the message closed on its key";
+  EXPECT_EQ(seen[1570].scenes, "TOWN") << "the escape flag popped the dungeon to the town";
   EXPECT_EQ(flagAfter, 0) << "and was cleared";
 }
 
