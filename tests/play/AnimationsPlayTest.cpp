@@ -1,10 +1,11 @@
 // The skill animations through the whole shell (needs a display: runs under xvfb-run), from
 // the prepared save "animations" and the key file tests/play/animations.keys that the ctest
 // entry play.animations.headless also plays: the title continues the save, the party takes the
-// door to world 5 (the test field behind it), Z pushes a battle against world 5's idle
-// monsters, and over five rounds every member uses its five commands (left, up, down, right,
-// decide), twenty animated skills in all. Each kind is seen running, screenshots are taken at
-// chosen frames (kept in the build folder) and a few of their pixels are checked.
+// door to world 5, whose first floor's counters (set as the ctest entry sets them) make one
+// step up a battle against world 5's idle monsters, and over five rounds every member uses its
+// five commands (left, up, down, right, decide), twenty animated skills in all. Each kind is
+// seen running, screenshots are taken at chosen frames (kept in the build folder) and a few of
+// their pixels are checked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,8 +62,8 @@ struct Shot {
   const char* name;
 };
 const Shot kShots[] = {
-    {200, "stars"},  {366, "ray"},     {780, "clones"},   {1160, "circle"}, {1755, "creature"},
-    {1945, "trail"}, {3050, "flight"}, {3434, "rainbow"}, {4554, "dive"},   {5070, "parade"},
+    {294, "clones"}, {522, "ray"},     {884, "stars"},    {1406, "circle"}, {1797, "creature"},
+    {1987, "trail"}, {3092, "flight"}, {3662, "rainbow"}, {4674, "parade"}, {5304, "dive"},
 };
 
 struct Rgb {
@@ -95,7 +96,8 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   playtest::PrepareSave(dir, "animations");
   constexpr std::uint64_t kEnd = 5440;
   ShellOptions o = playtest::SampleRun(dir.Path(), kEnd, 7);
-  o.testField = true;
+  // The dungeon's outcome counters cleared and the encounter due on the key file's one step.
+  o.counters.push_back({85, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"EH", 1}}});
   std::string error;
   ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/animations.keys", &o.keys, &error)) << error;
   for (const Shot& shot : kShots)
@@ -139,7 +141,7 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   }
   ASSERT_FALSE(uses.empty());
   if (uses.back().to == 0) uses.back().to = kEnd;
-  EXPECT_EQ(seen[100].stack, "FIGHT DUNGEON TOWN") << "the battle over the test field behind the door";
+  EXPECT_EQ(seen[100].stack, "FIGHT DUNGEON TOWN") << "the battle of the step on the floor behind the door";
   EXPECT_EQ(seen[kEnd - 1].stack, "FIGHT DUNGEON TOWN") << "the idle monsters outlast every skill";
   const std::set<std::string> world5 = {"ワラニンギョウ", "マトイシ", "カカシ"};
   ASSERT_FALSE(seen[100].enemies.empty());
@@ -188,16 +190,16 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   for (const Use& u : uses) EXPECT_EQ(seen[u.to].turn, 0.0f) << u.skill;
 
   // The screenshots were taken while their kinds ran.
-  EXPECT_EQ(seen[200].stars, 3);
-  EXPECT_GT(seen[366].beams, 0);
-  EXPECT_EQ(seen[780].clones, 6);
-  EXPECT_GT(seen[1160].circles, 0);
-  EXPECT_EQ(seen[1755].fliers, 1);
-  EXPECT_GT(seen[1945].trails, 0);
-  EXPECT_GT(seen[3050].fliers, 1);
-  EXPECT_EQ(seen[3434].auraBase, 12);
-  EXPECT_NEAR(seen[4554].turn, 45.0f, 1.0f);
-  EXPECT_GT(seen[5070].fliers, 1);
+  EXPECT_EQ(seen[884].stars, 3);
+  EXPECT_GT(seen[522].beams, 0);
+  EXPECT_EQ(seen[294].clones, 6);
+  EXPECT_GT(seen[1406].circles, 0);
+  EXPECT_EQ(seen[1797].fliers, 1);
+  EXPECT_GT(seen[1987].trails, 0);
+  EXPECT_GT(seen[3092].fliers, 1);
+  EXPECT_EQ(seen[3662].auraBase, 12);
+  EXPECT_NEAR(seen[5304].turn, 45.0f, 1.0f);
+  EXPECT_GT(seen[4674].fliers, 1);
 
   // A few of their pixels: the rainbow aura's violet about the charging member, a clone's
   // orange clothes at (160, 176) by the target, the zombie crossing, the ki ball's cyan.

@@ -1,6 +1,6 @@
 // Whole battles over the sample data (needs a display: runs under xvfb-run): a prepared save
 // in the save folder, the keys take the party from the title through the town's dungeon door
-// and the test field to "FIGHT" and then fight (decide attacks, the next decide takes the
+// and one step on the dungeon's first floor to "FIGHT" and then fight (decide attacks, the next decide takes the
 // marked enemy) or press cancel, which no command takes. The screenshots stay in the
 // build folder.
 #include <gtest/gtest.h>
@@ -66,20 +66,32 @@ struct Seen {
 };
 
 // The way to the battle: the title continues the prepared save (its keys come first, see
-// RunJourney), the town is on top from frame kTown, the party walks from frame 6 onto the dungeon
-// door (playtest::WalkToDungeon) and Z pushes the battle over the dungeon, which is on top
-// from kFight on. Every later key and check counts from kFight.
+// RunJourney), the town is on top from frame kTown, the party walks from frame kWalk up to the
+// house's wall and right onto the dungeon door, letting the key go as the door is taken so it
+// takes no step on floor 1 behind. There the counters hook clears the outcome counters the
+// floor drew on entry, makes the next step an encounter and gives back the saves' "X" of
+// 162000 (a won battle drops a red chest), and one step up pushes the battle over the dungeon
+// at kEncounter. Its opening zoom of the floor's last frame takes 40 frames; the battle proper
+// counts from kFight, as every later key and check does.
 constexpr std::uint64_t kTown = 3;
 constexpr std::uint64_t kWalk = 6;
-constexpr std::uint64_t kFight = kWalk + playtest::kWalkToDungeonFrames + 1;
-std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{kFight - 1, "Z"}}; }
+constexpr std::uint64_t kStep = kWalk + 66;
+constexpr std::uint64_t kEncounter = kStep + 5;
+constexpr std::uint64_t kFight = kEncounter + 40;
+const CounterHook kPlainFight{kStep - 1,
+                              {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"X", 162000}, {"EH", 1}}};
+std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{kStep, "Up"}}; }
+void WalkToTheDoor(std::vector<KeyEvent>* keys) {
+  playtest::Hold(keys, kWalk, 32, "Up");
+  playtest::Hold(keys, kWalk + 33, 22, "Right");
+}
 int RunJourney(const ShellOptions& o) { return playtest::RunFromTitle(o, false, kTown); }
 
 Seen Watch(ShellOptions& o) {
   Seen seen;
   o.onFrame = [&seen](std::uint64_t frame, const platform::Window&) {
     // The battle draws from the seed's first value on, whatever the way there drew.
-    if (frame + 1 == kFight) *GameSystem::Instance()->random = RandomGenerator(7);
+    if (frame + 1 == kEncounter) *GameSystem::Instance()->random = RandomGenerator(7);
     seen.stacks[frame] = StackText();
     FightScene* fight = Fight();
     if (!fight || !fight->actions) return;
@@ -111,10 +123,10 @@ ShellOptions Journey(const testsupport::ScratchFolder& dir, const std::string& s
   o.fixedStep = true;
   o.frames = frames;
   o.seed = 7;
-  o.testField = true;  // the door leads to the test field and its keys
+  o.counters.push_back(kPlainFight);
   std::string error;
   EXPECT_TRUE(ReadKeyFile(dir.Native(save + ".keys"), &o.keys, &error)) << error;
-  playtest::WalkToDungeon(&o.keys, kWalk);
+  WalkToTheDoor(&o.keys);
   std::stable_sort(o.keys.begin(), o.keys.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   return o;
@@ -156,11 +168,12 @@ int RedPixels(const std::string& file, int left, int top, int w, int h) {
 TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  // Decide until the three enemies have fallen and the chest's pages are read; then the main
-  // menu's "セーブ" (its last entry) saves in the dungeon the battle returned to.
+  // Decide until the three enemies have fallen and the chest's pages are read; then decide on
+  // the floor with nothing ahead opens the main menu, whose "セーブ" (its last entry) saves in
+  // the dungeon the battle returned to.
   auto taps = Every6(kFight + 9, kFight + 339, "Z");
   for (auto [after, key] :
-       std::vector<std::pair<std::uint64_t, const char*>>{{355, "M"}, {365, "Up"}, {375, "Z"}, {435, "Z"}})
+       std::vector<std::pair<std::uint64_t, const char*>>{{355, "Z"}, {365, "Up"}, {375, "Z"}, {435, "Z"}})
     taps.push_back({kFight + after, key});
   ShellOptions o = Journey(dir, "win", kFight + 465, taps);
   o.screenshots = {{kFight + 14, Shot("battle-open.png")},
@@ -168,7 +181,7 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
                    {kFight + 310, Shot("battle-chest.png")}};
   Seen seen = Watch(o);
   ASSERT_EQ(RunJourney(o), 0);
-  EXPECT_EQ(seen.stacks[kFight + 1], "FIGHT DUNGEON TOWN");
+  EXPECT_EQ(seen.stacks[kEncounter], "FIGHT DUNGEON TOWN");
   EXPECT_EQ(seen.enemies[kFight + 1], 3);
   EXPECT_EQ(seen.enemies[kFight + 308], 0);
   EXPECT_GT(seen.popups[kFight + 62], 0) << "the first blow's number is up";
@@ -244,7 +257,7 @@ TEST(BattlePlayTest, FirstStrikesShowTheirNoticeAndThePartysTurnItsMenu) {
     o.onFrame = [&](std::uint64_t frame, const platform::Window& w) {
       watch(frame, w);
       // The battle's draws come in the next frame.
-      if (frame + 1 == kFight) GameSystem::Instance()->random->QueueRawValues({0, 1, 2, c.draw});
+      if (frame + 1 == kEncounter) GameSystem::Instance()->random->QueueRawValues({0, 1, 2, c.draw});
       FightScene* fight = Fight();
       if (frame != at || !fight) return;
       strike = fight->firstStrike;

@@ -18,7 +18,6 @@
 #include <pugixml.hpp>
 
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
@@ -90,13 +89,13 @@ struct Journey {
 };
 
 // Runs the key file of tests/play/events/ on the data folder from the title, saving into dir.
-// testField puts the test field behind the dungeon door, as run-keys.sh runs the key files.
+// counters are the --counters hooks the key file's replay command names.
 void RunKeys(const testsupport::ScratchFolder& dir, const std::string& data, const std::string& keys,
              std::int64_t frames, std::int64_t seed, const std::vector<std::pair<std::uint64_t, std::string>>& shots,
-             Journey* run, bool testField = false) {
+             Journey* run, const std::vector<CounterHook>& counters = {}) {
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
   o.dataDir = data;
-  o.testField = testField;
+  o.counters = counters;
   std::string error;
   ASSERT_TRUE(ReadKeyFile(SourcePath("tests/play/events/" + keys), &o.keys, &error)) << error;
   for (const auto& [frame, name] : shots) o.screenshots.push_back({frame, ShotPath("events-" + name + ".png")});
@@ -120,19 +119,22 @@ TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
   ShellOptions o = playtest::SampleRun(dir.Path(), 280, 3);
   std::string error;
   ASSERT_TRUE(ReadKeyFile(SourcePath("tests/play/events/opening.keys"), &o.keys, &error)) << error;
-  // "opening.lua" is chosen at frame 191 and entered in 192. After the town's last frame, as
-  // a scene that snapshots itself does it: a quad drawn, caught, the queue emptied, the flag up.
+  // "opening.lua" is chosen at frame 191 and entered in 192. After the town's last frame the
+  // town is drawn and caught into the snapshot texture with the cross-fade flag up, as a field
+  // scene snapshots itself when it leaves; the event then fades that picture out.
   const std::uint64_t chosen = 191;
-  const std::vector<std::uint64_t> shots = {chosen + 1, chosen + 2, chosen + 85};
+  const std::vector<std::uint64_t> shots = {chosen, chosen + 1, chosen + 2, chosen + 85};
   for (std::uint64_t f : shots)
     o.screenshots.push_back({f, ShotPath("events-fade-" + std::to_string(f - chosen) + ".png")});
   std::map<std::uint64_t, std::string> stacks;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     stacks[frame] = StackText();
     if (frame != chosen) return;
+    Scene* town = SceneManager::Instance()->Find("TOWN");
+    ASSERT_NE(town, nullptr);
     Graphics* graphics = Graphics::Instance();
     graphics->ClearDrawQueue();
-    placeholder::DrawQuad("DUNGEON", 0.5f, 0);
+    town->Draw(0, nullptr);
     ASSERT_EQ(graphics->CaptureFrameToTexture(FieldScene::kSnapshotTexture), 0);
     graphics->ClearDrawQueue();
     GameSystem::Instance()->flags[sceneflag::kCrossFadeOnReturn] = 1;
@@ -140,12 +142,12 @@ TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
   ASSERT_EQ(RunShell(o), 0);
   EXPECT_EQ(stacks[chosen], "TOWN");
   EXPECT_EQ(stacks[chosen + 1], "EVENTSCRIPT TOWN");
-  const std::array<int, 3> left = playtest::PlaceholderColour("DUNGEON");
-  for (std::uint64_t f : {shots[0], shots[1]}) {
+  const std::array<int, 3> left = playtest::CentrePixel(ShotPath("events-fade-0.png"));
+  for (std::uint64_t f : {shots[1], shots[2]}) {
     const auto seen = playtest::CentrePixel(ShotPath("events-fade-" + std::to_string(f - chosen) + ".png"));
     EXPECT_TRUE(playtest::NearColour(seen, left))
         << "frame " << f - chosen << " of the event shows the scene left: " << seen[0] << "," << seen[1] << ","
-        << seen[2];
+        << seen[2] << " against " << left[0] << "," << left[1] << "," << left[2];
   }
   EXPECT_FALSE(playtest::NearColour(playtest::CentrePixel(ShotPath("events-fade-85.png")), left))
       << "the script's scenery once the fade is over";
@@ -210,15 +212,17 @@ TEST(EventsPlayTest, TheGameOversHookRunsItsEventOverTheTownAndThePartyArrivesAt
   const std::string data = DataFolder(dir, {{"defeated.lua", Cp932File("tests/play/events/defeated.lua")}},
                                       {{"event.lua", Cp932File("tests/play/facilities/event.lua")}});
   Journey run;
-  RunKeys(dir, data, "defeat-hook.keys", 1426, 1,
-          {{1170, "defeat-gameover"}, {1306, "defeat-event"}, {1416, "defeat-town"}}, &run, /*testField=*/true);
+  // The dungeon's outcome counters cleared and the encounter due on the key file's one step.
+  const CounterHook plainFight{85, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"EH", 1}}};
+  RunKeys(dir, data, "defeat-hook.keys", 1230, 1,
+          {{970, "defeat-gameover"}, {1110, "defeat-event"}, {1220, "defeat-town"}}, &run, {plainFight});
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.seen[1170].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
-  const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 1170);
+  EXPECT_EQ(run.seen[970].stack, "GAMEOVER FIGHT DUNGEON TOWN") << run.Stacks();
+  const std::uint64_t event = run.First("EVENTSCRIPT TOWN", 970);
   const std::uint64_t back = run.First("TOWN", event);
-  EXPECT_GT(event, 1170u) << run.Stacks();
-  EXPECT_GT(back, 1326u) << "the page waits for its key" << run.Stacks();
-  EXPECT_EQ(run.seen[1425].head, (TrailPoint{40 * 32, 6 * 32, 3})) << "at (40, 6) facing down";
+  EXPECT_GT(event, 970u) << run.Stacks();
+  EXPECT_GT(back, 1130u) << "the page waits for its key" << run.Stacks();
+  EXPECT_EQ(run.seen[1229].head, (TrailPoint{40 * 32, 6 * 32, 3})) << "at (40, 6) facing down";
 }
 
 TEST(EventsPlayTest, BrokenScriptsAreReportedWithTheirLineAndTheTownGoesOn) {

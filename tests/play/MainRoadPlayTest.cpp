@@ -85,10 +85,22 @@ void Watch(ShellOptions& o, std::map<std::uint64_t, Seen>* seen, std::uint64_t* 
   };
 }
 
+// The dungeon's outcome counters as the ctest entries set them (--counters) on the first floor
+// just before the key files' one step: no reach, no notice, no siren, and the encounter due
+// on that step.
+const CounterHook kPlainFight{85, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"EH", 1}}};
+
+// The scene stacks of a run where they changed, for the failure messages.
+std::string Stacks(const std::map<std::uint64_t, Seen>& seen) {
+  std::string out, last = "-";
+  for (const auto& [frame, s] : seen)
+    if (s.stack != last) out += "\n  " + std::to_string(frame) + ": " + (last = s.stack);
+  return out;
+}
+
 ShellOptions FromKeyFile(const testsupport::ScratchFolder& dir, const std::string& keys, std::int64_t frames,
                          std::int64_t seed) {
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
-  o.testField = true;  // as run-keys.sh runs the key files: the battle behind the door at once
   std::string error;
   EXPECT_TRUE(ReadKeyFile(KeyFilePath(keys), &o.keys, &error)) << error;
   return o;
@@ -98,31 +110,33 @@ TEST(MainRoadPlayTest, ContinueWinABattleReturnSaveQuitAndContinueAgain) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "win");
-  ShellOptions o = FromKeyFile(dir, "main-road.keys", 640, 3);
+  ShellOptions o = FromKeyFile(dir, "main-road.keys", 1100, 3);
+  o.counters.push_back(kPlainFight);
   o.screenshots = {{10, ShotPath("main-road-title.png")},   {30, ShotPath("main-road-town.png")},
                    {85, ShotPath("main-road-field.png")},   {150, ShotPath("main-road-battle.png")},
-                   {500, ShotPath("main-road-return.png")}, {598, ShotPath("main-road-saved.png")}};
+                   {965, ShotPath("main-road-return.png")}, {1060, ShotPath("main-road-saved.png")}};
   std::uint64_t last = 0;
   std::map<std::uint64_t, Seen> seen;
   Watch(o, &seen, &last);
   ASSERT_EQ(RunShell(o), 0);
 
-  EXPECT_EQ(seen[10].stack, "TITLE");
+  EXPECT_EQ(seen[10].stack, "TITLE") << Stacks(seen);
   EXPECT_EQ(seen[30].stack, "TOWN") << "the title changed to the town";
   ASSERT_EQ(seen[30].party.size(), 4u) << "the saved party";
   EXPECT_EQ(seen[85].stack, "DUNGEON TOWN") << "the door";
-  EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN");
-  EXPECT_EQ(seen[490].stack, "DUNGEON TOWN") << "the battle won pops back";
-  EXPECT_EQ(seen[500].stack, "TOWN");
-  EXPECT_EQ(seen[500].head, seen[84].head) << "back where the town was left, on the door cell";
-  EXPECT_EQ(seen[530].saveText, SaveWindow::kQuestion);
-  EXPECT_EQ(seen[598].saveText, SaveWindow::kSaved);
-  EXPECT_LT(last, 640u) << "X on the answer ended the game before the frames ran out";
+  EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN") << "the step's encounter" << Stacks(seen);
+  EXPECT_EQ(seen[740].stack, "DUNGEON TOWN") << "the battle won pops back" << Stacks(seen);
+  EXPECT_EQ(seen[789].stack, "DUNGEON TOWN") << "the circle's question waits for its answer";
+  EXPECT_EQ(seen[791].stack, "TOWN") << "the circle pops to the town";
+  EXPECT_EQ(seen[965].head, (TrailPoint{25 * 32, 4 * 32, 2})) << "back where the town was left, on the door cell";
+  EXPECT_EQ(seen[1000].saveText, SaveWindow::kQuestion);
+  EXPECT_EQ(seen[1060].saveText, SaveWindow::kSaved);
+  EXPECT_LT(last, 1100u) << "X on the answer ended the game before the frames ran out";
   EXPECT_EQ(seen[last].stack, "");
 
   // The four members with the battle's experience: the three blows that felled an enemy each
   // raised the striker's bonus experience, which the save window's first save keeps whole.
-  const std::vector<Member>& won = seen[500].party;
+  const std::vector<Member>& won = seen[965].party;
   ASSERT_EQ(won.size(), 4u);
   int kills = 0, bonus = 0;
   for (const Member& m : won) kills += m.kills, bonus += m.bonus;
@@ -164,26 +178,28 @@ TEST(MainRoadPlayTest, ALostBattleTurnsThePartyIntoStonesAndTheCompanionPlaysOnI
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "lost");
-  ShellOptions o = FromKeyFile(dir, "defeat.keys", 1315, 1);
-  o.screenshots = {{1170, ShotPath("defeat-gameover.png")}, {1290, ShotPath("defeat-town.png")}};
+  ShellOptions o = FromKeyFile(dir, "defeat.keys", 1130, 1);
+  o.counters.push_back(kPlainFight);
+  o.screenshots = {{970, ShotPath("defeat-gameover.png")}, {1100, ShotPath("defeat-town.png")}};
   std::uint64_t last = 0;
   std::map<std::uint64_t, Seen> seen;
   Watch(o, &seen, &last);
   ASSERT_EQ(RunShell(o), 0);
   ASSERT_EQ(seen[30].party.size(), 4u);
-  EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN");
-  EXPECT_EQ(seen[1170].stack, "GAMEOVER FIGHT DUNGEON TOWN") << "over the battle";
-  EXPECT_EQ(seen[1290].stack, "TOWN");
-  ASSERT_EQ(seen[1290].party.size(), 1u) << "the companion alone";
-  EXPECT_NE(seen[1290].party[0].guid, GameOverScene::kCompanionGuid) << "a copy with a guid of its own";
-  EXPECT_EQ(seen[1290].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the start cell";
+  EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN") << "the step's encounter" << Stacks(seen);
+  EXPECT_EQ(seen[970].stack, "GAMEOVER FIGHT DUNGEON TOWN") << "over the battle" << Stacks(seen);
+  EXPECT_EQ(seen[984].stack, "GAMEOVER FIGHT DUNGEON TOWN") << "the game over waits for its key";
+  EXPECT_EQ(seen[1100].stack, "TOWN");
+  ASSERT_EQ(seen[1100].party.size(), 1u) << "the companion alone";
+  EXPECT_NE(seen[1100].party[0].guid, GameOverScene::kCompanionGuid) << "a copy with a guid of its own";
+  EXPECT_EQ(seen[1100].head, (TrailPoint{20 * 32, 10 * 32, 3})) << "the start cell";
 
   pugi::xml_document doc;
   pugi::xml_node saved = ReadSave(dir, doc);
   EXPECT_EQ(Children(saved.child("継承石")).size(), 4u);
   std::vector<pugi::xml_node> party = Children(saved.child("パーティ"));
   ASSERT_EQ(party.size(), 1u);
-  EXPECT_EQ(party[0].attribute("guid").value(), seen[1290].party[0].guid);
+  EXPECT_EQ(party[0].attribute("guid").value(), seen[1100].party[0].guid);
   EXPECT_STREQ(party[0].attribute("名前").value(), "ハル") << "the companion of npc.xml, not a new member";
   EXPECT_EQ(party[0].attribute("HP").as_int(), party[0].attribute("MAXHP").as_int()) << "fully healed";
   EXPECT_STREQ(saved.attribute("所持金").value(), "0");

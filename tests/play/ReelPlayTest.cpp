@@ -1,9 +1,9 @@
 // Battles fought by menu keys over the sample data (needs a display: runs under xvfb-run):
-// a prepared save whose counters hold the battle's pre-drawn result, the keys from the title
-// through the town's dungeon door and the test field (which, unlike the dungeon's encounter,
-// keeps the counters as they were saved) to "FIGHT", then Up ("通常攻撃") and Z (the target) by turns. The reel digits,
-// the reach and its ending, an item used on a member and an escape. The screenshots stay in
-// the build folder.
+// a prepared save, the keys from the title through the town's dungeon door onto floor 1,
+// where the counters hook sets the battle's pre-drawn result (the floor draws its own on
+// entry) and one step up meets "FIGHT", then Up ("通常攻撃") and Z (the target) by turns. The
+// reel digits, the reach and its ending, an item used on a member and an escape. The
+// screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,10 +36,18 @@ std::string BuildDir() { return QARN_BINARY_DIR; }
 FightScene* Fight() { return dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); }
 
 // The way to the battle as the battle play tests take it: the title continues the save (its
-// keys come first, see RunJourney; the town is on top from frame 3), the walk onto the dungeon door,
-// Z in the test field; "FIGHT" is on top from kFight on.
+// keys come first, see RunJourney; the town is on top from frame 3), the walk onto the dungeon
+// door letting the key go as the door is taken (so it takes no step on the floor behind), the
+// counters hook and one step up; "FIGHT" is on top from kEncounter, and once its 40-frame
+// opening zoom is over the battle proper counts from kFight.
 constexpr std::uint64_t kWalk = 6;
-constexpr std::uint64_t kFight = kWalk + playtest::kWalkToDungeonFrames + 1;
+constexpr std::uint64_t kStep = kWalk + 66;
+constexpr std::uint64_t kEncounter = kStep + 5;
+constexpr std::uint64_t kFight = kEncounter + 40;
+
+// A battle's pre-drawn result ("RE", "RA", "SG", "TF", "X"...), set on the floor just before
+// the step, whose encounter it makes due.
+using Outcome = std::vector<std::pair<std::string, std::int32_t>>;
 
 // What a run saw, frame by frame.
 struct Seen {
@@ -71,25 +79,27 @@ struct Journey {
   ShellOptions options;
   Seen seen;
 
-  Journey(const std::string& save, std::uint64_t frames,
+  Journey(const std::string& save, Outcome outcome, std::uint64_t frames,
           const std::vector<std::pair<std::uint64_t, std::string>>& taps) {
     playtest::PrepareSave(dir, save);
     std::string text;
     auto line = [&](std::uint64_t frame, const std::string& key) {
       text += std::to_string(frame) + " " + key + " down\n" + std::to_string(frame + 1) + " " + key + " up\n";
     };
-    line(kFight - 1, "Z");
+    line(kStep, "Up");
     for (const auto& [frame, key] : taps) line(frame, key);
     dir.Write(save + ".keys", text);
     options.dataDir = BuildDir() + "/sample-data";
     options.saveDir = dir.Path();
     options.fixedStep = true;
-    options.testField = true;  // the door leads to the test field, which keeps the saved counters
     options.frames = static_cast<std::int64_t>(frames);
     options.seed = 7;
+    outcome.push_back({"EH", 1});
+    options.counters.push_back({kStep - 1, outcome});
     std::string error;
     EXPECT_TRUE(ReadKeyFile(dir.Native(save + ".keys"), &options.keys, &error)) << error;
-    playtest::WalkToDungeon(&options.keys, kWalk);
+    playtest::Hold(&options.keys, kWalk, 32, "Up");
+    playtest::Hold(&options.keys, kWalk + 33, 22, "Right");
     std::stable_sort(options.keys.begin(), options.keys.end(),
                      [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
     options.onFrame = [this](std::uint64_t frame, const platform::Window&) { Watch(frame); };
@@ -97,7 +107,7 @@ struct Journey {
 
   void Watch(std::uint64_t frame) {
     // The battle draws from the seed's first value on, whatever the way there drew.
-    if (frame + 1 == kFight) *GameSystem::Instance()->random = RandomGenerator(7);
+    if (frame + 1 == kEncounter) *GameSystem::Instance()->random = RandomGenerator(7);
     seen.stacks[frame] = StackText();
     if (PartyManager* party = GameSystem::Instance()->party) {
       for (Character* m : party->party) seen.hp[frame].push_back(m->GetInt(attr::kHp));
@@ -112,7 +122,7 @@ struct Journey {
         if (auto* sprite = dynamic_cast<SpriteAction*>(a)) seen.shown[frame].push_back(sprite->name);
   }
 
-  // The party of the save written after the battle (S in the test field).
+  // The party of the save written after the battle.
   pugi::xml_node SavedParty(pugi::xml_document& doc) const {
     return playtest::SavedRoot(dir, doc).child("パーティデータ").child("パーティ");
   }
@@ -131,23 +141,26 @@ std::vector<std::pair<std::uint64_t, std::string>> Cycle(std::uint64_t first, st
 
 std::string Shot(const std::string& name) { return BuildDir() + "/tests/play/" + name; }
 
+// No reach, no notice, no siren.
+const Outcome kNoReach = {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"X", 1000}};
+
 // "RE" 1, "RA" 6, "SG" 1: the second fall makes a pair, "リーチ" and the move to the enemy
 // with its button prompt follow, then the hit: three equal digits and the party recovered.
 TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  // Up ("通常攻撃") and Z (the target) until the battle is over; then the main menu's "セーブ"
-  // (its last entry) saves in the test field.
+  // Up ("通常攻撃") and Z (the target) until the battle is over; then decide on the floor with
+  // nothing ahead opens the main menu, whose "セーブ" (its last entry) saves in the dungeon.
   auto taps = Cycle(kFight + 9, kFight + 525, {"Up", "Z"});
   // The STAR RUSH entry after the hit holds the battle some 220 frames longer.
   for (auto [after, key] :
-       std::vector<std::pair<std::uint64_t, const char*>>{{790, "M"}, {800, "Up"}, {810, "Z"}, {870, "Z"}})
+       std::vector<std::pair<std::uint64_t, const char*>>{{790, "Z"}, {800, "Up"}, {810, "Z"}, {870, "Z"}})
     taps.push_back({kFight + after, key});
-  Journey j("reach-hit", kFight + 900, taps);
+  Journey j("reach-hit", {{"RE", 1}, {"RA", 6}, {"SG", 1}, {"YE", 0}, {"TF", 3}, {"X", 1000}}, kFight + 900, taps);
   const std::uint64_t pairShot = kFight + 260, hitShot = kFight + 530;
   j.options.screenshots = {{pairShot, Shot("reel-pair-reach.png")}, {hitShot, Shot("reel-hit.png")}};
   ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
-  EXPECT_EQ(seen.stacks.at(kFight + 1), "FIGHT DUNGEON TOWN");
+  EXPECT_EQ(seen.stacks.at(kEncounter), "FIGHT DUNGEON TOWN");
   const std::uint64_t pair = seen.First([&](std::uint64_t f) {
     auto it = seen.digits.find(f);
     return it != seen.digits.end() && it->second.size() == 2;
@@ -189,7 +202,8 @@ TEST(ReelPlayTest, AHitBattleFramesTheLastEnemyAndRecoversTheParty) {
 TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const std::uint64_t missShot = kFight + 470;
-  Journey j("reach-miss", kFight + 660, Cycle(kFight + 9, kFight + 610, {"Up", "Z"}));
+  Journey j("reach-miss", {{"RE", 5}, {"RA", 6}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"X", 1000}}, kFight + 660,
+            Cycle(kFight + 9, kFight + 610, {"Up", "Z"}));
   j.options.screenshots = {{missShot, Shot("reel-miss.png")}};
   ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
@@ -211,11 +225,11 @@ TEST(ReelPlayTest, AMissShowsTheNextDigitAndTheBattleGoesOn) {
   EXPECT_GT(won, miss) << "it falls in the end";
 }
 
-// "RE" 2: no pair; "おにぎり" chosen from the item list (Left, Z) and given to the first
+// A battle without a reach ("RE" 0): no pair; "おにぎり" chosen from the item list (Left, Z) and given to the first
 // member (Z) raises its HP and leaves the inventory; every third digit is drawn.
 TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Journey j("battle-items", kFight + 450, Cycle(kFight + 9, kFight + 435, {"Left", "Z", "Z"}));
+  Journey j("battle-items", kNoReach, kFight + 450, Cycle(kFight + 9, kFight + 435, {"Left", "Z", "Z"}));
   ASSERT_EQ(RunJourney(j), 0);
   const Seen& seen = j.seen;
   EXPECT_EQ(seen.items.at(kFight + 1), 3);
@@ -235,7 +249,7 @@ TEST(ReelPlayTest, AnItemOnAMemberAndAReelWithoutReach) {
 // Down ("逃走") until it works: the party runs off and the dungeon is on top again.
 TEST(ReelPlayTest, AnEscapeBringsTheDungeonBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Journey j("battle-items", kFight + 200, Cycle(kFight + 9, kFight + 150, {"Down"}));
+  Journey j("battle-items", kNoReach, kFight + 200, Cycle(kFight + 9, kFight + 150, {"Down"}));
   ASSERT_EQ(RunJourney(j), 0);
   const std::uint64_t back =
       j.seen.First([&](std::uint64_t f) { return f > kFight && j.seen.stacks.at(f) == "DUNGEON TOWN"; });
