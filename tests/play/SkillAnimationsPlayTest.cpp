@@ -249,15 +249,19 @@ TEST(SkillAnimationsPlayTest, TheSixthWorldsPartyUsesItsSkillsWhileTheMonstersAc
   EXPECT_GT(overlay.r + overlay.b, base.r + base.b) << "the dances hold an overlay in FFD040 or 800080";
 }
 
-// The sample town's door of a world, read from the town table's source.
+// The sample town's door of a world, read from the town table's source. The source is UTF-8
+// while plain literals are built as CP932, so the attribute's name is spelt in UTF-8.
 bool TownHasDoor(int world) {
   std::ifstream in(std::string(QARN_SOURCE_DIR) + "/sample/tables/town.xml");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text.find("面=\"" + std::to_string(world) + "\"") != std::string::npos;
+  const std::string attribute = reinterpret_cast<const char*>(u8"面=\"");
+  return text.find(attribute + std::to_string(world) + "\"") != std::string::npos;
 }
 
 // The fifth world's idle monsters outlast every skill: each of the two saves' members uses
-// its five command keys, the self-destructions among them, and 煙玉 comes last of all.
+// its five command keys, the self-destructions among them, and 煙玉 comes last of all. The
+// monsters hurt no one, so the second save's party comes in wounded: a cure on a member at
+// full health is refused and leaves the target window open.
 TEST(SkillAnimationsPlayTest, TheFifthWorldsPartiesUseEveryCommandKeyAndTheSmokeBallLast) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   if (!TownHasDoor(5)) GTEST_SKIP() << "the sample town has no door to the fifth world yet";
