@@ -5,7 +5,6 @@
 #include "field/BossMapView.h"
 #include "field/DungeonScene.h"
 #include "field/GameOverScene.h"
-#include "field/StandInFieldScene.h"
 #include "field/TitleScene.h"
 #include "field/TownScene.h"
 #include "field/TreasureScene.h"
@@ -21,7 +20,7 @@
 #include "staging/StarRushScene.h"
 #include "staging/StarRushUnitScene.h"
 
-void RegisterScenes(SceneManager* manager, bool testField) {
+void RegisterScenes(SceneManager* manager) {
   // The field scenes place the town's people as map characters of the script subsystem.
   InstallMapNpcs();
   // The town's counters open their facilities through the window stack's maker table.
@@ -30,10 +29,7 @@ void RegisterScenes(SceneManager* manager, bool testField) {
   InstallBossMaps();
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
-  if (testField)
-    manager->Register("DUNGEON", new StandInFieldScene("FIGHT"));
-  else
-    manager->Register("DUNGEON", new DungeonScene());
+  manager->Register("DUNGEON", new DungeonScene());
   manager->Register("TREASURE", new TreasureScene());
   manager->Register("FIGHT", new FightScene());
   manager->Register("FIGHTSTAR", new FightStarScene());

@@ -5,7 +5,5 @@
 class SceneManager;
 
 // Registers one new instance of every scene class (the ending reuses the event-script class
-// as a scene of its own); the manager owns them from then on. With testField the test field
-// stands under "DUNGEON" instead of the dungeon: the plain scene whose keys open the test
-// windows, menus and item kit that the headless window and menu tests drive.
-void RegisterScenes(SceneManager* manager, bool testField = false);
+// as a scene of its own); the manager owns them from then on.
+void RegisterScenes(SceneManager* manager);

@@ -305,7 +305,7 @@ int Shell::Run() {
 
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
-  RegisterScenes(sm, options_.testField);
+  RegisterScenes(sm);
   sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
 
   while (!quit_) {
@@ -393,7 +393,9 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
     } else if (a == "--fixed-step") {
       options->fixedStep = true;
     } else if (a == "--test-field") {
-      options->testField = true;
+      // Older test scripts pass it: the test field it named is gone and the door always
+      // leads to the dungeon, so the run goes on as without it.
+      platform::DebugPrintf("--test-field: there is no test field any more; the door leads to the dungeon\n");
     } else if (a == "--frames" || a == "--seed") {
       if (!value(i, a, &v)) return 2;
       if (!ParseNumber(v, &n) || n < 0 || (a == "--seed" && n > 0xFFFFFFFFll)) {
@@ -449,9 +451,9 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
 
 const char* ShellUsage() {
   return "usage: qarn [--data DIR] [--save-dir DIR] [--fixed-step] [--frames N] [--seed N]\n"
-         "            [--keys FILE] [--screenshot FRAME:FILE]... [--test-field]\n"
+         "            [--keys FILE] [--screenshot FRAME:FILE]...\n"
          "            [--counters FRAME:KEY=VALUE[,...]]... [--draws FRAME:V[,...]|FRAME:fixed=V]...\n"
-         "            [--trace FILE] [--help]\n"
+         "            [--trace FILE] [--test-field] [--help]\n"
          "  --data DIR               the folder with the data archives and files (default: the current one)\n"
          "  --save-dir DIR           stands for the application-data folder (where the save lives)\n"
          "  --fixed-step             the clock advances exactly 25 ms per frame\n"
@@ -459,10 +461,10 @@ const char* ShellUsage() {
          "  --seed N                 seed of the random generator (0..4294967295)\n"
          "  --keys FILE              timed key presses, one \"FRAME KEY down|up\" per line\n"
          "  --screenshot FRAME:FILE  write frame FRAME (1 or more, not past --frames) as a PNG; repeatable\n"
-         "  --test-field             the dungeon door leads to the test field of the window and menu tests\n"
          "  --counters FRAME:KEY=VALUE[,...]  set game counters before frame FRAME's update; repeatable\n"
          "  --draws FRAME:V[,...]    queue raw random values before frame FRAME's update (FRAME:fixed=V sets\n"
          "                           the fixed value, -1 releases it); repeatable\n"
+         "  --test-field             ignored, for older test scripts (the door always leads to the dungeon)\n"
          "  --trace FILE             append each scene entered and each name looked up and not found\n"
          "                           to FILE, one line each, once per run\n"
          "  -h, --help               print this and exit\n";

@@ -42,9 +42,6 @@ struct ShellOptions {
   std::vector<KeyEvent> keys;
   std::vector<std::pair<std::uint64_t, std::string>> screenshots;
   bool help = false;  // --help or -h: print the usage, run nothing
-  // --test-field: the town's dungeon door leads to the test field (the window, menu and item
-  // test keys over a plain scene) instead of the dungeon floors.
-  bool testField = false;
   // Test hooks: the dungeon redraws its counters on every entry, so a prepared save cannot
   // hold a battle's outcome; these set them while the game runs.
   std::vector<CounterHook> counters;

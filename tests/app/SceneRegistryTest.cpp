@@ -25,7 +25,6 @@
 #include "staging/MachModeScene.h"
 #include "staging/StarRushScene.h"
 #include "staging/StarRushUnitScene.h"
-#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -63,17 +62,6 @@ TEST(SceneRegistryTest, EveryNameHasItsOwnSceneOfItsClass) {
     }
     EXPECT_EQ(manager.Find("NOSUCHSCENE"), nullptr);
     EXPECT_TRUE(manager.Stack().empty());
-  }
-  {
-    // The test field takes the dungeon's name; every other scene stays as it was. (Its class is
-    // not named here: the test field is on its way out, and this block goes with its option.)
-    SceneManager manager;
-    const std::string printed = testsupport::PrintedDiagnostics([&] { RegisterScenes(&manager, true); });
-    EXPECT_EQ(printed.find("registered already"), std::string::npos) << printed;
-    const Scene* dungeon = manager.Find("DUNGEON");
-    ASSERT_NE(dungeon, nullptr);
-    EXPECT_NE(std::type_index(typeid(*dungeon)), std::type_index(typeid(DungeonScene)));
-    EXPECT_EQ(std::type_index(typeid(*manager.Find("TOWN"))), std::type_index(typeid(TownScene)));
   }
   FrameClock::DestroyInstance();
 }

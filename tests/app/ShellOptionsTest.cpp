@@ -28,7 +28,6 @@ TEST(ShellOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.saveDir, "/s");
   EXPECT_TRUE(o.fixedStep);
-  EXPECT_TRUE(o.testField);
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(o.seed, 7);
   ASSERT_EQ(o.keys.size(), 3u);

@@ -19,7 +19,6 @@
 #include "app/LzssCodec.h"
 #include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "app/actions/EffectActions.h"
 #include "battle/FightScene.h"
@@ -205,7 +204,6 @@ TEST(BattlePlayTest, TheStrongPartyWinsTakesTheChestAndTheSaveKeepsBoth) {
 
   // The opened battle: the floor's background behind, an enemy picture, the party panel.
   const std::string open = Shot("battle-open.png");
-  EXPECT_NE(Pixel(open, 320, 20), placeholder::ColourOf("FIGHT")) << "no stand-in quad";
   EXPECT_NE(Pixel(open, 320, 20), 0xFF000000u) << "the background picture";
   EXPECT_NE(Pixel(open, 96, 216), Pixel(open, 40, 216)) << "the first enemy stands at x 96";
 }

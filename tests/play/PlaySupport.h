@@ -17,7 +17,6 @@
 
 #include "app/LzssCodec.h"
 #include "app/SceneManager.h"
-#include "app/ScenePlaceholder.h"
 #include "app/Shell.h"
 #include "data/XmlDataFile.h"
 #include "platform/Files.h"
@@ -82,9 +81,9 @@ constexpr std::uint64_t kWalkToDungeonFrames = 70;
 
 // From the sample town's start cell (20, 10), the party standing still in "TOWN" from the
 // frame given: Up until the house's front wall stops it on row 4, then Right onto the
-// dungeon door (25, 4), which pushes "DUNGEON" (with ShellOptions::testField the test field).
-// Returns the frame from which "DUNGEON" is on top and its keys work (the rest of the Right
-// press goes to it, unused).
+// dungeon door (25, 4), which pushes "DUNGEON". Returns the frame from which "DUNGEON" is on
+// top and its keys work. The rest of the Right press goes to the floor: where the floor sets
+// the party beside its exit circle, that walks onto the circle and opens its question.
 // The key files of the headless runs (tests/play/*.keys) walk the same way.
 inline std::uint64_t WalkToDungeon(std::vector<KeyEvent>* keys, std::uint64_t frame) {
   Hold(keys, frame, 32, "Up");
@@ -163,12 +162,6 @@ inline std::array<int, 3> CentrePixel(const std::string& file) {
   rgba.resize(640 * 480 * 4);
   const std::uint8_t* p = &rgba[(240u * 640 + 320) * 4];
   return {p[0], p[1], p[2]};
-}
-
-// The placeholder colour of the scene name as red, green and blue.
-inline std::array<int, 3> PlaceholderColour(const std::string& scene) {
-  const std::uint32_t quad = placeholder::ColourOf(scene);
-  return {static_cast<int>(quad >> 16 & 0xFF), static_cast<int>(quad >> 8 & 0xFF), static_cast<int>(quad & 0xFF)};
 }
 
 // A pixel's red, green and blue.

@@ -12,8 +12,7 @@ failures=0
 cat >"$dir/registry.cpp" <<'X'
   manager->Register("TITLE", new TitleScene());
   manager->Register("TOWN", new TownScene());
-  if (testField)
-    manager->Register("DUNGEON", new StandInFieldScene("FIGHT"));
+  manager->Register("DUNGEON", new DungeonScene());
 X
 cat >"$dir/list-tests" <<'X'
 #!/bin/bash

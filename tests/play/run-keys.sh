@@ -2,10 +2,8 @@
 # Runs the built game headless with a key file and checks that it exits with 0 and writes every
 # screenshot as a PNG file. Usage: run-keys.sh QARN DATA KEYS OUT FRAMES FRAME:NAME...
 # The seed is QARN_SEED (3 when unset); QARN_SAVE names a prepared save file that the run
-# starts with as its qarn.sav. The dungeon door leads to the real dungeon; QARN_TEST_FIELD=1
-# puts the test field there instead (--test-field), whose keys open the test windows, menus
-# and item kit and push the battle, for the journeys that still drive it. QARN_ARGS holds more
-# options (split at blanks, as --counters FRAME:KEY=VALUE,...).
+# starts with as its qarn.sav. QARN_ARGS holds more options (split at blanks, as
+# --counters FRAME:KEY=VALUE,...).
 # The run's journey trace goes to OUT/journey.trace (--trace) for the whole-game checks.
 # The screenshots stay in OUT to be looked at. Needs a display (run the tests under
 # xvfb-run); without one the test is skipped (77).
@@ -23,7 +21,6 @@ if [ -n "${QARN_SAVE:-}" ]; then
   cp "$QARN_SAVE" "$out/save/Quorvantis/qarn/save/qarn.sav" || exit 1
 fi
 args=(--trace "$out/journey.trace")
-[ "${QARN_TEST_FIELD:-0}" = 1 ] && args+=(--test-field)
 read -r -a extra <<<"${QARN_ARGS:-}"
 args+=("${extra[@]}")
 files=()
