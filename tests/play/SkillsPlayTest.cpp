@@ -1,6 +1,7 @@
 // Battles of the skills over the sample data (needs a display: runs under xvfb-run), from
-// prepared saves: the party walks from the town onto a dungeon door, Z pushes the battle over
-// the test field and decide presses fight it out; the main menu's "セーブ" saves afterwards.
+// prepared saves: the party walks from the town onto a dungeon door and meets a battle (world 2's
+// by a step on its floor, the skills' pushed by Z over the test field), decide presses fight it
+// out; the main menu's "セーブ" saves afterwards.
 // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 3.
 // The screenshots stay in the build folder.
 #include <gtest/gtest.h>
@@ -39,9 +40,10 @@ using playtest::StackText;
 using playtest::Hold;
 using playtest::Tap;
 
-// The main menu's last entry, "セーブ", its question and yes.
-void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at) {
-  Tap(keys, at, "M");
+// The main menu (opened by menuKey: decide with nothing ahead on a real floor, M over the test
+// field), its last entry, "セーブ", its question and yes.
+void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at, const char* menuKey) {
+  Tap(keys, at, menuKey);
   Tap(keys, at + 10, "Up");
   Tap(keys, at + 20, "Z");
   Tap(keys, at + 80, "Z");
@@ -67,16 +69,19 @@ TEST(SkillsPlayTest, WorldTwosMonstersUseTheBuiltInActions) {
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "world2");
   // A slow party of long life and little strength, so the enemies get their turns.
-  const std::uint64_t fight = 101, won = 1405, end = 1520;
+  const std::uint64_t fight = 101, won = 1909, end = 2024;
   ShellOptions o = playtest::SampleRun(dir.Path(), end, 11);
-  o.testField = true;  // the doors lead to the test field, whose Z pushes a battle
-  // From the start cell (20, 10): eight cells right, then up onto the second door (28, 4).
+  // From the start cell (20, 10): eight cells right, then up onto the second door (28, 4) into
+  // world 2's dungeon, where the held Up walks on; standing there the party gets no reach, no
+  // notice, no chest drop and "EH" 1, and one more step meets the battle.
   Hold(&o.keys, 6, 30, "Right");
   Hold(&o.keys, 40, 34, "Up");
-  Tap(&o.keys, fight - 1, "Z");
+  o.counters.push_back(
+      {fight - 16, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"BO", 0}, {"X", 0}, {"EH", 1}}});
+  Tap(&o.keys, fight - 5, "Up");
   for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, "Z");
-  SaveFromTheMainMenu(&o.keys, won + 10);
-  o.screenshots = {{208, playtest::ShotPath("skills-world2-notice.png")},
+  SaveFromTheMainMenu(&o.keys, won + 10, "Z");
+  o.screenshots = {{160, playtest::ShotPath("skills-world2-notice.png")},
                    {won + 15, playtest::ShotPath("skills-world2-after.png")}};
   std::map<std::uint64_t, std::string> stacks;
   std::set<std::string> notices;
@@ -128,7 +133,7 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
   const char* cycle[3] = {"Down", "Down", "Z"};
   int i = 0;
   for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, f < 900 ? cycle[i++ % 3] : "Z");
-  SaveFromTheMainMenu(&o.keys, won + 10);
+  SaveFromTheMainMenu(&o.keys, won + 10, "M");
   constexpr std::uint64_t kBalloonShot = 690, kThrowShot = 800, kFirstStrikeShot = 1830, kSecondStrikeShot = 1905;
   o.screenshots = {{kBalloonShot, playtest::ShotPath("skills-balloon.png")},
                    {kThrowShot, playtest::ShotPath("skills-throw-number.png")},
