@@ -89,6 +89,8 @@ int FieldScene::Update(const InputFrame* input) {
   GameSystem* gs = GameSystem::Instance();
   if (fieldActions && fieldActions->Update() == 0) return 0;
   if (gs->flags[sceneflag::kEscape] == 1) {
+    // The windows of this field (a question of the floor) must not stay over the town.
+    if (gs->windowStack) gs->windowStack->Clear();
     CaptureSnapshot();
     request.SetPopTo("TOWN", 0);
     gs->flags[sceneflag::kEscape] = 0;

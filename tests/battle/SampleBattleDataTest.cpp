@@ -18,34 +18,22 @@
 #include "data/SkillTable.h"
 #include "media/AtlasFile.h"
 #include "platform/Files.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SampleDataTest.h"
 
 namespace {
 
-const std::string kDataDir = std::string(QARN_BINARY_DIR) + "/sample-data";
+const std::string kDataDir = testsupport::SampleDataDir();
 
-class SampleBattleDataTest : public ::testing::Test {
+class SampleBattleDataTest : public testsupport::SampleDataTest {
  protected:
   void SetUp() override {
-    GameSystem::DestroyInstance();
-    Archive::DestroyInstance();
-    ASSERT_TRUE(std::filesystem::exists(kDataDir + "/qarn.dat")) << kDataDir;
-    ASSERT_TRUE(platform::SetWorkingFolder(kDataDir));
-    gs = GameSystem::Instance();
-    gs->Initialize(nullptr);
+    SampleDataTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(gs->monsters, nullptr);
     ASSERT_NE(gs->skills, nullptr);
     ASSERT_NE(gs->items, nullptr);
     ASSERT_NE(gs->settings, nullptr);
   }
-  void TearDown() override {
-    GameSystem::DestroyInstance();
-    Archive::DestroyInstance();
-  }
-
-  GameSystem* gs = nullptr;
-  testsupport::ScopedQuietDiagnostics quiet_;
-  testsupport::ScratchFolder folder_{true};
 };
 
 TEST_F(SampleBattleDataTest, EveryEncounterOfEveryWorldAndStoreyFindsItsMonsters) {

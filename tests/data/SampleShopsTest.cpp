@@ -15,25 +15,12 @@
 #include "data/RecordTable.h"
 #include "data/XmlDataFile.h"
 #include "platform/Files.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SampleDataTest.h"
 
 namespace {
 
-class SampleShopsTest : public ::testing::Test {
+class SampleShopsTest : public testsupport::SampleDataTest {
  protected:
-  void SetUp() override {
-    GameSystem::DestroyInstance();
-    Archive::DestroyInstance();
-    const std::string dir = std::string(QARN_BINARY_DIR) + "/sample-data";
-    ASSERT_TRUE(std::filesystem::exists(dir + "/qarn.dat")) << dir;
-    ASSERT_TRUE(platform::SetWorkingFolder(dir));
-    gs = GameSystem::Instance();
-    gs->Initialize(nullptr);
-  }
-  void TearDown() override {
-    GameSystem::DestroyInstance();
-    Archive::DestroyInstance();
-  }
   // A table of the archive as a document.
   void Read(const std::string& name, pugi::xml_document* doc) {
     const ByteBuffer bytes = ReadDataFile(name);
@@ -41,10 +28,6 @@ class SampleShopsTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(ParseXmlBytes(*doc, bytes.view(), &error)) << name << ": " << error;
   }
-
-  GameSystem* gs = nullptr;
-  testsupport::ScopedQuietDiagnostics quiet_;
-  testsupport::ScratchFolder folder_{true};
 };
 
 TEST_F(SampleShopsTest, EveryItemHasBothPricesAndNeitherIsNegative) {

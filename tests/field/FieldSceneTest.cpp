@@ -238,6 +238,20 @@ TEST_F(FieldSceneTest, TheExitCircleAsksFirstAndOnlyYesLeaves) {
   EXPECT_EQ(ScreenFade::state, 2);
 }
 
+// The escape flag raised while the circle's question is open: the field pops to the town and
+// the question goes with the floor instead of staying on the game's window stack.
+TEST_F(FieldSceneTest, TheEscapeClosesTheOpenQuestionBeforeThePop) {
+  field.AddMapObject(5, 3, 4, std::string());
+  for (int i = 0; i < 4; ++i) Step(0, 1);
+  ASSERT_EQ(TopName(), "確認ウインドウ");
+  gs->flags[sceneflag::kEscape] = 1;
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(field.request.kind, SceneRequest::kPopTo);
+  EXPECT_EQ(field.request.target, "TOWN");
+  EXPECT_EQ(gs->flags[sceneflag::kEscape], 0);
+  EXPECT_TRUE(Stack().Empty()) << "no question left over the town";
+}
+
 TEST_F(FieldSceneTest, StairsFireWithoutAStepAndTheDungeonDoorNeedsItsObject) {
   field.AddMapObject(1, 3, 4, std::string());
   int result = 0;

@@ -13,32 +13,19 @@
 #include "data/PartyManager.h"
 #include "field/DungeonScene.h"
 #include "platform/Files.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SampleDataTest.h"
 
 namespace {
 
 constexpr const char* kCompanionGuid = "84218ad1-6219-493c-9978-a639a7a2ad08";
 
-class SampleNpcsTest : public ::testing::Test {
+class SampleNpcsTest : public testsupport::SampleDataTest {
  protected:
   void SetUp() override {
-    GameSystem::DestroyInstance();
-    Archive::DestroyInstance();
-    const std::string dir = std::string(QARN_BINARY_DIR) + "/sample-data";
-    ASSERT_TRUE(std::filesystem::exists(dir + "/qarn.dat")) << dir;
-    ASSERT_TRUE(platform::SetWorkingFolder(dir));
-    gs = GameSystem::Instance();
-    gs->Initialize(nullptr);
+    SampleDataTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(gs->party, nullptr);
   }
-  void TearDown() override {
-    GameSystem::DestroyInstance();
-    Archive::DestroyInstance();
-  }
-
-  GameSystem* gs = nullptr;
-  testsupport::ScopedQuietDiagnostics quiet_;
-  testsupport::ScratchFolder folder_{true};
 };
 
 TEST_F(SampleNpcsTest, EachSpecialCharacterJoinsByGuidUnderTheFullNameTheDungeonAsksFor) {

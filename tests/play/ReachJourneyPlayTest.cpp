@@ -1,9 +1,9 @@
 // The reach journeys through the whole shell with the key files kept beside this test (needs a
 // display: runs under xvfb-run), run as the game binary runs them (tests/play/reach-*.keys name
 // the replay command, and CMakeLists.txt declares the same runs as key journeys): the prepared
-// strong party, the test field's battle with the outcome set by --counters, the presses of the
-// key file, the save afterwards. Checked: the scene stack, the counters on the way and the
-// counters of the save file.
+// strong party, a battle of the real dungeon's first floor with the outcome set by --counters
+// while the party stands there, the presses of the key file, the save afterwards. Checked: the
+// scene stack, the counters on the way and the counters of the save file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,7 +36,6 @@ Seen RunKeys(const testsupport::ScratchFolder& dir, const std::string& keys, std
              const std::vector<const char*>& hooks) {
   playtest::PrepareSave(dir, "win");
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, 3);
-  o.testField = true;
   std::string error;
   EXPECT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/" + keys, &o.keys, &error)) << error;
   std::vector<const char*> args{"qarn"};
@@ -77,7 +76,7 @@ std::uint64_t FirstStack(const Seen& seen, std::uint64_t from, const std::string
 TEST(ReachJourneyPlayTest, TheVsReachWithTheStarGroupEndsInTheHitAndStarRush) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  const Seen seen = RunKeys(dir, "reach-vs.keys", 1780, {"--counters", "86:RE=1,RA=1,SG=1,YE=0,TF=0,EH=1"});
+  const Seen seen = RunKeys(dir, "reach-vs.keys", 2090, {"--counters", "105:RE=1,RA=1,SG=1,YE=0,TF=0,EH=1,X=162000"});
   const std::uint64_t fight = FirstStack(seen, 0, "FIGHT DUNGEON TOWN");
   ASSERT_NE(fight, 0u);
   const std::uint64_t back = FirstStack(seen, fight, "DUNGEON TOWN");
@@ -91,9 +90,9 @@ TEST(ReachJourneyPlayTest, TheVsReachWithTheStarGroupEndsInTheHitAndStarRush) {
 TEST(ReachJourneyPlayTest, TheMashHammeredWithALuckyDrawEndsInTheHit) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  const Seen seen =
-      RunKeys(dir, "reach-mash-hit.keys", 1220,
-              {"--counters", "86:RE=4,RA=9,SG=0,YE=0,TF=0,EH=1", "--draws", "500:fixed=6", "--draws", "740:fixed=-1"});
+  const Seen seen = RunKeys(dir, "reach-mash-hit.keys", 1521,
+                            {"--counters", "105:RE=4,RA=9,SG=0,YE=0,TF=0,EH=1,X=162000", "--draws", "845:fixed=6",
+                             "--draws", "1085:fixed=-1"});
   const std::uint64_t fight = FirstStack(seen, 0, "FIGHT DUNGEON TOWN");
   ASSERT_NE(fight, 0u);
   std::uint64_t firstPress = 0;
@@ -115,15 +114,16 @@ TEST(ReachJourneyPlayTest, TheMashHammeredWithALuckyDrawEndsInTheHit) {
 TEST(ReachJourneyPlayTest, TheMashLeftAloneEndsInTheLaughingMiss) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
-  const Seen seen =
-      RunKeys(dir, "reach-mash-miss.keys", 1900,
-              {"--counters", "86:RE=4,RA=9,SG=0,YE=0,TF=0,EH=1", "--draws", "500:fixed=6", "--draws", "740:fixed=-1"});
+  const Seen seen = RunKeys(dir, "reach-mash-miss.keys", 1466,
+                            {"--counters", "105:RE=4,RA=9,SG=0,YE=0,TF=0,EH=1,X=162000", "--draws", "845:fixed=6",
+                             "--draws", "1085:fixed=-1"});
   const std::uint64_t fight = FirstStack(seen, 0, "FIGHT DUNGEON TOWN");
   ASSERT_NE(fight, 0u);
   const std::uint64_t back = FirstStack(seen, fight, "DUNGEON TOWN");
   ASSERT_GT(back, fight) << "the enemy that ran falls in the end";
   EXPECT_EQ(seen.counters.at(back).at("PO"), 0) << "no press over the mash";
-  EXPECT_EQ(seen.counters.at(back).at("RE"), 5);
+  // The floor draws the next battle's outcome as it comes back: the miss is the battle's last frame.
+  EXPECT_EQ(seen.counters.at(back - 1).at("RE"), 5);
   EXPECT_TRUE(seen.fled) << "the laughing miss: the enemy ran";
   EXPECT_NE(SavedCounters(dir)["RT"], "3") << "no STAR RUSH";
 }

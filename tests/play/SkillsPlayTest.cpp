@@ -1,6 +1,7 @@
 // Battles of the skills over the sample data (needs a display: runs under xvfb-run), from
-// prepared saves: the party walks from the town onto a dungeon door, Z pushes the battle over
-// the test field and decide presses fight it out; the main menu's "セーブ" saves afterwards.
+// prepared saves: the party walks from the town onto a dungeon door and meets each battle by a
+// step on the real dungeon's floor after the counters are set there, decide presses fight it
+// out; the dungeon's main menu (decide with nothing ahead) saves afterwards with "セーブ".
 // The title's keys come first (playtest::RunFromTitle): the town is on top from frame 3.
 // The screenshots stay in the build folder.
 #include <gtest/gtest.h>
@@ -39,9 +40,10 @@ using playtest::StackText;
 using playtest::Hold;
 using playtest::Tap;
 
-// The main menu's last entry, "セーブ", its question and yes.
+// The dungeon's main menu (decide with nothing ahead), its last entry, "セーブ", its question
+// and yes.
 void SaveFromTheMainMenu(std::vector<KeyEvent>* keys, std::uint64_t at) {
-  Tap(keys, at, "M");
+  Tap(keys, at, "Z");
   Tap(keys, at + 10, "Up");
   Tap(keys, at + 20, "Z");
   Tap(keys, at + 80, "Z");
@@ -67,16 +69,19 @@ TEST(SkillsPlayTest, WorldTwosMonstersUseTheBuiltInActions) {
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "world2");
   // A slow party of long life and little strength, so the enemies get their turns.
-  const std::uint64_t fight = 101, won = 1405, end = 1520;
+  const std::uint64_t fight = 101, won = 1909, end = 2024;
   ShellOptions o = playtest::SampleRun(dir.Path(), end, 11);
-  o.testField = true;  // the doors lead to the test field, whose Z pushes a battle
-  // From the start cell (20, 10): eight cells right, then up onto the second door (28, 4).
+  // From the start cell (20, 10): eight cells right, then up onto the second door (28, 4) into
+  // world 2's dungeon, where the held Up walks on; standing there the party gets no reach, no
+  // notice, no chest drop and "EH" 1, and one more step meets the battle.
   Hold(&o.keys, 6, 30, "Right");
   Hold(&o.keys, 40, 34, "Up");
-  Tap(&o.keys, fight - 1, "Z");
+  o.counters.push_back(
+      {fight - 16, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"BO", 0}, {"X", 0}, {"EH", 1}}});
+  Tap(&o.keys, fight - 5, "Up");
   for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, "Z");
   SaveFromTheMainMenu(&o.keys, won + 10);
-  o.screenshots = {{208, playtest::ShotPath("skills-world2-notice.png")},
+  o.screenshots = {{160, playtest::ShotPath("skills-world2-notice.png")},
                    {won + 15, playtest::ShotPath("skills-world2-after.png")}};
   std::map<std::uint64_t, std::string> stacks;
   std::set<std::string> notices;
@@ -118,18 +123,30 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
   PrepareSave(dir, "skills");
-  const std::uint64_t fight = 77, won = 2137, end = 2248;
+  // The first floor sets the party on its return circle: no to its question, then each of the
+  // five battles is met by one step up after the counters (no reach, no chest drop, "EH" 1) are
+  // set on the floor, 15 frames after the last victory. The first frames back on the floor:
+  const std::vector<std::uint64_t> wins = {735, 1406, 1993, 2332, 2775};
+  const std::uint64_t won = wins.back(), end = won + 111;
   ShellOptions o = playtest::SampleRun(dir.Path(), end, 5);
-  o.testField = true;
-  playtest::WalkToDungeon(&o.keys, 6);
-  Tap(&o.keys, fight - 1, "Z");
+  const std::uint64_t door = playtest::WalkToDungeon(&o.keys, 6);
+  Tap(&o.keys, door - 5, "X");
+  const std::vector<std::pair<std::string, std::int32_t>> quiet = {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0},
+                                                                   {"TF", 0}, {"BO", 0}, {"X", 0},  {"EH", 1}};
   // Down chooses the third command (the first member's "ボール投げ", the others' attack), Up
-  // the second ("通常攻撃"); Z takes the marked enemy.
+  // the second ("通常攻撃"); Z takes the marked enemy. The cycle starts on its second Down, so
+  // the first member's first turn gets both Downs.
   const char* cycle[3] = {"Down", "Down", "Z"};
-  int i = 0;
-  for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, f < 900 ? cycle[i++ % 3] : "Z");
+  int i = 1;
+  std::uint64_t step = door + 5;
+  for (std::size_t b = 0; b < wins.size(); ++b) {
+    o.counters.push_back({step - 5, quiet});
+    Tap(&o.keys, step, "Up");
+    for (std::uint64_t f = step + 14; f < wins[b] - 5; f += 6) Tap(&o.keys, f, f < 900 ? cycle[i++ % 3] : "Z");
+    step = wins[b] + 10;
+  }
   SaveFromTheMainMenu(&o.keys, won + 10);
-  constexpr std::uint64_t kBalloonShot = 690, kThrowShot = 800, kFirstStrikeShot = 1830, kSecondStrikeShot = 1905;
+  constexpr std::uint64_t kBalloonShot = 200, kThrowShot = 300, kFirstStrikeShot = 1195, kSecondStrikeShot = 1270;
   o.screenshots = {{kBalloonShot, playtest::ShotPath("skills-balloon.png")},
                    {kThrowShot, playtest::ShotPath("skills-throw-number.png")},
                    {kFirstStrikeShot, playtest::ShotPath("skills-first-strike.png")},

@@ -121,4 +121,38 @@ TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
   EXPECT_GT(MeanDifference(left, name(shots[3])), 24) << "the town once the fades are over";
 }
 
+// The escape flag raised while the floor's return circle asks its question: the dungeon pops
+// to the town without the question, so nothing of the floor is left over the town and, once
+// the fades are over, the decide key opens the town's main menu.
+TEST(TownPlayTest, AnEscapeWhileTheCircleAsksLeavesNoQuestionOverTheTown) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  ShellOptions o = playtest::SampleRun(save.Path(), 0, 1);
+  const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
+  const std::uint64_t raised = dungeon + 2, menu = raised + 200;
+  Tap(&o.keys, menu, "Z");
+  o.frames = static_cast<std::int64_t>(menu + 10);
+  std::map<std::uint64_t, Seen> seen;
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    Seen& s = seen[frame];
+    GameSystem* gs = GameSystem::Instance();
+    if (gs->party && !gs->party->trail.empty()) s.head = gs->party->trail.front();
+    if (gs->windowStack)
+      for (const auto& w : gs->windowStack->Windows()) s.windows.push_back(w->GetName());
+    s.stack = playtest::StackText();
+    if (frame == raised) gs->flags[sceneflag::kEscape] = 1;
+  };
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
+  EXPECT_EQ(seen[raised].stack, "DUNGEON TOWN");
+  EXPECT_EQ(seen[raised].windows, std::vector<std::string>{"確認ウインドウ"}) << "the circle asks";
+  EXPECT_EQ(seen[raised + 1].stack, "TOWN") << "the flag pops to the town";
+  for (std::uint64_t f = raised + 1; f < menu; ++f) {
+    ASSERT_EQ(seen[f].stack, "TOWN") << f;
+    ASSERT_TRUE(seen[f].windows.empty()) << "frame " << f << " shows " << seen[f].windows.front();
+  }
+  EXPECT_EQ(seen[menu - 1].head, (TrailPoint{25 * 32, 4 * 32, 2})) << "on the door cell";
+  EXPECT_EQ(seen[menu + 2].windows, std::vector<std::string>{"メインコマンドウインドウ"});
+  EXPECT_EQ(seen[menu + 2].stack, "TOWN");
+}
+
 }  // namespace

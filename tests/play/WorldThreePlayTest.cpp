@@ -1,8 +1,9 @@
 // World 3's monsters with their own skills and attacks, in-process (needs a display: runs under
-// xvfb-run), from the armoured party's prepared save with the key file tests/play/world3.keys:
-// with seed 4 the notices of a breath, a confusion strike, a heal, a critical strike, a spell,
-// a stone strike and a big swing, the dragon armour's half of the breath and an enemy healed; with seed 5 the armour
-// that leaves the felled first member 1 HP.
+// xvfb-run), from the armoured party's prepared save with the key file tests/play/world3.keys,
+// whose battle is met in the real dungeon by a step after the counters are set on the floor:
+// with seed 143 the notices of a breath, a confusion strike, a heal, a critical strike, a
+// spell, a stone strike and a big swing, the dragon armour's half of the breath and an enemy
+// healed; with seed 21 the armour that leaves the felled first member 1 HP.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,12 +33,13 @@ struct Outcome {
   bool enemyHealed = false;
 };
 
+// Runs the key file as its ctest entries run it, with the counters their hook sets on the floor.
 Outcome Play(std::int64_t seed, std::int64_t frames) {
   Outcome run;
   testsupport::ScratchFolder dir;
   playtest::PrepareSave(dir, "world3");
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
-  o.testField = true;  // as run-keys.sh runs the key files
+  o.counters.push_back({80, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"BO", 0}, {"X", 0}, {"EH", 1}}});
   std::string error;
   EXPECT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/world3.keys", &o.keys, &error)) << error;
   o.onFrame = [&run](std::uint64_t frame, const platform::Window&) {
@@ -61,24 +63,25 @@ Outcome Play(std::int64_t seed, std::int64_t frames) {
 
 TEST(WorldThreePlayTest, TheMonstersBreatheStrikeWithAilmentsHealCastSwingAndStrikeCritically) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Outcome run = Play(4, 2100);
+  Outcome run = Play(143, 4800);
   for (const char* name : {"火の息", "混乱攻撃", "シゲロ", "クリティカルヒット", "ナスラ", "石化攻撃", "大振り"})
     EXPECT_EQ(run.notices.count(name), 1u) << name;
-  // The first breath: 30 to everyone, 15 through the dragon armour (the second member).
-  ASSERT_EQ(run.party[230].size(), 4u);
-  EXPECT_EQ(run.party[230][1].first, 885);
-  EXPECT_EQ(run.party[230][2].first, 870);
-  EXPECT_EQ(run.party[560][1].second, "混") << "the confusion strike";
+  // The first breath (at 3283): 30 to every living member, 15 through the dragon armour (the
+  // second member).
+  ASSERT_EQ(run.party[3280].size(), 4u);
+  EXPECT_EQ(run.party[3280][1].first - run.party[3420][1].first, 15);
+  EXPECT_EQ(run.party[3280][2].first - run.party[3420][2].first, 30);
+  EXPECT_EQ(run.party[1345][0].second, "混") << "the confusion strike";
   EXPECT_TRUE(run.enemyHealed) << "シゲロ on its own side";
 }
 
 TEST(WorldThreePlayTest, TheArmourOfSurvivalLeavesTheFelledMemberOneHp) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Outcome run = Play(5, 1800);
-  ASSERT_EQ(run.party[1660].size(), 4u);
-  EXPECT_EQ(run.party[1660][0].first, 20);
-  EXPECT_EQ(run.party[1680][0].first, 1) << "the breath of 30 would have felled it";
-  EXPECT_EQ(run.party[1680][0].second, "毒");
+  Outcome run = Play(21, 1210);
+  ASSERT_EQ(run.party[1120].size(), 4u);
+  EXPECT_EQ(run.party[1120][0].first, 15);
+  EXPECT_EQ(run.party[1150][0].first, 1) << "the blow of 60 would have felled it";
+  EXPECT_EQ(run.party[1150][0].second, "毒");
 }
 
 }  // namespace
