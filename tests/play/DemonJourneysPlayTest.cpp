@@ -24,6 +24,7 @@
 
 namespace {
 
+using playtest::FirstWith;
 using playtest::StackText;
 
 constexpr const char* kIntro = "BOSSINTRO DUNGEON TOWN";
@@ -70,13 +71,6 @@ std::map<std::uint64_t, Seen> Play(const Journey& j, const testsupport::ScratchF
   };
   EXPECT_EQ(RunShell(o), 0);
   return seen;
-}
-
-std::uint64_t FirstWith(const std::map<std::uint64_t, Seen>& seen, std::uint64_t from, const std::string& stack,
-                        int state = -2) {
-  for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
-    if (it->second.stack == stack && (state == -2 || it->second.state == state)) return it->first;
-  return 0;
 }
 
 // One saved member: its attributes and the names of the items it carries.

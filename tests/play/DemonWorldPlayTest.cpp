@@ -32,6 +32,7 @@
 
 namespace {
 
+using playtest::FirstWith;
 using playtest::Hold;
 using playtest::StackText;
 using playtest::Tap;
@@ -82,13 +83,6 @@ std::map<std::uint64_t, Seen> Watch(ShellOptions& o) {
     if (party->party.size() > 2) s.mmp2 = party->party[2]->GetString(attr::kMmp);
   };
   return seen;
-}
-
-std::uint64_t FirstWith(const std::map<std::uint64_t, Seen>& seen, std::uint64_t from, const std::string& stack,
-                        int state = -2) {
-  for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
-    if (it->second.stack == stack && (state == -2 || it->second.state == state)) return it->first;
-  return 0;
 }
 
 // The key file's generator hooks, as its first comment and the ctest entry give them: the fixed

@@ -188,4 +188,15 @@ inline bool NearColour(const std::array<int, 3>& a, const std::array<int, 3>& b)
   return true;
 }
 
+// The first frame from `from` on whose record shows the scene stack `stack` (and, unless -2,
+// the scene state `state`); 0 when none does. Seen is a journey's per-frame record with
+// `stack` and `state` members.
+template <class Seen>
+std::uint64_t FirstWith(const std::map<std::uint64_t, Seen>& seen, std::uint64_t from, const std::string& stack,
+                        int state = -2) {
+  for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
+    if (it->second.stack == stack && (state == -2 || it->second.state == state)) return it->first;
+  return 0;
+}
+
 }  // namespace playtest
