@@ -13,7 +13,6 @@
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
-#include "field/ReturnCircleConfirmWindow.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -82,7 +81,7 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
   // the pages. d is how much later than in the town everything happens.
   ShellOptions o = InTown(save.Path(), 0);
   const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
-  Tap(&o.keys, dungeon + 5, "X");
+  playtest::DeclineCircle(&o.keys, dungeon);
   const std::uint64_t d = dungeon + 15 - 20;
   o.frames = static_cast<std::int64_t>(320 + d);
   Tap(&o.keys, 60 + d, "Z");   // the second page
@@ -99,7 +98,7 @@ TEST(MessagesPlayTest, DungeonPagesAndBlackout) {
   bool black = false, circleAsked = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     WindowStack* windows = GameSystem::Instance()->windowStack.get();
-    if (frame == dungeon + 4) circleAsked = windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
+    if (frame == dungeon + playtest::kCircleAsks) circleAsked = playtest::CircleAsks();
     // Opened here, each window takes its first step in the next frame, as one a key opens.
     if (frame == 20 + d && windows) {
       EXPECT_TRUE(windows->Empty()) << "the circle's question was declined";

@@ -18,11 +18,14 @@
 #include "app/LzssCodec.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
+#include "data/GameSystem.h"
 #include "data/XmlDataFile.h"
+#include "field/ReturnCircleConfirmWindow.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/PngImage.h"
 #include "tests/support/TestSupport.h"
+#include "ui/WindowStack.h"
 
 namespace playtest {
 
@@ -89,6 +92,21 @@ inline std::uint64_t WalkToDungeon(std::vector<KeyEvent>* keys, std::uint64_t fr
   Hold(keys, frame, 32, "Up");
   Hold(keys, frame + 33, 26, "Right");
   return frame + kWalkToDungeonFrames;
+}
+
+// The sample's first floor sets WalkToDungeon's party on its return circle, whose question is
+// on top this many frames after the frame WalkToDungeon returns.
+constexpr std::uint64_t kCircleAsks = 4;
+
+// X on the return circle's question, the frame after it is asked: the party stays on the floor.
+inline void DeclineCircle(std::vector<KeyEvent>* keys, std::uint64_t dungeon) {
+  Tap(keys, dungeon + kCircleAsks + 1, "X");
+}
+
+// Whether the return circle's question is the top window now.
+inline bool CircleAsks() {
+  const WindowStack* windows = GameSystem::Instance()->windowStack.get();
+  return windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
 }
 
 // A fixed-step run on the built sample data that saves into `saveDir`.

@@ -99,7 +99,7 @@ TEST(TownPlayTest, AReturnFadesOutFromTheSnapshotOfTheSceneThatWasLeft) {
   const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 15);
   // The floor's first cell is its return circle, whose question X declines; then the flag is
   // raised and the dungeon pops to the town.
-  Tap(&o.keys, dungeon + 5, "X");
+  playtest::DeclineCircle(&o.keys, dungeon);
   const std::uint64_t back = dungeon + 15;
   o.frames = static_cast<std::int64_t>(back + 200);
   const std::vector<std::uint64_t> shots = {back - 1, back + 2, back + 3, back + 190};

@@ -13,7 +13,6 @@
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
-#include "field/ReturnCircleConfirmWindow.h"
 #include "media/Graphics.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
@@ -70,17 +69,14 @@ TEST(WindowsPlayTest, TheTownOpensTheMainMenuAndTheDungeonAStackOfThree) {
   Tap(&o.keys, 40, "Down");
   Tap(&o.keys, 70, "X");
   const std::uint64_t dungeon = playtest::WalkToDungeon(&o.keys, 80);
-  Tap(&o.keys, dungeon + 5, "X");
+  playtest::DeclineCircle(&o.keys, dungeon);
   const std::uint64_t opened = dungeon + 15, stackShown = opened + 50;
   o.frames = static_cast<std::int64_t>(stackShown + 10);
   o.screenshots = {{60, build + "/tests/play/windows-menu.png"}, {stackShown, build + "/tests/play/windows-stack.png"}};
   std::map<std::uint64_t, Seen> seen;
   bool circleAsked = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
-    if (frame == dungeon + 4) {
-      WindowStack* windows = GameSystem::Instance()->windowStack.get();
-      circleAsked = windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
-    }
+    if (frame == dungeon + playtest::kCircleAsks) circleAsked = playtest::CircleAsks();
     if (frame == opened) {
       WindowStack* windows = GameSystem::Instance()->windowStack.get();
       ASSERT_TRUE(windows && windows->Empty()) << "the circle's question was declined";
