@@ -97,7 +97,7 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   constexpr std::uint64_t kEnd = 5440;
   ShellOptions o = playtest::SampleRun(dir.Path(), kEnd, 7);
   // The dungeon's outcome counters cleared and the encounter due on the key file's one step.
-  o.counters.push_back({85, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"EH", 1}}});
+  o.counters.push_back(playtest::PlainEncounter(85));
   std::string error;
   ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/animations.keys", &o.keys, &error)) << error;
   for (const Shot& shot : kShots)

@@ -77,8 +77,7 @@ constexpr std::uint64_t kWalk = 6;
 constexpr std::uint64_t kStep = kWalk + 66;
 constexpr std::uint64_t kEncounter = kStep + 5;
 constexpr std::uint64_t kFight = kEncounter + 40;
-const CounterHook kPlainFight{kStep - 1,
-                              {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"X", 162000}, {"EH", 1}}};
+const CounterHook kPlainFight = playtest::PlainEncounter(kStep - 1, {{"X", 162000}});
 std::vector<std::pair<std::uint64_t, std::string>> TapsToTheBattle() { return {{kStep, "Up"}}; }
 void WalkToTheDoor(std::vector<KeyEvent>* keys) {
   playtest::Hold(keys, kWalk, 32, "Up");

@@ -213,7 +213,7 @@ TEST(EventsPlayTest, TheGameOversHookRunsItsEventOverTheTownAndThePartyArrivesAt
                                       {{"event.lua", Cp932File("tests/play/facilities/event.lua")}});
   Journey run;
   // The dungeon's outcome counters cleared and the encounter due on the key file's one step.
-  const CounterHook plainFight{85, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"EH", 1}}};
+  const CounterHook plainFight = playtest::PlainEncounter(85);
   RunKeys(dir, data, "defeat-hook.keys", 1230, 1,
           {{970, "defeat-gameover"}, {1110, "defeat-event"}, {1220, "defeat-town"}}, &run, {plainFight});
   ASSERT_EQ(run.exitCode, 0);

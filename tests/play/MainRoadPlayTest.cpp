@@ -88,7 +88,7 @@ void Watch(ShellOptions& o, std::map<std::uint64_t, Seen>* seen, std::uint64_t* 
 // The dungeon's outcome counters as the ctest entries set them (--counters) on the first floor
 // just before the key files' one step: no reach, no notice, no siren, and the encounter due
 // on that step.
-const CounterHook kPlainFight{85, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"EH", 1}}};
+const CounterHook kPlainFight = playtest::PlainEncounter(85);
 
 // The scene stacks of a run where they changed, for the failure messages.
 std::string Stacks(const std::map<std::uint64_t, Seen>& seen) {

@@ -109,6 +109,17 @@ inline bool CircleAsks() {
   return windows && dynamic_cast<const ReturnCircleConfirmWindow*>(windows->Top());
 }
 
+// The counters hook of a plain encounter, set while the party stands on a floor (which redraws
+// them on entry): no reach, presentation, star group, notice or siren, the counters of `more`
+// (such as "BO" and "X", the floor's boss draw and the chest drop), then "EH" 1, so the next
+// step fights.
+inline CounterHook PlainEncounter(std::uint64_t frame, std::vector<std::pair<std::string, std::int32_t>> more = {}) {
+  CounterHook hook{frame, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}}};
+  hook.values.insert(hook.values.end(), more.begin(), more.end());
+  hook.values.push_back({"EH", 1});
+  return hook;
+}
+
 // A fixed-step run on the built sample data that saves into `saveDir`.
 inline ShellOptions SampleRun(const std::string& saveDir, std::int64_t frames, std::int64_t seed) {
   ShellOptions o;

@@ -76,8 +76,7 @@ TEST(SkillsPlayTest, WorldTwosMonstersUseTheBuiltInActions) {
   // notice, no chest drop and "EH" 1, and one more step meets the battle.
   Hold(&o.keys, 6, 30, "Right");
   Hold(&o.keys, 40, 34, "Up");
-  o.counters.push_back(
-      {fight - 16, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"BO", 0}, {"X", 0}, {"EH", 1}}});
+  o.counters.push_back(playtest::PlainEncounter(fight - 16, {{"BO", 0}, {"X", 0}}));
   Tap(&o.keys, fight - 5, "Up");
   for (std::uint64_t f = fight + 9; f < won - 5; f += 6) Tap(&o.keys, f, "Z");
   SaveFromTheMainMenu(&o.keys, won + 10);
@@ -131,8 +130,6 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
   ShellOptions o = playtest::SampleRun(dir.Path(), end, 5);
   const std::uint64_t door = playtest::WalkToDungeon(&o.keys, 6);
   Tap(&o.keys, door - 5, "X");
-  const std::vector<std::pair<std::string, std::int32_t>> quiet = {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0},
-                                                                   {"TF", 0}, {"BO", 0}, {"X", 0},  {"EH", 1}};
   // Down chooses the third command (the first member's "ボール投げ", the others' attack), Up
   // the second ("通常攻撃"); Z takes the marked enemy. The cycle starts on its second Down, so
   // the first member's first turn gets both Downs.
@@ -140,7 +137,7 @@ TEST(SkillsPlayTest, TheThrowAndTheDoubleStrikeOfTheFirstMember) {
   int i = 1;
   std::uint64_t step = door + 5;
   for (std::size_t b = 0; b < wins.size(); ++b) {
-    o.counters.push_back({step - 5, quiet});
+    o.counters.push_back(playtest::PlainEncounter(step - 5, {{"BO", 0}, {"X", 0}}));
     Tap(&o.keys, step, "Up");
     for (std::uint64_t f = step + 14; f < wins[b] - 5; f += 6) Tap(&o.keys, f, f < 900 ? cycle[i++ % 3] : "Z");
     step = wins[b] + 10;

@@ -54,7 +54,7 @@ TEST(SpellsPlayTest, CastersHealFailARevivalCureAndEscapeByTheSmokeBall) {
   playtest::PrepareSave(dir, "spells");
   ShellOptions o = playtest::SampleRun(dir.Path(), 3400, 55);
   // As the ctest entry's hook: no reach, notice or chest drop, and one step to the battle.
-  o.counters.push_back({80, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"BO", 0}, {"X", 0}, {"EH", 1}}});
+  o.counters.push_back(playtest::PlainEncounter(80, {{"BO", 0}, {"X", 0}}));
   std::string error;
   ASSERT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/spells.keys", &o.keys, &error)) << error;
   std::map<std::uint64_t, Seen> seen;

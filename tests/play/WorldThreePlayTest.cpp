@@ -39,7 +39,7 @@ Outcome Play(std::int64_t seed, std::int64_t frames) {
   testsupport::ScratchFolder dir;
   playtest::PrepareSave(dir, "world3");
   ShellOptions o = playtest::SampleRun(dir.Path(), frames, seed);
-  o.counters.push_back({80, {{"RE", 0}, {"RA", 0}, {"SG", 0}, {"YE", 0}, {"TF", 0}, {"BO", 0}, {"X", 0}, {"EH", 1}}});
+  o.counters.push_back(playtest::PlainEncounter(80, {{"BO", 0}, {"X", 0}}));
   std::string error;
   EXPECT_TRUE(ReadKeyFile(std::string(QARN_SOURCE_DIR) + "/tests/play/world3.keys", &o.keys, &error)) << error;
   o.onFrame = [&run](std::uint64_t frame, const platform::Window&) {
