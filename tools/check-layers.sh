@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the include rules of the tree:
 #   - a subsystem folder includes only its own layer and the layers below it
-#       platform < app, media < data < ui < battle, staging, field, script
-#     (a sub-folder such as app/actions/ belongs to its subsystem's layer; tools/ and tests/
-#     stand outside the layers and may include anything of the game);
+#       platform < app, media < data < ui < app/actions < battle, staging, field, script < app/main
+#     (a sub-folder belongs to its subsystem's layer unless it has a layer of its own, as the
+#     timed actions in app/actions/ and the composition root in app/main/ have; tools/ and
+#     tests/ stand outside the layers and may include anything of the game);
 #   - only platform/ includes the desktop and codec libraries (SDL, GL, epoxy, FreeType,
 #     fontconfig, iconv, png, uuid, vorbis, ogg), in the game folders, tools/ and tests/ alike.
 # Every include that breaks a rule must have its own line, with a reason, in the exception list.
@@ -41,6 +42,13 @@ mapfile -t sources < <(find "${folders[@]}" -type f \( -name "*.h" -o -name "*.h
 } | LC_ALL=C awk -v list="$list" -v listname="${2:-tools/layers.txt}" '
 function fail(msg) { print msg; faults++ }
 function top(path,   i) { i = index(path, "/"); return i ? substr(path, 1, i - 1) : path }
+# The layer unit a path belongs to: the longest layered folder it lies in ("app/actions" for
+# app/actions/X.h, "app" for app/X.h), or "" outside the layers.
+function unit(path,   k, best) {
+  best = ""
+  for (k in layer) if (index(path "/", k "/") == 1 && length(k) > length(best)) best = k
+  return best
+}
 function dir(path,   i) { for (i = length(path); i > 0; i--) if (substr(path, i, 1) == "/") return substr(path, 1, i - 1); return "" }
 # Folds "." and ".." out of a relative path; "" when it would leave the tree.
 function normal(path,   n, parts, out, m, i) {
@@ -87,7 +95,9 @@ function skipped(file,   i) {
 }
 BEGIN {
   layer["platform"] = 0; layer["app"] = 1; layer["media"] = 1; layer["data"] = 2; layer["ui"] = 3
-  layer["battle"] = 4; layer["staging"] = 4; layer["field"] = 4; layer["script"] = 4
+  layer["app/actions"] = 4
+  layer["battle"] = 5; layer["staging"] = 5; layer["field"] = 5; layer["script"] = 5
+  layer["app/main"] = 6
   split("SDL GL epoxy freetype fontconfig iconv png uuid vorbis ogg", names, " ")
   for (i in names) known[names[i]] = 1
   bad = 0; n = 0
@@ -129,18 +139,18 @@ BEGIN {
   else if (match(text, /^<[^>]*>/)) { name = substr(text, 2, RLENGTH - 2); shown = substr(text, 1, RLENGTH) }
   else { name = text; sub(/[ \t\/].*/, "", name); shown = name }
   where = file ":" lineno ": "
-  from = top(file)
+  from = unit(file)
 
   fam = family(name)
   if (fam != "" && from != "platform" && !excused("library", file, name, fam)) {
     fail(where "includes " shown " (" fam "), which only platform/ may include; no exception in " listname)
   }
 
-  if (!(from in layer)) next
+  if (from == "") next
   target = name
   if (quoted && !(top(target) in layer)) target = normal(dir(file) "/" target)
-  to = top(target)
-  if (!(to in layer) || layer[to] <= layer[from]) next
+  to = unit(target)
+  if (to == "" || layer[to] <= layer[from]) next
   if (!excused("upward", file, target, "")) {
     fail(where "includes \"" target "\" upward (" from "/, layer " layer[from] " -> " to "/, layer " layer[to] "); no exception in " listname)
   }
