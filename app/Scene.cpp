@@ -1,8 +1,6 @@
 #include "app/Scene.h"
 
-#include "data/Character.h"
 #include "data/GameSystem.h"
-#include "data/PartyManager.h"
 #include "media/TextRenderer.h"
 
 void SceneRequest::SetPush(std::string t, int e, std::intptr_t p) {
@@ -28,10 +26,13 @@ void SceneRequest::Reset() {
 
 namespace {
 WindowLayer* g_windowLayer = nullptr;
+PartyLayer* g_partyLayer = nullptr;
 }  // namespace
 
 void SetWindowLayer(WindowLayer* layer) { g_windowLayer = layer; }
 WindowLayer* CurrentWindowLayer() { return g_windowLayer; }
+void SetPartyLayer(PartyLayer* layer) { g_partyLayer = layer; }
+PartyLayer* CurrentPartyLayer() { return g_partyLayer; }
 
 int Scene::Tick() { return Update(&GameSystem::Instance()->input.frame); }
 
@@ -43,22 +44,11 @@ LayeredScene::~LayeredScene() = default;
 
 // Each member's battle figure places itself (its layer, its own position and offset).
 void LayeredScene::DrawParty(float, const float*) {
-  PartyManager* party = GameSystem::Instance()->party;
-  if (!party) return;
-  for (Character* member : party->party) member->DrawStatusIcons();
+  if (g_partyLayer) g_partyLayer->DrawLayer();
 }
 
 void LayeredScene::ResetPartyPositions() {
-  PartyManager* party = GameSystem::Instance()->party;
-  if (!party) return;
-  float y = 128;
-  for (Character* member : party->party) {
-    member->position = FigurePoint{536, y, 4.0f, 0};
-    member->home = member->position;
-    member->markBits = 0;
-    member->mirrored = 0;
-    y += 60;
-  }
+  if (g_partyLayer) g_partyLayer->ResetPositions();
 }
 
 int LayeredScene::Draw(float depth, const float* offset) {

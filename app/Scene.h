@@ -78,6 +78,21 @@ class WindowLayer {
 void SetWindowLayer(WindowLayer* layer);
 WindowLayer* CurrentWindowLayer();
 
+// The party as a layered scene draws it behind its windows and puts it in place. The game data
+// provides it (the game system sets it up for whichever party it holds); without one nothing is
+// drawn or placed.
+class PartyLayer {
+ public:
+  virtual ~PartyLayer() = default;
+  // Every party member's battle figure, in party order.
+  virtual void DrawLayer() = 0;
+  // The members at their battle positions (536, 128 + 60 i, facing row 4) and home positions,
+  // their mark bits and mirror flags cleared.
+  virtual void ResetPositions() = 0;
+};
+void SetPartyLayer(PartyLayer* layer);
+PartyLayer* CurrentPartyLayer();
+
 // A battle-like screen drawn as fixed depth layers.
 class LayeredScene : public Scene {
  public:

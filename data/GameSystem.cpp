@@ -4,6 +4,7 @@
 
 #include "app/Archive.h"
 #include "app/RandomGenerator.h"
+#include "app/Scene.h"
 #include "app/actions/ActionServices.h"
 #include "data/Character.h"
 #include "data/DropTable.h"
@@ -64,6 +65,30 @@ actionservices::CharacterPlace CharacterPlaceOf(const void* character) {
   return place;
 }
 
+// The party a layered scene draws behind its windows: whichever party the game system holds
+// at the time (tests put their own in its place).
+class GamePartyLayer : public PartyLayer {
+ public:
+  void DrawLayer() override {
+    PartyManager* party = g_instance ? g_instance->party : nullptr;
+    if (!party) return;
+    for (Character* member : party->party) member->DrawStatusIcons();
+  }
+  void ResetPositions() override {
+    PartyManager* party = g_instance ? g_instance->party : nullptr;
+    if (!party) return;
+    float y = 128;
+    for (Character* member : party->party) {
+      member->position = FigurePoint{536, y, 4.0f, 0};
+      member->home = member->position;
+      member->markBits = 0;
+      member->mirrored = 0;
+      y += 60;
+    }
+  }
+};
+GamePartyLayer g_partyLayer;
+
 }  // namespace
 
 GameSystem* GameSystem::Instance() {
@@ -98,9 +123,13 @@ GameSystem::GameSystem() {
   systemMessages.Load(env.GetString("システムメッセージ"));
   gameMessages.Load(env.GetString("ゲームメッセージ"));
   skillDescriptions.Load(env.GetString("特技説明"));
+  SetPartyLayer(&g_partyLayer);
 }
 
-GameSystem::~GameSystem() { Shutdown(); }
+GameSystem::~GameSystem() {
+  Shutdown();
+  SetPartyLayer(nullptr);
+}
 
 int GameSystem::Initialize(platform::Window* window) {
   if (window) {
