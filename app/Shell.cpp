@@ -11,11 +11,7 @@
 
 #include "app/FrameClock.h"
 #include "app/JourneyTrace.h"
-#include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
-#include "app/SceneRegistry.h"
-#include "data/GameSystem.h"
-#include "data/PartyManager.h"
 #include "media/Graphics.h"
 #include "media/InputManager.h"
 #include "media/TextureManager.h"
@@ -97,31 +93,10 @@ bool ParseDrawHook(const std::string& v, DrawHook* hook) {
   return true;
 }
 
-// The hooks of the coming frame, before its update.
-void ApplyHooks(const ShellOptions& options, std::uint64_t frame) {
-  GameSystem* game = GameSystem::Instance();
-  for (const CounterHook& hook : options.counters) {
-    if (hook.frame != frame) continue;
-    if (!game->party) {
-      platform::DebugPrintf("--counters: frame %llu has no party yet; nothing set\n",
-                            static_cast<unsigned long long>(frame));
-      continue;
-    }
-    for (const auto& [key, value] : hook.values) game->party->SetCounter(key, value);
-  }
-  for (const DrawHook& hook : options.draws) {
-    if (hook.frame != frame || !game->random) continue;
-    if (hook.setsFixed)
-      game->random->fixedValue = hook.fixed;
-    else
-      game->random->QueueRawValues(hook.values);
-  }
-}
-
 // The running program: the globals of the shell in one place.
 class Shell {
  public:
-  explicit Shell(const ShellOptions& options) : options_(options) {
+  Shell(const ShellOptions& options, ShellGame& game) : options_(options), game_(game) {
     std::error_code error;
     startFolder_ = std::filesystem::current_path(error);
   }
@@ -143,6 +118,7 @@ class Shell {
   }
 
   const ShellOptions& options_;
+  ShellGame& game_;
   std::filesystem::path startFolder_;
   platform::Window window_;
   int active_ = 0;
@@ -158,11 +134,11 @@ class Shell {
 bool Shell::InitInstance() {
   if (!window_.Create("qarn")) return false;
   window_.Hide();
-  GameSystem::Instance()->Initialize(&window_);
+  game_.Start(&window_);
   Graphics* g = Graphics::Instance();
   g->CreateDevice(g->FindDisplayMode(0, 640, 480), 0);
   InputManager::Instance()->Poll();
-  GameSystem::Instance()->input.Update(platform::TimeGetTime());
+  game_.ReadInput(platform::TimeGetTime());
   int sw = 0, sh = 0;
   window_.GetScreenSize(&sw, &sh);
   TextureManager::Instance()->CreateTexture("EFFECTTEXTUREIN", 1024, 1024, 0);
@@ -218,7 +194,7 @@ void Shell::Destroy() {
   quit_ = true;
   FrameClock::DestroyInstance();
   SceneManager::Instance()->DeleteAllScenes();
-  GameSystem::DestroyInstance();
+  game_.Stop();
   window_.Destroy();
 }
 
@@ -239,7 +215,7 @@ void Shell::FrameTick() {
   if (options_.fixedStep) platform::AdvanceFixedClock(SceneManager::kStepMs);
   if (hookedFor_ != coming) {
     hookedFor_ = coming;
-    ApplyHooks(options_, coming);
+    game_.BeforeFrame(coming);
   }
   int ended = 0;
   try {
@@ -283,7 +259,7 @@ int Shell::Run() {
   platform::SetFixedClock(options_.fixedStep, 0);
   // A run that ends by itself must never wait on a message box nobody will close.
   platform::SetMessageBoxesSuppressed(options_.frames >= 0);
-  GameSystem::SetRandomSeed(options_.seed);
+  game_.Prepare();
   platform::Window::ClearKeyStates();
   window_.SetHandlers({
       [this](platform::WindowCommand c) { OnCommand(c); },
@@ -293,19 +269,19 @@ int Shell::Run() {
         active_ = on ? 1 : 0;
         Graphics::Instance()->active = active_;
       },
-      [] { GameSystem::Instance()->ReloadSettings(); },
+      [this] { game_.ReloadSettings(); },
       [this] { Destroy(); },
   });
   if (!InitInstance()) {
     platform::DebugPrintf("the game window cannot be created\n");
-    GameSystem::DestroyInstance();
+    game_.Stop();
     return 1;
   }
   platform::Window::ShowCursor(false);
 
   SceneManager* sm = SceneManager::Instance();
   sm->Restart();
-  RegisterScenes(sm);
+  game_.RegisterScenes(sm);
   sm->ChangeScene("TITLE", reinterpret_cast<std::intptr_t>(&townText_));
 
   while (!quit_) {
@@ -470,7 +446,7 @@ const char* ShellUsage() {
          "  -h, --help               print this and exit\n";
 }
 
-int RunShell(const ShellOptions& options) {
-  Shell shell(options);
+int RunShell(const ShellOptions& options, ShellGame& game) {
+  Shell shell(options, game);
   return shell.Run();
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class SceneManager;
+
 namespace platform {
 class Window;
 }
@@ -63,6 +65,28 @@ bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::stri
 // given (a size the screen cannot hold falls back to the next smaller one).
 int ChooseWindowSize(int size, int screenWidth, int screenHeight);
 
-// Runs the game until its window goes; the exit code: 0, or 1 when the window could not be
-// made or a screenshot could not be written (each such file is named on standard error).
-int RunShell(const ShellOptions& options);
+// What the shell runs: the game above the frame. The composition root (app/main/) provides
+// it, so that the shell knows neither the game system nor the scenes.
+class ShellGame {
+ public:
+  virtual ~ShellGame() = default;
+  // Before the window is made (the random seed of the run).
+  virtual void Prepare() = 0;
+  // The window is made: the game starts its devices and tables on it.
+  virtual void Start(platform::Window* window) = 0;
+  // The game's input state takes the devices' state at time NOW (ms).
+  virtual void ReadInput(std::uint32_t now) = 0;
+  // The scenes of the game, under the names they change and push to.
+  virtual void RegisterScenes(SceneManager* manager) = 0;
+  // Before the update of frame FRAME: the test hooks of that frame.
+  virtual void BeforeFrame(std::uint64_t frame) = 0;
+  // Releasing F6: the settings table is read again.
+  virtual void ReloadSettings() = 0;
+  // The window goes, or could not be made: the game goes with it.
+  virtual void Stop() = 0;
+};
+
+// Runs GAME until its window goes; the exit code: 0, or 1 when the window could not be made
+// or a screenshot could not be written (each such file is named on standard error). The game
+// itself is run by RunShell(options) of app/main/GameShell.h.
+int RunShell(const ShellOptions& options, ShellGame& game);

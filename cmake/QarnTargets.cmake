@@ -1,6 +1,11 @@
-# qarn_add_sources(): adds every .cpp of the calling folder (not its sub-folders) to qarn_game.
+# qarn_add_sources([EXCEPT FILE...]): adds every .cpp of the calling folder (not its
+# sub-folders) to qarn_game, but the files named after EXCEPT (a program's entry point).
 function(qarn_add_sources)
+  cmake_parse_arguments(PARSE_ARGV 0 _arg "" "" "EXCEPT")
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_except IN LISTS _arg_EXCEPT)
+    list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_except})
+  endforeach()
   if(_srcs)
     target_sources(qarn_game PRIVATE ${_srcs})
   endif()

@@ -1,4 +1,4 @@
-#include "app/SceneRegistry.h"
+#include "app/main/SceneRegistry.h"
 
 #include "app/SceneManager.h"
 #include "battle/FightScene.h"

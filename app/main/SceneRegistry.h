@@ -1,5 +1,5 @@
-// The game's scenes under the names scenes change and push to. This is the frame's one
-// place that knows the scene classes, so the shell and the scene manager work without them.
+// The game's scenes under the names scenes change and push to. This is the composition root's
+// one place that knows the scene classes, so the shell and the scene manager work without them.
 #pragma once
 
 class SceneManager;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 
 int main(int argc, char** argv) {
   ShellOptions options;

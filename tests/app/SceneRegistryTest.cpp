@@ -9,7 +9,7 @@
 #include "app/FrameClock.h"
 #include "app/Scene.h"
 #include "app/SceneManager.h"
-#include "app/SceneRegistry.h"
+#include "app/main/SceneRegistry.h"
 #include "battle/FightScene.h"
 #include "field/DungeonScene.h"
 #include "field/GameOverScene.h"

@@ -19,7 +19,7 @@
 #include "app/LzssCodec.h"
 #include "app/RandomGenerator.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"

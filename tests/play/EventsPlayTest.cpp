@@ -18,7 +18,7 @@
 #include <pugixml.hpp>
 
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "field/FieldScene.h"

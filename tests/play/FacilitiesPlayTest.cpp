@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/AttributeKeys.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"

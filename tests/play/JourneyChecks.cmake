@@ -8,7 +8,7 @@ function(qarn_journey_checks)
   get_property(journeys DIRECTORY PROPERTY QARN_KEY_JOURNEYS)
   foreach(check scenes names)
     add_test(NAME play.coverage.${check}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-journeys.sh ${check} ${CMAKE_SOURCE_DIR}/app/SceneRegistry.cpp
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-journeys.sh ${check} ${CMAKE_SOURCE_DIR}/app/main/SceneRegistry.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/missing-names.txt $<TARGET_FILE:qarn_tests_play> ${CMAKE_CURRENT_BINARY_DIR}
         ${journeys})
     set_tests_properties(play.coverage.${check} PROPERTIES FIXTURES_REQUIRED play-journeys SKIP_RETURN_CODE 77)

@@ -13,7 +13,7 @@
 #include <pugixml.hpp>
 
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"

@@ -14,7 +14,7 @@
 
 #include "app/ActionManager.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "field/FieldScene.h"

@@ -17,7 +17,7 @@
 
 #include "app/LzssCodec.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/GameSystem.h"
 #include "data/XmlDataFile.h"
 #include "field/ReturnCircleConfirmWindow.h"

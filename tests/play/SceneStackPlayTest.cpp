@@ -9,7 +9,7 @@
 
 #include "app/Scene.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Window.h"

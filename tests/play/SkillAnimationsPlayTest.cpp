@@ -19,8 +19,8 @@
 
 #include "app/ActionManager.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
 #include "app/actions/EffectActions.h"
+#include "app/main/GameShell.h"
 #include "battle/FightScene.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"

@@ -15,7 +15,7 @@
 
 #include "app/LzssCodec.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "battle/FightScene.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"

@@ -13,7 +13,7 @@
 
 #include "app/ActionManager.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "battle/FightScene.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"

@@ -2,7 +2,7 @@
 # The whole-game checks over the journeys' traces (lines "scene NAME" and "missing KIND NAME",
 # see app/JourneyTrace.h).
 # Usage: check-journeys.sh scenes|names REGISTRY ALLOWED PLAYTESTS OUT KEY-JOURNEY...
-#   scenes: every scene REGISTRY (app/SceneRegistry.cpp) registers is entered by at least one
+#   scenes: every scene REGISTRY (app/main/SceneRegistry.cpp) registers is entered by at least one
 #           journey; fails naming each one no journey enters.
 #   names:  no journey looked up a name and did not find it, unless ALLOWED lists it; fails
 #           naming each such name with the journeys that looked it up. ALLOWED holds one

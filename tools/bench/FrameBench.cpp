@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "media/Graphics.h"
 #include "media/TextureManager.h"
 #include "tools/bench/BenchDevice.h"

@@ -21,7 +21,7 @@
 
 #include "app/Scene.h"
 #include "app/SceneManager.h"
-#include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/GameSystem.h"
 #include "platform/Window.h"
 #include "ui/WindowStack.h"
@@ -48,7 +48,7 @@ const std::vector<std::string> kKeys = {
     "Up", "Down", "Left", "Right", "Up", "Down", "Return", "Return", "Return", "Z", "Escape", "X", "Space", "N",
     "S",  "L",    "C",    "V",     "R",  "T",    "P",      "M",      "W",      "E", "K",      "I", "B",     "F6"};
 
-// The scenes app/SceneRegistry.cpp registers. Keys alone reach few of them (a stand-in's
+// The scenes app/main/SceneRegistry.cpp registers. Keys alone reach few of them (a stand-in's
 // decide pushes only its one next scene), so now and then the soak pushes one of these on the
 // top scene's behalf, as that scene's own request would.
 const std::vector<std::string> kScenes = {
