@@ -64,5 +64,6 @@ bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::stri
 int ChooseWindowSize(int size, int screenWidth, int screenHeight);
 
 // Runs the game until its window goes; the exit code: 0, or 1 when the window could not be
-// made or a screenshot could not be written (each such file is named on standard error).
+// made or a screenshot could not be written or was never taken because the run ended before
+// its frame (each such file is named on standard error).
 int RunShell(const ShellOptions& options);
