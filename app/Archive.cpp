@@ -46,20 +46,23 @@ Archive::Archive()
 std::optional<std::vector<ArchiveEntry>> Archive::ReadIndex(const std::string& path) {
   platform::ReadFile file(path);
   if (!file.IsOpen()) return std::nullopt;
+  // The path is native (UTF-8); the diagnostics take CP932 and convert it back once.
+  const std::string shownPath = platform::Utf8ToCp932Lossy(path);
+  const char* const where = shownPath.c_str();
   unsigned char header[kHeaderSize];
   if (file.ReadAt(0, header, sizeof header) != sizeof header) {
-    platform::DebugPrintf("archive %s: shorter than its header", path.c_str());
+    platform::DebugPrintf("archive %s: shorter than its header", where);
     return std::nullopt;
   }
   const std::uint64_t count = ReadU32LE(header);
   if (kHeaderSize + count * ArchiveEntry::kSize > file.Size()) {
-    platform::DebugPrintf("archive %s: %llu entries do not fit in the file", path.c_str(),
+    platform::DebugPrintf("archive %s: %llu entries do not fit in the file", where,
                           static_cast<unsigned long long>(count));
     return std::nullopt;
   }
   // The index is read whole: bounded like any file, so that a sparse archive cannot make it huge.
   if (count * ArchiveEntry::kSize > platform::kMaxFileBytes) {
-    platform::DebugPrintf("archive %s: an index of %s; not read", path.c_str(),
+    platform::DebugPrintf("archive %s: an index of %s; not read", where,
                           platform::TooLarge(count * ArchiveEntry::kSize).c_str());
     return std::nullopt;
   }
@@ -80,14 +83,14 @@ std::optional<std::vector<ArchiveEntry>> Archive::ReadIndex(const std::string& p
       entry.field264 = ReadU32LE(e + 264);
       entry.field268 = ReadU32LE(e + 268);
       if (static_cast<std::uint64_t>(entry.offset) + ArchiveBlockHeader::kSize > file.Size()) {
-        platform::DebugPrintf("archive %s: entry %s points outside the file", path.c_str(), entry.name.c_str());
+        platform::DebugPrintf("archive %s: entry %s points outside the file", where, entry.name.c_str());
         continue;
       }
       entries.push_back(std::move(entry));
     }
     return entries;
   } catch (const std::bad_alloc&) {
-    platform::DebugPrintf("archive %s: no memory for an index of %llu entries; not read", path.c_str(),
+    platform::DebugPrintf("archive %s: no memory for an index of %llu entries; not read", where,
                           static_cast<unsigned long long>(count));
     return std::nullopt;
   }

@@ -12,8 +12,9 @@
 #                    from 0x1C71C71C stored ones (sparse on disk)
 #   pack-5g          qarn-tool pack of a folder holding a file of 5 GiB (sparse)
 #   encode-fifo      qarn-tool lzss-encode of a FIFO nobody writes
-#   list-outside     qarn-tool list of an archive whose entry 黄城左右.scm points outside the file:
-#                    the name is shown as it is, not garbled
+#   list-outside     qarn-tool list of an archive (in a folder named 城) whose entry 黄城左右.scm
+#                    points outside the file: both names are shown as they are, not garbled
+#   unpack-no-memory qarn-tool unpack of a 200 MiB block under a 150 MB address-space limit
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_name=$2
@@ -87,8 +88,21 @@ case "$case_name" in
   list-outside)
     small_archive
     poke_u32 "$work/x.dat" "$(entry_offset_at 1)" 4000000000
-    expect_code=0 expect_text="entry 黄城左右.scm points outside the file"
-    run() { "$tool" list "$work/x.dat"; }
+    mkdir "$work/城"
+    mv "$work/x.dat" "$work/城/x.dat"
+    expect_code=0 expect_text="archive $work/城/x.dat: entry 黄城左右.scm points outside the file"
+    run() { "$tool" list "$work/城/x.dat"; }
+    ;;
+  unpack-no-memory)
+    # A block within the bound, whose memory a limit on the address space denies.
+    ! ldd "$tool" | grep -q libasan || { echo "the sanitizer's shadow memory takes no address-space limit"; exit 77; }
+    small_archive
+    size=$(stat -c %s "$work/x.dat")
+    poke_u32 "$work/x.dat" "$(entry_offset_at 1)" "$size"
+    perl -e 'open(my $f, ">>:raw", $ARGV[0]) or die; print $f ("\0" x 16) . pack("VVV", 200 << 20, 200 << 20, 1) . ("\0" x 8);' "$work/x.dat"
+    truncate -s $((size + 36 + (200 << 20))) "$work/x.dat"
+    expect_code=1 expect_text="黄城左右.scm: no memory for its 209715200 bytes"
+    run() { ulimit -v 150000 && "$tool" unpack "$work/x.dat" "$work/out"; }
     ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
