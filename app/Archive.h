@@ -61,8 +61,12 @@ class Archive {
   // outside the file are left out. Names are CP932 as stored.
   static std::optional<std::vector<ArchiveEntry>> ReadIndex(const std::string& path);
   // Reads one stored file of an opened archive. Absent when the block or its sizes do not
-  // fit inside the archive.
-  static ByteBuffer ReadBlock(const platform::ReadFile& file, std::uint32_t offset);
+  // fit inside the archive, when it claims more than platform::kMaxFileBytes or when its
+  // memory is not there; name (CP932) is the file the diagnostic names.
+  static ByteBuffer ReadBlock(const platform::ReadFile& file, std::uint32_t offset, std::string_view name = {});
+  // The whole of an opened loose file, refused (absent, with a diagnostic naming it) like
+  // ReadBlock's blocks.
+  static ByteBuffer ReadLoose(const platform::ReadFile& file, std::string_view name);
 
  private:
   Archive();

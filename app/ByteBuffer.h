@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +23,15 @@ class ByteBuffer {
     ByteBuffer b;
     b.data_ = std::make_unique<char[]>(size + kPadding);
     b.size_ = size;
+    return b;
+  }
+  // The same for a size read from outside: absent when the memory is not there, so the reader
+  // refuses the file as it refuses a damaged one instead of ending the program.
+  static ByteBuffer TryZeroed(std::size_t size) {
+    ByteBuffer b;
+    if (size > SIZE_MAX - kPadding) return b;
+    b.data_.reset(new (std::nothrow) char[size + kPadding]());
+    if (b.data_) b.size_ = size;
     return b;
   }
   static ByteBuffer CopyOf(const void* bytes, std::size_t size) {

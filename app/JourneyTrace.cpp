@@ -1,9 +1,10 @@
 #include "app/JourneyTrace.h"
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 JourneyTrace::JourneyTrace(const std::string& nativePath, SceneManager* manager) : manager_(manager) {
-  file_ = std::fopen(nativePath.c_str(), "a");
+  file_ = platform::OpenWriteFile(nativePath, "a");  // a FIFO of that name would block the start
   if (!file_) return;
   previousObserver_ = manager_->SetEnterObserver([this](const std::string& scene) {
     Add("scene " + scene);

@@ -299,7 +299,15 @@ ByteBuffer LzssCodec::DecodeFileImage(const char* image, std::size_t imageSize) 
     platform::DebugPrintf("compressed file: decoded size %u cannot come from %u coded bytes", decoded, coded);
     return {};
   }
-  ByteBuffer out = ByteBuffer::Zeroed(decoded);
+  if (decoded > platform::kMaxFileBytes) {
+    platform::DebugPrintf("compressed file: decoded size of %s", platform::TooLarge(decoded).c_str());
+    return {};
+  }
+  ByteBuffer out = ByteBuffer::TryZeroed(decoded);
+  if (!out) {
+    platform::DebugPrintf("compressed file: no memory for its %u decoded bytes", decoded);
+    return {};
+  }
   Decode(bytes + kHeaderSize, coded, reinterpret_cast<unsigned char*>(out.data()), decoded);
   return out;
 }
@@ -347,7 +355,7 @@ ByteBuffer LzssCodec::ReadFile(const char* path) {
 }
 
 ByteBuffer LzssDecodeBuffer(unsigned decodedSize, unsigned codedSize, const unsigned char* src) {
-  ByteBuffer out = ByteBuffer::Zeroed(decodedSize);
-  if (src) LzssCodec::Decode(src, codedSize, reinterpret_cast<unsigned char*>(out.data()), decodedSize);
+  ByteBuffer out = ByteBuffer::TryZeroed(decodedSize);
+  if (src && out) LzssCodec::Decode(src, codedSize, reinterpret_cast<unsigned char*>(out.data()), decodedSize);
   return out;
 }

@@ -1,11 +1,11 @@
 #include "app/Shell.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -26,11 +26,19 @@ namespace {
 
 constexpr int kSizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
 
-bool ParseNumber(const std::string& text, std::int64_t* out) {
+// A decimal number that fits 64 bits; *outOfRange (when given) tells a number too large
+// for them, which strtoll would clamp, apart from text that is no number at all.
+bool ParseNumber(const std::string& text, std::int64_t* out, bool* outOfRange = nullptr) {
+  if (outOfRange) *outOfRange = false;
   if (text.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   long long v = std::strtoll(text.c_str(), &end, 10);
   if (*end != '\0') return false;
+  if (errno == ERANGE) {
+    if (outOfRange) *outOfRange = true;
+    return false;
+  }
   *out = v;
   return true;
 }
@@ -129,6 +137,7 @@ class Shell {
   std::uint64_t hookedFor_ = 0;
   std::string townText_ = "町";
   std::vector<std::string> failedScreenshots_;
+  std::uint64_t lastFrame_ = 0;  // the last frame stepped
 };
 
 bool Shell::InitInstance() {
@@ -230,11 +239,15 @@ void Shell::FrameTick() {
   }
   if (!sm->LastUpdateStepped()) return;
   std::uint64_t frame = sm->StepsRun();
+  lastFrame_ = frame;
   for (const auto& [at, file] : options_.screenshots) {
     if (at != frame) continue;
     std::vector<std::uint8_t> rgba;
-    if (!Graphics::Instance()->ReadBackBuffer(&rgba) ||
-        !platform::WritePng(FromStart(file), Graphics::kBackWidth, Graphics::kBackHeight, rgba)) {
+    const bool read = Graphics::Instance()->ReadBackBuffer(&rgba);
+    // The back buffer's alpha is whatever the drawing left there; a picture viewer would show
+    // it as holes and ghosts, where the player saw an opaque screen.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;
+    if (!read || !platform::WritePng(FromStart(file), Graphics::kBackWidth, Graphics::kBackHeight, rgba)) {
       failedScreenshots_.push_back(file);  // the run goes on, so the other screenshots are still taken
     }
   }
@@ -301,7 +314,16 @@ int Shell::Run() {
   // The names are native (UTF-8) paths from the command line, printed as they are.
   for (const std::string& file : failedScreenshots_)
     std::fprintf(stderr, "qarn: screenshot %s could not be written\n", file.c_str());
-  return failedScreenshots_.empty() ? 0 : 1;
+  // A run that ended early (the game quit) never took its later screenshots: as much a
+  // failure as an unwritable file.
+  bool missed = false;
+  for (const auto& [frame, file] : options_.screenshots) {
+    if (frame <= lastFrame_) continue;
+    std::fprintf(stderr, "qarn: screenshot %s was not taken: the run ended at frame %llu, before frame %llu\n",
+                 file.c_str(), static_cast<unsigned long long>(lastFrame_), static_cast<unsigned long long>(frame));
+    missed = true;
+  }
+  return failedScreenshots_.empty() && !missed ? 0 : 1;
 }
 
 }  // namespace
@@ -313,15 +335,29 @@ int ChooseWindowSize(int size, int screenWidth, int screenHeight) {
 }
 
 bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = "cannot read the key file " + path;
+  // Only a regular file is read (a folder or an endless device would give no keys or never
+  // end), and no key line comes near this length, so a longer one means it is no key file.
+  constexpr std::size_t kLongestLine = 1024;
+  std::string why;
+  const std::optional<std::vector<char>> bytes = platform::ReadWholeFile(path, &why);
+  if (!bytes) {
+    *error = "cannot read the key file " + path + " (" + why + ")";
     return false;
   }
-  std::string line;
+  const std::string_view text(bytes->data(), bytes->size());
   int number = 0;
-  while (std::getline(in, line)) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t eol = text.find('\n', at);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string line(text.substr(at, eol - at));
+    at = eol + 1;
     ++number;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    if (line.size() > kLongestLine) {
+      *error = where + "a line of " + std::to_string(line.size()) + " bytes; no key line is longer than " +
+               std::to_string(kLongestLine);
+      return false;
+    }
     std::size_t hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
@@ -329,15 +365,20 @@ bool ReadKeyFile(const std::string& path, std::vector<KeyEvent>* keys, std::stri
     for (std::string w; words >> w;) parts.push_back(w);
     if (parts.empty()) continue;
     std::int64_t frame = 0;
-    if (parts.size() < 3 || !ParseNumber(parts[0], &frame) || frame < 0 ||
-        (parts.back() != "down" && parts.back() != "up")) {
-      *error = path + ":" + std::to_string(number) + ": expected FRAME KEY down|up";
+    bool outOfRange = false;
+    const bool numbered = parts.size() >= 3 && ParseNumber(parts[0], &frame, &outOfRange);
+    if (outOfRange) {
+      *error = where + "frame " + parts[0] + " is out of range";
+      return false;
+    }
+    if (!numbered || frame < 0 || (parts.back() != "down" && parts.back() != "up")) {
+      *error = where + "expected FRAME KEY down|up";
       return false;
     }
     std::string key = parts[1];
     for (std::size_t i = 2; i + 1 < parts.size(); ++i) key += " " + parts[i];  // "Left Shift"
     if (!platform::Window::IsKnownKeyName(key)) {
-      *error = path + ":" + std::to_string(number) + ": unknown key \"" + key + "\"";
+      *error = where + "unknown key \"" + key + "\"";
       return false;
     }
     keys->push_back(KeyEvent{static_cast<std::uint64_t>(frame), key, parts.back() == "down"});
@@ -374,7 +415,13 @@ int ParseShellOptions(int argc, const char* const* argv, ShellOptions* options, 
       platform::DebugPrintf("--test-field: there is no test field any more; the door leads to the dungeon\n");
     } else if (a == "--frames" || a == "--seed") {
       if (!value(i, a, &v)) return 2;
-      if (!ParseNumber(v, &n) || n < 0 || (a == "--seed" && n > 0xFFFFFFFFll)) {
+      bool outOfRange = false;
+      const bool numbered = ParseNumber(v, &n, &outOfRange);
+      if (outOfRange) {
+        *error = a + ": \"" + v + "\" is out of range" + (a == "--seed" ? " (0..4294967295)" : "");
+        return 2;
+      }
+      if (!numbered || n < 0 || (a == "--seed" && n > 0xFFFFFFFFll)) {
         *error = a + ": \"" + v + "\" is not a number" + (a == "--seed" ? " of 0..4294967295" : " of 0 or more");
         return 2;
       }

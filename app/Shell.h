@@ -87,6 +87,7 @@ class ShellGame {
 };
 
 // Runs GAME until its window goes; the exit code: 0, or 1 when the window could not be made
-// or a screenshot could not be written (each such file is named on standard error). The game
-// itself is run by RunShell(options) of app/main/GameShell.h.
+// or a screenshot could not be written or was never taken because the run ended before its
+// frame (each such file is named on standard error). The game itself is run by
+// RunShell(options) of app/main/GameShell.h.
 int RunShell(const ShellOptions& options, ShellGame& game);

@@ -376,8 +376,14 @@ void GameSystem::BuildSaveDocument(pugi::xml_document& document) const {
 bool GameSystem::LoadSaveFile(const std::string& fileName) {
   const std::string path = save_file::Path(fileName);
   if (path.empty()) return false;
-  auto image = platform::ReadWholeFile(path);
-  if (!image) return false;  // no save yet
+  std::string why;
+  bool notFound = false;
+  auto image = platform::ReadWholeFile(path, &why, &notFound);
+  if (!image) {
+    // Not found: no save yet. Otherwise the player must learn why the saved party is not offered.
+    if (!notFound) platform::DebugPrintf("save file %s: cannot be read (%s); not read", fileName.c_str(), why.c_str());
+    return false;
+  }
   ByteBuffer bytes = LzssCodec::DecodeFileImage(image->data(), image->size());
   image.reset();
   if (!bytes) {

@@ -49,13 +49,12 @@ bool AtlasFile::Load(const std::string& name) {
   const auto native = platform::NativePath(name);
   if (native) {
     platform::ReadFile loose(platform::WorkingFolder() + "/" + *native);
+    if (!loose.IsOpen() && !loose.NotFound())
+      platform::DebugPrintf("atlas: %s: %s; not read\n", name.c_str(), loose.Why().c_str());
     if (loose.IsOpen()) {
-      std::vector<char> bytes(loose.Size());
-      if (loose.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) {
-        platform::DebugPrintf("atlas: cannot read %s\n", name.c_str());
-        return false;
-      }
-      if (Parse(bytes, name)) return true;
+      const ByteBuffer bytes = Archive::ReadLoose(loose, name);
+      if (!bytes) return false;
+      if (Parse(std::vector<char>(bytes.begin(), bytes.end()), name)) return true;
     }
   }
   Archive* archive = Archive::Instance();
@@ -94,9 +93,11 @@ bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
   if (decodedSize > static_cast<std::uint64_t>(codedSize) * LzssCodec::kMaxExpansion)
     return reject("payload size does not fit the compressed size");
   if (decodedSize < 16) return reject("payload too short");
+  if (decodedSize > platform::kMaxFileBytes) return reject(platform::TooLarge(decodedSize).c_str());
 
   ByteBuffer payload =
       LzssDecodeBuffer(decodedSize, codedSize, reinterpret_cast<const unsigned char*>(bytes.data() + kPayloadOffset));
+  if (!payload) return reject("no memory for its payload");
   const std::uint64_t end = decodedSize;
 
   std::map<std::string, AtlasSprite> sprites;

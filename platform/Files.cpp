@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "platform/Debug.h"
@@ -75,7 +77,34 @@ void RemoveLeftoverTemporaries(const std::string& target) {
   }
 }
 
+// Opens path with flags, never blocking (a FIFO or a device would), then checks the handle:
+// a regular file only. Once checked, the handle blocks again as ordinary file reads do.
+// *why: the reason it failed; *notFound: no file of that name at all.
+int OpenRegular(const std::string& path, int flags, std::string* why, bool* notFound) {
+  why->clear();
+  *notFound = false;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *notFound = errno == ENOENT || errno == ENOTDIR;
+    *why = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
+
+std::string TooLarge(std::uint64_t size) {
+  return std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
+         " MiB a data file may hold";
+}
 
 std::optional<std::string> NativePath(std::string_view cp932Name) {
   std::string fixed(cp932Name);
@@ -135,13 +164,10 @@ bool CreateFolders(const std::string& path) {
 }
 
 ReadFile::ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegular(path, O_RDONLY, &why_, &notFound_);
   if (fd < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return;
-  }
+  ::fstat(fd, &st);
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -151,13 +177,18 @@ ReadFile::~ReadFile() {
 }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(std::exchange(other.size_, 0)),
+      why_(std::move(other.why_)),
+      notFound_(other.notFound_) {}
 
 ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     size_ = std::exchange(other.size_, 0);
+    why_ = std::move(other.why_);
+    notFound_ = other.notFound_;
   }
   return *this;
 }
@@ -200,11 +231,37 @@ std::vector<std::string> ListFilesByExtension(const std::string& folder, std::st
   return names;
 }
 
-std::optional<std::vector<char>> ReadWholeFile(const std::string& path) {
+std::FILE* OpenWriteFile(const std::string& path, const char* mode, std::string* why) {
+  const bool append = mode[0] == 'a';
+  std::string reason;
+  bool notFound = false;
+  const int fd = OpenRegular(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), &reason, &notFound);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, append ? "a" : "wb") : nullptr;
+  if (fd >= 0 && !f) {
+    reason = std::strerror(errno);
+    ::close(fd);
+  }
+  if (why) *why = f ? std::string() : reason;
+  return f;
+}
+
+std::optional<std::vector<char>> ReadWholeFile(const std::string& path, std::string* why, bool* notFound) {
   ReadFile f(path);
-  if (!f.IsOpen()) return std::nullopt;
-  std::vector<char> data(f.Size());
-  if (f.ReadAt(0, data.data(), data.size()) != data.size()) return std::nullopt;
+  if (notFound) *notFound = f.NotFound();
+  auto refuse = [&](std::string reason) -> std::optional<std::vector<char>> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!f.IsOpen()) return refuse(f.Why());
+  if (f.Size() > kMaxFileBytes) return refuse(TooLarge(f.Size()));
+  std::vector<char> data;
+  try {
+    data.resize(f.Size());
+  } catch (const std::bad_alloc&) {
+    return refuse("no memory for its " + std::to_string(f.Size()) + " bytes");
+  }
+  if (f.ReadAt(0, data.data(), data.size()) != data.size()) return refuse("read error");
+  if (why) why->clear();
   return data;
 }
 
@@ -230,7 +287,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
   // The rename is durable only once the folder is synced; a failure here is reported, since
   // the player should not be told the game is safe when a power cut could still undo it.
   std::string dir = std::filesystem::path(path).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (dfd < 0) return false;
   const bool synced = !StepFails() && ::fsync(dfd) == 0;
   ::close(dfd);

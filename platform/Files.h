@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,17 @@ bool CreateFolder(const std::string& path);
 // Creates a folder and any missing parents; an existing folder is fine.
 bool CreateFolders(const std::string& path);
 
-// A regular file opened for reading. Directories and other special files do not open.
+// The most bytes one outside file may hold or claim: a data file, an archive block's decoded
+// size, a save, a key file. The largest thing the game reads is a texture page of 8192 x 8192
+// pixels, 256 MiB even as raw RGBA; a larger claim is damage, refused before anything is
+// allocated.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} << 20;
+// The reason given for a file, or a claim, of size bytes above kMaxFileBytes.
+std::string TooLarge(std::uint64_t size);
+
+// A regular file opened for reading. Directories and other special files do not open: the
+// name is opened without blocking (a FIFO would wait for a writer forever) and the handle
+// checked, so nothing can swap the file between the check and the open.
 class ReadFile {
  public:
   ReadFile() = default;
@@ -46,13 +57,24 @@ class ReadFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   std::uint64_t Size() const { return size_; }
+  // Why the file did not open ("No such file or directory", "Permission denied", "not a
+  // regular file"); empty when it is open. NotFound: there is no file of that name at all.
+  const std::string& Why() const { return why_; }
+  bool NotFound() const { return notFound_; }
   // Reads up to n bytes at offset; returns the number of bytes read (short at the end).
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::string why_;
+  bool notFound_ = false;
 };
+
+// Opens a regular file for writing ("wb": created or emptied; "a": created or appended to),
+// without blocking on a FIFO and checking the handle as ReadFile does. Null when it cannot
+// be opened or is no regular file (*why, when given, then says why).
+std::FILE* OpenWriteFile(const std::string& path, const char* mode, std::string* why = nullptr);
 
 // The CP932 names of the regular files directly in a folder (native path) whose names end in
 // the ASCII extension (".lua") in any case, sorted by their bytes so that lists built from them
@@ -60,8 +82,11 @@ class ReadFile {
 // skipped with a diagnostic; a missing folder has no files.
 std::vector<std::string> ListFilesByExtension(const std::string& folder, std::string_view extension);
 
-// Whole file into memory; empty optional when it cannot be opened or read.
-std::optional<std::vector<char>> ReadWholeFile(const std::string& path);
+// Whole file into memory; empty optional when it cannot be opened or read, holds more than
+// kMaxFileBytes or finds no memory. *why (when given) then says what was wrong, *notFound
+// whether there simply is no such file.
+std::optional<std::vector<char>> ReadWholeFile(const std::string& path, std::string* why = nullptr,
+                                               bool* notFound = nullptr);
 
 // Writes the file so that the old one is never lost: a temporary file in the same folder,
 // flushed to disk, then renamed over the target, and the folder synced. False on any failure:

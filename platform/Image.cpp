@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "platform/Files.h"
 #include "platform/PngImage.h"
 
 namespace platform {
@@ -79,7 +81,13 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+  // Opened here rather than by libpng, which would wait forever on a FIFO of that name.
+  std::FILE* file = OpenWriteFile(path, "wb");
+  if (!file) return false;
+  const bool written = png_image_write_to_stdio(&image, file, 0, rgba.data(), 0, nullptr) != 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) std::remove(path.c_str());  // no half picture that looks whole
+  return written && closed;
 }
 
 }  // namespace platform

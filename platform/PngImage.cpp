@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -20,7 +21,15 @@ std::optional<RgbaImage> DecodePng(const void* data, std::size_t size, std::stri
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return fail(image.message);
   image.format = PNG_FORMAT_RGBA;
-  RgbaImage out(static_cast<int>(image.width), static_cast<int>(image.height));
+  std::optional<RgbaImage> made;
+  try {
+    made.emplace(static_cast<int>(image.width), static_cast<int>(image.height));
+  } catch (const std::bad_alloc&) {
+    // Refused like a damaged picture: the game goes on without it.
+    png_image_free(&image);
+    return fail("no memory for the picture");
+  }
+  RgbaImage& out = *made;
   if (out.width <= 0 || out.height <= 0) {
     png_image_free(&image);
     return fail("PNG of zero size");
@@ -31,7 +40,7 @@ std::optional<RgbaImage> DecodePng(const void* data, std::size_t size, std::stri
     if (error) *error = message;
     return std::nullopt;
   }
-  return out;
+  return made;
 }
 
 std::optional<std::vector<char>> EncodePng(const RgbaImage& rgba, std::string* error) {

@@ -136,7 +136,7 @@ void MapNpc::MakeMoveScript() {
   if (moveScript.empty() || !host) return;
   std::string text;
   if (!ReadScriptText(moveScript, &text)) {
-    platform::DebugPrintf("script %s: not found\n", platform::Cp932ForDisplay(moveScript).c_str());
+    platform::DebugPrintf("script %s: not found\n", moveScript.c_str());
     ReportMissingName(missing::kScript, moveScript);
     return;
   }

@@ -54,7 +54,7 @@ std::string ChunkName(const std::string& cp932Name) { return "=" + platform::Cp9
 // The file's text, or nothing (with a diagnostic for a refused name).
 bool ReadScriptFile(const std::string& file, std::string* text) {
   if (!IsBareDataName(file)) {
-    platform::DebugPrintf("script name refused: %s\n", platform::Cp932ForDisplay(file).c_str());
+    platform::DebugPrintf("script name refused: %s\n", file.c_str());
     return false;
   }
   ByteBuffer data = Archive::Instance()->ReadFile(file);
@@ -608,7 +608,7 @@ ScriptAction* LoadScript(ActionManager* manager, const std::string& file, const 
   if (!file.empty() && ReadScriptFile(file, &text)) {
     context->Load(text, function);
   } else if (!file.empty()) {
-    platform::DebugPrintf("script %s: not found\n", platform::Cp932ForDisplay(file).c_str());
+    platform::DebugPrintf("script %s: not found\n", file.c_str());
     ReportMissingName(missing::kScript, file);
   }
   auto* action = new ScriptAction(std::move(context));

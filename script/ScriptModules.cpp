@@ -344,7 +344,7 @@ int MsgColor(lua_State* L) {
 // A key the save cannot write (not an XML name) is kept; the save skips it.
 void CheckSaveable(lua_State* L, const std::string& key) {
   if (IsXmlName(key)) return;
-  const std::string what = "the key \"" + platform::Cp932ForDisplay(key) + "\" is no XML name; the save skips it";
+  const std::string what = "the key \"" + key + "\" is no XML name; the save skips it";
   Report(L, what.c_str());
 }
 
@@ -517,7 +517,7 @@ int SystemScene(lua_State* L) {
     return 0;
   }
   if (target.empty() || !SceneManager::Instance()->Find(target)) {
-    const std::string what = "no scene \"" + platform::Cp932ForDisplay(target) + "\"; nothing done";
+    const std::string what = "no scene \"" + target + "\"; nothing done";
     Report(L, what.c_str());
     return 0;
   }

@@ -66,6 +66,15 @@ case "${1:-}" in
     ;;
   run)
     shift
+    # Without a display the game would run unseen and never end: say so before building.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      cat >&2 <<EOF
+tools/setup.sh run: the game needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set).
+To run it headless, build (tools/setup.sh build), then end the run by a frame count:
+  SDL_AUDIODRIVER=dummy xvfb-run -a $build/qarn --data $build/sample-data --fixed-step --frames 100 --screenshot 50:shot.png
+EOF
+      exit 2
+    fi
     build
     exec "$here/$build/qarn" --data "$here/$build/sample-data" "$@"
     ;;

@@ -114,6 +114,43 @@ TEST(ShellOptionsTest, BadOptionsAndFilesAreExitCodeTwoWithAMessage) {
   }
 }
 
+// Inputs that pass the first look: a number too large for 64 bits (which strtoll clamps to its
+// largest value) and key files that are no key files. Each names the option or file and line.
+TEST(ShellOptionsTest, NumbersOutOfRangeAndFilesThatAreNoKeyFilesAreNamed) {
+  testsupport::ScratchFolder dir;
+  const std::string far = "99999999999999999999999";
+  dir.Write("far.keys", "1 Z down\n" + far + " Z down\n");
+  dir.Write("long.keys", "1 Z down # " + std::string(2000, 'x') + "\n");
+  dir.Write("last.keys", "1 Z down\n2 Z up\n# " + std::string(1100, 'x'));  // no line end
+  dir.Write("sub/x", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {{"--frames", far}, "--frames: \"" + far + "\" is out of range"},
+      {{"--seed", far}, "--seed: \"" + far + "\" is out of range"},
+      {{"--screenshot", far + ":a.png"}, "--screenshot"},
+      {{"--counters", far + ":RE=1"}, "--counters"},
+      {{"--draws", far + ":1"}, "--draws"},
+      {{"--keys", dir.Native("far.keys")}, dir.Native("far.keys") + ":2: frame " + far + " is out of range"},
+      {{"--keys", dir.Native("long.keys")}, dir.Native("long.keys") + ":1: a line of 2011 bytes"},
+      {{"--keys", dir.Native("last.keys")}, dir.Native("last.keys") + ":3: a line of 1102 bytes"},
+      {{"--keys", dir.Native("sub")}, dir.Native("sub") + " (not a regular file)"},
+      {{"--keys", dir.Native("none.keys")}, dir.Native("none.keys") + " (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    ShellOptions o;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, &o, &error), 2) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+  // The largest number that fits is still a number.
+  ShellOptions o;
+  std::string error;
+  EXPECT_EQ(Parse({"--frames", "9223372036854775807"}, &o, &error), 0) << error;
+}
+
 TEST(ShellOptionsTest, AScreenshotOnTheLastFrameIsFine) {
   ShellOptions o;
   std::string error;

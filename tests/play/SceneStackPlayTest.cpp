@@ -194,6 +194,27 @@ TEST_F(ProgramTest, AnUnwritableScreenshotEndsTheRunWithOneAndNamesTheFile) {
   EXPECT_TRUE(std::filesystem::exists(good)) << "the later screenshot is still written";
 }
 
+TEST_F(ProgramTest, AScreenshotPastTheEndOfARunThatQuitEarlyIsNamedWithExitOne) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder dir;
+  // A new game saved from the town's main menu; the cancel on "セーブしました。" ends the game
+  // long before frame 400.
+  dir.Write("quit.keys",
+            "2 Z down\n3 Z up\n16 Z down\n17 Z up\n26 Z down\n27 Z up\n36 Up down\n37 Up up\n46 Z down\n"
+            "47 Z up\n106 Z down\n107 Z up\n121 X down\n122 X up\n");
+  const std::string early = dir.Native("early.png"), late = dir.Native("late.png");
+  int rc = testsupport::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Qarn() + " --data " +
+                                   SampleData() + " --save-dir " + dir.Path() + " --fixed-step --frames 400 --keys " +
+                                   dir.Native("quit.keys") + " --screenshot 50:" + early + " --screenshot 400:" + late +
+                                   " 2>" + dir.Native("stderr.txt"));
+  const std::string stderrText = testsupport::ReadAll(dir.Native("stderr.txt"));
+  EXPECT_EQ(rc, 1) << stderrText;
+  EXPECT_NE(stderrText.find("screenshot " + late + " was not taken"), std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText.find(early), std::string::npos) << "the one taken is not named";
+  EXPECT_TRUE(std::filesystem::exists(early));
+  EXPECT_FALSE(std::filesystem::exists(late));
+}
+
 TEST_F(ProgramTest, RelativeSaveAndScreenshotPathsAreTakenFromWhereTheProgramStarted) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::ScratchFolder dir;
@@ -235,6 +256,12 @@ TEST_F(ProgramTest, TheTitleShowsItsClosedDoorAndOnceAKeyOpenedItTheMenu) {
     return rgba;
   };
   const std::vector<std::uint8_t> before = pixels(shut), after = pixels(open);
+  // Opaque, as the screen was: the drawing leaves other alpha values in the back buffer.
+  for (const auto* shot : {&before, &after}) {
+    std::size_t seeThrough = 0;
+    for (std::size_t i = 3; i < shot->size(); i += 4) seeThrough += (*shot)[i] != 0xFF;
+    EXPECT_EQ(seeThrough, 0u) << (shot == &before ? shut : open);
+  }
   // Light pixels of the menu's text "はじめから", which stands at (320, 300) in the sample layout.
   auto textPixels = [](const std::vector<std::uint8_t>& rgba) {
     int n = 0;

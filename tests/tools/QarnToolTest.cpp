@@ -31,6 +31,8 @@ TEST(QarnTool, WrongCallsNameTheProblemThenPrintUsageAndExit2) {
       {" pack onlyone", "qarn-tool: pack needs OUT.dat and DIR\n"},
       {" save-encode a b", "qarn-tool: save-encode needs IN, OUT and NAME\n"},
       {" list", "qarn-tool: list needs ARCHIVE\n"},
+      {" list a b c", "qarn-tool: list takes ARCHIVE only; 3 arguments were given\n"},
+      {" save-encode a b c d", "qarn-tool: save-encode takes IN, OUT and NAME only; 4 arguments were given\n"},
       {" --helpme", "qarn-tool: unknown command '--helpme'\n"},
   };
   for (const Case& c : cases) {

@@ -36,6 +36,12 @@ bool WriteArchive(const std::string& path, const std::vector<ArchiveWriterFile>&
       *error = "two files named " + platform::Cp932ForDisplay(f.name);
       return false;
     }
+    // The game refuses a file above the bound, and the block's 32-bit size fields could not
+    // hold one of 4 GiB.
+    if (f.data.size() > platform::kMaxFileBytes) {
+      *error = platform::Cp932ForDisplay(f.name) + " has " + platform::TooLarge(f.data.size());
+      return false;
+    }
   }
 
   const std::size_t tableEnd = Archive::kHeaderSize + files.size() * ArchiveEntry::kSize;
@@ -104,9 +110,10 @@ bool CollectFolder(const std::string& dir, std::vector<ArchiveWriterFile>* files
     return false;
   }
   for (const auto& [name, path] : sources) {
-    auto data = platform::ReadWholeFile(path);
+    std::string why;
+    auto data = platform::ReadWholeFile(path, &why);
     if (!data) {
-      *error = "cannot read " + path;
+      *error = "cannot read " + path + ": " + why;
       return false;
     }
     files->push_back({name, std::move(*data)});

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "app/ByteOrder.h"
 #include "app/LzssCodec.h"
@@ -220,12 +220,14 @@ bool CollectPictures(const std::string& source, std::vector<AtlasPicture>* out, 
       return false;
     }
   } else {
-    std::ifstream list(source);
-    if (!list) {
-      *error = "cannot read " + source;
+    std::string why;
+    const auto bytes = platform::ReadWholeFile(source, &why);
+    if (!bytes) {
+      *error = "cannot read " + source + ": " + why;
       return false;
     }
     const fs::path base = fs::path(source).parent_path();
+    std::istringstream list(std::string(bytes->begin(), bytes->end()));
     std::string line;
     while (std::getline(list, line)) {
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -236,12 +238,12 @@ bool CollectPictures(const std::string& source, std::vector<AtlasPicture>* out, 
   }
   std::sort(paths.begin(), paths.end());
   for (const fs::path& p : paths) {
-    auto data = platform::ReadWholeFile(p.string());
+    std::string why;
+    auto data = platform::ReadWholeFile(p.string(), &why);
     if (!data) {
-      *error = "cannot read " + p.string();
+      *error = "cannot read " + p.string() + ": " + why;
       return false;
     }
-    std::string why;
     auto image = platform::DecodePng(data->data(), data->size(), &why);
     if (!image) {
       *error = p.string() + ": " + why;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,9 +66,15 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool ReadInput(const std::string& path, std::vector<char>* data) {
-  auto d = platform::ReadWholeFile(path);
-  if (!d) return false;
+// The whole input file; false with *failure ("cannot read PATH: why") when it cannot be read,
+// is no regular file or exceeds the bound of one data file.
+bool ReadInput(const std::string& path, std::vector<char>* data, std::string* failure) {
+  std::string why;
+  auto d = platform::ReadWholeFile(path, &why);
+  if (!d) {
+    *failure = "cannot read " + path + ": " + why;
+    return false;
+  }
   *data = std::move(*d);
   return true;
 }
@@ -82,7 +89,7 @@ bool WriteOutput(const std::string& path, const void* data, std::size_t size) {
 bool WriteExtracted(const std::string& path, const void* data, std::size_t size) {
   std::error_code ec;
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = platform::OpenWriteFile(path, "wb");
   if (!f) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   ok = std::fclose(f) == 0 && ok;
@@ -133,7 +140,7 @@ int Unpack(const std::vector<std::string>& a) {
       ++failures;
       continue;
     }
-    const ByteBuffer data = Archive::ReadBlock(file, e.offset);
+    const ByteBuffer data = Archive::ReadBlock(file, e.offset, e.name);
     if (!data || !WriteExtracted(a[1] + "/" + *name, data.data(), data.size())) {
       std::fprintf(stderr, "qarn-tool: could not extract %s\n", name->c_str());
       ++failures;
@@ -144,7 +151,7 @@ int Unpack(const std::vector<std::string>& a) {
 
 int LzssEncode(const std::vector<std::string>& a) {
   std::vector<char> in;
-  if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
+  if (std::string failure; !ReadInput(a[0], &in, &failure)) return Fail(failure);
   LzssCodec codec;
   auto out = codec.Encode(in.data(), in.size());
   return WriteOutput(a[1], out.data(), out.size()) ? 0 : Fail("cannot write " + a[1]);
@@ -152,17 +159,19 @@ int LzssEncode(const std::vector<std::string>& a) {
 
 int LzssDecode(const std::vector<std::string>& a) {
   std::vector<char> in;
-  if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
+  if (std::string failure; !ReadInput(a[0], &in, &failure)) return Fail(failure);
   // A first pass sizes the output: a bound of nine times the input would be mostly unused.
   const auto* src = reinterpret_cast<const unsigned char*>(in.data());
-  std::vector<unsigned char> out(LzssCodec::DecodedSize(src, in.size()));
+  const std::size_t size = LzssCodec::DecodedSize(src, in.size());
+  if (size > platform::kMaxFileBytes) return Fail(a[0] + " decodes to " + platform::TooLarge(size));
+  std::vector<unsigned char> out(size);
   out.resize(LzssCodec::Decode(src, in.size(), out.data(), out.size()));
   return WriteOutput(a[1], out.data(), out.size()) ? 0 : Fail("cannot write " + a[1]);
 }
 
 int SaveDecode(const std::vector<std::string>& a) {
   std::vector<char> in;
-  if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
+  if (std::string failure; !ReadInput(a[0], &in, &failure)) return Fail(failure);
   ByteBuffer out = LzssCodec::DecodeFileImage(in.data(), in.size());
   if (!out) return Fail("not a compressed file: " + a[0]);
   return WriteOutput(a[1], out.data(), out.size()) ? 0 : Fail("cannot write " + a[1]);
@@ -170,7 +179,7 @@ int SaveDecode(const std::vector<std::string>& a) {
 
 int SaveEncode(const std::vector<std::string>& a) {
   std::vector<char> in;
-  if (!ReadInput(a[0], &in)) return Fail("cannot read " + a[0]);
+  if (std::string failure; !ReadInput(a[0], &in, &failure)) return Fail(failure);
   auto name = platform::Utf8ToCp932(a[2]);
   if (!name || name->size() >= LzssCodec::kNameSize) return Fail("unusable name: " + a[2]);
   LzssCodec codec;
@@ -208,7 +217,7 @@ int Atlas(const std::vector<std::string>& given) {
 
 int Map(const std::vector<std::string>& a) {
   std::vector<char> text;
-  if (!ReadInput(a[1], &text)) return Fail("cannot read " + a[1]);
+  if (std::string failure; !ReadInput(a[1], &text, &failure)) return Fail(failure);
   TileMapContents map;
   std::string error;
   if (!ParseMapSource(std::string(text.begin(), text.end()), &map, &error)) return Fail(a[1] + ": " + error);
@@ -219,7 +228,7 @@ int Map(const std::vector<std::string>& a) {
 
 int MapText(const std::vector<std::string>& a) {
   std::vector<char> bytes;
-  if (!ReadInput(a[0], &bytes)) return Fail("cannot read " + a[0]);
+  if (std::string failure; !ReadInput(a[0], &bytes, &failure)) return Fail(failure);
   bytes.resize(bytes.size() + 16, 0);  // the game's parsers read from a padded buffer
   TileMapContents map;
   std::string fault;
@@ -265,8 +274,17 @@ int main(int argc, char** argv) {
   auto it = commands.find(name);
   if (it == commands.end()) return Usage("unknown command '" + name + "'");
   const std::size_t count = static_cast<std::size_t>(argc - 2);
-  if (count != it->second.args && (it->second.withOptions == 0 || count != it->second.withOptions)) {
-    return Usage(name + " needs " + ListOfNames(it->second.names));
+  const Command& command = it->second;
+  if (count != command.args && (command.withOptions == 0 || count != command.withOptions)) {
+    if (count < command.args || command.withOptions) return Usage(name + " needs " + ListOfNames(command.names));
+    return Usage(name + " takes " + ListOfNames(command.names) + " only; " + std::to_string(count) +
+                 " arguments were given");
   }
-  return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+  // Every reader refuses what it cannot hold; should memory run out elsewhere all the same,
+  // the tool fails as for any unreadable input instead of aborting.
+  try {
+    return command.run(std::vector<std::string>(argv + 2, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return Fail(name + ": out of memory");
+  }
 }

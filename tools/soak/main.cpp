@@ -11,6 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -42,8 +44,8 @@ long ResidentKib() {
   return 0;
 }
 
-// Every key the game or its stand-in scenes answer, Q (leave every scene) left out; the
-// moves and decide come more often, as a player presses them.
+// Every key the game or its stand-in scenes answer; the moves and decide come more often, as
+// a player presses them.
 const std::vector<std::string> kKeys = {
     "Up", "Down", "Left", "Right", "Up", "Down", "Return", "Return", "Return", "Z", "Escape", "X", "Space", "N",
     "S",  "L",    "C",    "V",     "R",  "T",    "P",      "M",      "W",      "E", "K",      "I", "B",     "F6"};
@@ -54,6 +56,16 @@ const std::vector<std::string> kKeys = {
 const std::vector<std::string> kScenes = {
     "TITLE",        "TOWN",     "DUNGEON",      "TREASURE", "FIGHT",    "FIGHTSTAR", "FIGHTSTAR2",  "FIGHTBOSS",
     "FIGHTFIXBOSS", "STARRUSH", "STARRUSHUNIT", "MACHMODE", "GAMEOVER", "BOSSINTRO", "EVENTSCRIPT", "ENDING"};
+
+// A whole number of 0 or more that fits a long.
+bool ParseCount(const char* text, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end || errno == ERANGE || v < 0) return false;
+  *out = v;
+  return true;
+}
 
 bool IsCancel(const std::string& key) { return key == "Escape" || key == "X"; }
 
@@ -84,7 +96,15 @@ struct Soak {
       std::fflush(stdout);
     }
     if (end > 0 && now >= end) {
-      if (!ending) platform::Window::InjectKey("Q", true);  // leave every scene: the run ends
+      // Time is up: every scene leaves as if the top one had asked for it, and with an empty
+      // stack the game ends at its next update (no scene answers a key for that).
+      if (!ending && !stack.empty()) {
+        SceneManager* manager = SceneManager::Instance();
+        if (Scene* top = manager->Find(stack.front())) {
+          top->request.SetPopAll("", 0);
+          manager->ProcessRequest();
+        }
+      }
       ending = true;
       return;
     }
@@ -115,8 +135,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool byFrames = std::string(argv[2]) == "--frames";
-  const long amount = std::strtol(argv[byFrames ? 3 : 2], nullptr, 10);
-  const long seed = argc > (byFrames ? 4 : 3) ? std::strtol(argv[byFrames ? 4 : 3], nullptr, 10) : 1;
+  long amount = 0, seed = 1;
+  if (!ParseCount(argv[byFrames ? 3 : 2], &amount) ||
+      (argc > (byFrames ? 4 : 3) && !ParseCount(argv[byFrames ? 4 : 3], &seed))) {
+    std::fprintf(stderr, "qarn-soak: MINUTES, N and SEED are whole numbers of 0 to %ld\n", LONG_MAX);
+    return 2;
+  }
   char saveDir[] = "/tmp/qarn-soak-XXXXXX";
   if (!mkdtemp(saveDir)) return 1;
 
