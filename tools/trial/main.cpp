@@ -99,24 +99,22 @@ struct Player {
       if (!c->IsActive()) ++n;
     return n;
   }
-  std::string Levels() const {
+  // One text per member, joined by commas.
+  template <typename Text>
+  static std::string EachMember(Text text) {
     std::string s;
     if (!Party()) return s;
-    for (Character* c : Party()->party) {
-      if (!s.empty()) s += ",";
-      s += std::to_string(c->GetInt(attr::kLevel));
-      if (!c->IsActive()) s += "x";
-    }
+    for (Character* c : Party()->party) s += (s.empty() ? "" : ",") + text(*c);
     return s;
   }
-  std::string Hp() const {
-    std::string s;
-    if (!Party()) return s;
-    for (Character* c : Party()->party) {
-      if (!s.empty()) s += ",";
-      s += std::to_string(c->GetInt(attr::kHp)) + "/" + std::to_string(c->GetInt(attr::kMaxHp));
-    }
-    return s;
+  // The levels, a fallen member marked "x".
+  static std::string Levels() {
+    return EachMember([](Character& c) { return std::to_string(c.GetInt(attr::kLevel)) + (c.IsActive() ? "" : "x"); });
+  }
+  static std::string Hp() {
+    return EachMember([](Character& c) {
+      return std::to_string(c.GetInt(attr::kHp)) + "/" + std::to_string(c.GetInt(attr::kMaxHp));
+    });
   }
 
   static std::optional<Cell> Head() {
