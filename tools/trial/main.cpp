@@ -5,10 +5,13 @@
 // to standard output; the keys it pressed can be written as a key file for the game binary
 // (--keys), which replays the same game with the same seed.
 //   qarn-trial DATA_DIR SEED [--floors N] [--home] [--keys-out FILE] [--frames N] [--log]
+//              [--render] [--replay KEYS]
 // --floors N: the deepest floor to walk (default 3); the player leaves from floor N by its
 // exit circle when --home is given and otherwise takes its stairs and stops. The player
 // declines the demon-king world ("やめる"). The run ends at a game over, once the walk is
-// done, or after --frames (default 60000).
+// done, or after --frames (default 60000). --log prints the scene changes on standard error;
+// --render draws every frame as the game does (the course is the same); --replay plays a key
+// file instead of the player and only reports.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -358,7 +361,8 @@ bool WriteKeys(const std::string& path, const std::vector<KeyEvent>& keys) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: qarn-trial DATA_DIR SEED [--floors N] [--home] [--keys-out FILE] [--frames N] [--log]\n");
+                 "usage: qarn-trial DATA_DIR SEED [--floors N] [--home] [--keys-out FILE] [--frames N] [--log] "
+                 "[--render] [--replay KEYS]\n");
     return 2;
   }
   Player player;
