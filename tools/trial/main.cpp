@@ -27,6 +27,7 @@
 #include "app/Scene.h"
 #include "app/SceneManager.h"
 #include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
