@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/ByteOrder.h"
+#include "app/DataNames.h"
 #include "app/LzssCodec.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
@@ -123,6 +124,7 @@ ByteBuffer Archive::ReadBlock(const platform::ReadFile& file, std::uint32_t offs
 }
 
 platform::ReadFile Archive::OpenLooseFile(const std::string& name) const {
+  if (!AcceptDataName(name)) return {};
   auto native = platform::NativePath(name);
   if (!native || native->empty()) return {};
   platform::ReadFile direct(*native);
