@@ -72,6 +72,7 @@ class ScriptHost : public ScriptService {
   // Once spent, the budget stays spent until the outermost entry returns: whatever catches the
   // error (pcall, xpcall, a coroutine), the script gets no further.
   bool BudgetSpent() const { return spent_; }
+  const std::string& SpentMessage() const { return spentMessage_; }
   // Raises the spent budget's message on L again (after a call that caught it).
   [[noreturn]] void RaiseSpent(lua_State* L);
   // Counted by the instruction hook: spends the budget (and raises) once it or the entry's

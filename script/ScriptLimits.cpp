@@ -110,6 +110,30 @@ int KeepsBudget(lua_State* L) {
   return results;
 }
 
+// An xpcall handler runs while Lua raises the error; raised by the instruction hook, that is
+// with the hook switched off, so once the budget is spent the script's handler is not run: the
+// spent budget's message is the handler's result.
+int GuardedHandler(lua_State* L) {
+  ScriptHost* host = ScriptHost::Of(L);
+  if (host && host->BudgetSpent()) {
+    lua_pushlstring(L, host->SpentMessage().data(), host->SpentMessage().size());
+    return 1;
+  }
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+int KeepsBudgetWithHandler(lua_State* L) {
+  if (lua_gettop(L) >= 2) {
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, GuardedHandler, 1);
+    lua_replace(L, 2);
+  }
+  return KeepsBudget(L);
+}
+
 // Replaces table[name] (the table on top of the stack) by fn closed over the original and
 // extra (when not negative).
 void Wrap(lua_State* L, const char* name, lua_CFunction fn, int extra = -1) {
@@ -180,7 +204,7 @@ void BoundLibraryCalls(lua_State* L) {
   lua_pop(L, 1);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   Wrap(L, "pcall", KeepsBudget);
-  Wrap(L, "xpcall", KeepsBudget);
+  Wrap(L, "xpcall", KeepsBudgetWithHandler);
   lua_pop(L, 1);
   lua_getglobal(L, LUA_COLIBNAME);
   Wrap(L, "resume", KeepsBudget);
