@@ -1,8 +1,10 @@
 #include "script/ScriptLimits.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "script/ScriptHost.h"
 #include "script/ScriptLua.h"
@@ -26,6 +28,91 @@ std::size_t SetEnd(std::string_view p, std::size_t open) {
     if (p[j++] == '%' && j < p.size()) ++j;
   } while (j < p.size() && p[j] != ']');
   return std::min(j + 1, p.size());
+}
+
+// One item of a pattern as the matcher steps through it: its class text ("a", "%d", "[^,]",
+// ".") and its quantifier, or the end anchor.
+struct PatternItem {
+  std::string_view cls;
+  char quantifier = 0;
+  bool endAnchor = false;
+};
+
+// The character a quantifier-free single-character item stands for, or -1 for a class.
+int LiteralOf(const PatternItem& item) {
+  if (item.quantifier || item.endAnchor) return -1;
+  const std::string_view c = item.cls;
+  if (c.size() == 1 && c[0] != '.' && c[0] != '[') return static_cast<unsigned char>(c[0]);
+  if (c.size() == 2 && c[0] == '%' && !std::isalnum(static_cast<unsigned char>(c[1])))
+    return static_cast<unsigned char>(c[1]);
+  return -1;
+}
+
+// Lua 5.1's class letters ("%a"), for one character.
+bool LetterClassMatches(char letter, unsigned char c) {
+  bool match;
+  switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'a':
+      match = std::isalpha(c);
+      break;
+    case 'c':
+      match = std::iscntrl(c);
+      break;
+    case 'd':
+      match = std::isdigit(c);
+      break;
+    case 'l':
+      match = std::islower(c);
+      break;
+    case 'p':
+      match = std::ispunct(c);
+      break;
+    case 's':
+      match = std::isspace(c);
+      break;
+    case 'u':
+      match = std::isupper(c);
+      break;
+    case 'w':
+      match = std::isalnum(c);
+      break;
+    case 'x':
+      match = std::isxdigit(c);
+      break;
+    case 'z':
+      match = c == 0;
+      break;
+    default:
+      return static_cast<unsigned char>(letter) == c;
+  }
+  return std::isupper(static_cast<unsigned char>(letter)) ? !match : match;
+}
+
+// Whether the item's class takes the character, as the matcher's single-character test does.
+bool ClassMatches(std::string_view cls, unsigned char c) {
+  if (cls == ".") return true;
+  if (cls.size() >= 2 && cls[0] == '%') return LetterClassMatches(cls[1], c);
+  if (cls.size() >= 2 && cls[0] == '[') {
+    std::size_t j = 1;
+    const bool negated = j < cls.size() && cls[j] == '^';
+    if (negated) ++j;
+    const std::size_t close = cls.size() - 1;  // the "]" (or the end of a malformed set)
+    bool found = false;
+    while (j < close && !found) {
+      if (cls[j] == '%' && j + 1 < close) {
+        found = LetterClassMatches(cls[j + 1], c);
+        j += 2;
+      } else if (j + 2 < close && cls[j + 1] == '-') {
+        found = static_cast<unsigned char>(cls[j]) <= c && c <= static_cast<unsigned char>(cls[j + 2]);
+        j += 3;
+      } else {
+        found = static_cast<unsigned char>(cls[j]) == c;
+        ++j;
+      }
+    }
+    return negated ? !found : found;
+  }
+  return !cls.empty() && static_cast<unsigned char>(cls[0]) == c;
 }
 
 // Runs the original library function (upvalue 1) over this call's arguments and returns all
@@ -58,10 +145,7 @@ int BoundedRep(lua_State* L) {
         host->Stop(L, what);
       }
       // Each repeat is a call of its own inside Lua, each byte a copy.
-      host->Charge(L,
-                   static_cast<long>((size * static_cast<std::size_t>(count) + static_cast<std::size_t>(count)) /
-                                     kBytesPerInstruction),
-                   "string.rep");
+      host->Charge(L, static_cast<long>(size * static_cast<std::size_t>(count)) + count, "string.rep");
     }
   }
   return Forward(L);
@@ -96,7 +180,7 @@ int BoundedPattern(lua_State* L) {
         host->Stop(L, what);
       }
     }
-    if (host) host->Charge(L, static_cast<long>((subject + size) / kBytesPerInstruction), name);
+    if (host) host->Charge(L, static_cast<long>(subject + size), name);
   }
   return Forward(L);
 }
@@ -152,18 +236,24 @@ double PatternWork(std::string_view pattern, std::size_t subjectSize, bool ancho
     anchored = true;
     i = 1;
   }
-  double quantified = 0, scans = 0;
+  std::vector<PatternItem> items;
+  double scans = 0;
   while (i < pattern.size()) {
     const char c = pattern[i];
     std::size_t end = i + 1;
-    if (c == '(' || c == ')') {
+    if (c == '(' || c == ')') {  // captures consume nothing
       i = end;
       continue;
+    }
+    if (c == '$' && end == pattern.size()) {
+      items.push_back({"$", 0, true});
+      break;
     }
     if (c == '%' && i + 1 < pattern.size()) {
       const char d = pattern[i + 1];
       if (d == 'b') {  // a balanced run: one scan, no quantifier
         scans += 1;
+        items.push_back({pattern.substr(i, 4), 0, false});
         i += 4;
         continue;
       }
@@ -174,6 +264,7 @@ double PatternWork(std::string_view pattern, std::size_t subjectSize, bool ancho
       }
       if (d >= '0' && d <= '9') {  // a back reference: one comparison, no quantifier
         scans += 1;
+        items.push_back({pattern.substr(i, 2), 0, false});
         i += 2;
         continue;
       }
@@ -181,17 +272,35 @@ double PatternWork(std::string_view pattern, std::size_t subjectSize, bool ancho
     } else if (c == '[') {
       end = SetEnd(pattern, i);
     }
-    if (end < pattern.size() && pattern[end] != '\0' && std::strchr("*+-?", pattern[end])) {
-      quantified += 1;
-      ++end;
-    }
+    PatternItem item{pattern.substr(i, end - i), 0, false};
+    if (end < pattern.size() && pattern[end] != '\0' && std::strchr("*+-?", pattern[end]))
+      item.quantifier = pattern[end++];
+    items.push_back(item);
     i = end;
+  }
+  // A quantified item splits the subject with the others only when what follows lets more than
+  // one of its lengths go on: the last item (its first length ends the match), one before the
+  // end anchor, and one followed by a character it cannot match take one length each, after a
+  // scan of the subject at most.
+  double split = 0, forced = 0, last = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!items[k].quantifier) continue;
+    if (k + 1 == items.size()) {
+      last = 1;
+    } else if (items[k + 1].endAnchor) {
+      forced += 1;
+    } else if (const int c = LiteralOf(items[k + 1]);
+               c >= 0 && !ClassMatches(items[k].cls, static_cast<unsigned char>(c))) {
+      forced += 1;
+    } else {
+      split += 1;
+    }
   }
   const double n = static_cast<double>(subjectSize);
   const double starts = anchored ? 1 : n + 1;
-  const double splits = std::lgamma(n + quantified + 1) - std::lgamma(quantified + 1) - std::lgamma(n + 1);
-  const double path = static_cast<double>(pattern.size()) + 1 + scans * (n + 1);
-  return std::exp(std::log(starts) + splits + std::log(path));
+  const double splits = std::lgamma(n + split + 1) - std::lgamma(split + 1) - std::lgamma(n + 1);
+  const double path = static_cast<double>(pattern.size()) + 1 + (scans + forced) * (n + 1);
+  return std::exp(std::log(starts) + splits + std::log(path)) + last * (n + 1);
 }
 
 void BoundLibraryCalls(lua_State* L) {

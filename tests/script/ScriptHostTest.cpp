@@ -11,6 +11,7 @@
 #include "media/SoundManager.h"
 #include "platform/AudioOutput.h"
 #include "platform/Text.h"
+#include "script/ScriptLimits.h"
 #include "tests/script/ScriptTestSupport.h"
 #include "tests/support/OpenWatch.h"
 
@@ -123,7 +124,9 @@ TEST_F(ScriptHostTest, FailingScriptsNameFileAndLineAndEnd) {
 TEST_F(ScriptHostTest, MemoryCapFailsTheScriptWithItsPlace) {
   GameSystem::Instance()->scriptHost = std::make_unique<ScriptHost>(std::size_t{2} << 20);
   const std::string printed = testsupport::PrintedDiagnostics([&] {
-    Start("function main()\n  local t = {}\n  for i = 1, 1e7 do\n    t[i] = string.rep(\"x\", 100) .. i\n  end\nend\n");
+    Start(
+        "function main()\n  local t, x = {}, string.rep(\"x\", 100)\n  for i = 1, 1e7 do\n    t[i] = x .. i\n  "
+        "end\nend\n");
     Step(2);
   });
   EXPECT_NE(printed.find("t.lua:4: not enough memory"), std::string::npos) << printed;
@@ -178,11 +181,54 @@ TEST_F(ScriptHostTest, LibrariesAreTheSafeOnes) {
       {"return ('x'):rep(3):gsub('x', 'y')", "yyy;3"},
       {"return string.find(string.rep('a?', 2000) .. 'b', string.rep('a?', 2000) .. 'b', 1, true)", "1;4001"},
       {"return select(2, loadstring('x ='))", "[string \"x =\"]:1: unexpected symbol near '<eof>'"},
+      // Calls within the bounds are Lua's own, wrap-around of a huge count included.
+      {"return string.rep('ab', 3), string.rep('x', -2)", "ababab;"},
+      {"return #string.rep('x', 2^31), #string.rep('', 2^31, 'unused')", "0;0"},
+      {"return #string.rep('xy', 300000)", "600000"},
+      {"return string.find('key = value', '^(%w+)%s*=%s*(%w+)$')", "1;11"},
+      {"return string.match('  padded  ', '^%s*(.-)%s*$')", "padded"},
+      {"local n = 0 for w in string.gmatch('one two three', '%a+') do n = n + 1 end return n", "3"},
+      {"return string.gsub('abc', '%w', function(c) return c:upper() end)", "ABC;3"},
+      {"return string.find('a.b', '.', 1, true), string.find(12345, 34)", "2;3"},
+      {"return select(2, pcall(string.find))", "bad argument #1 to '?' (string expected, got no value)"},
+      {"return select(2, xpcall(function() error('e', 0) end, function(m) return 'handled ' .. m end))", "handled e"},
+      {"return coroutine.resume(coroutine.create(function() return 7 end))", "7"},
   };
   for (const auto& [body, expected] : cases) {
     SCOPED_TRACE(body);
     EXPECT_EQ(CallHook(body), expected);
   }
+}
+
+// The matcher's worst case: everyday patterns over texts of a talk's size stay well inside the
+// bound; patterns that backtrack without end are past it, however short.
+TEST(PatternWorkTest, EverydayPatternsPassAndBacktrackingOnesDoNot) {
+  const struct {
+    const char* pattern;
+    std::size_t subject;
+    bool anchors;
+    bool within;
+  } cases[] = {
+      {"^(%w+)%s*=%s*(%w+)$", 200, true, true},
+      {"^%s*(.-)%s*$", 250, true, true},
+      {"%d+", 10000, true, true},
+      {"%b()", 5000, true, true},
+      {"[^,]+", 5000, false, true},
+      {"abc", 1000000, true, true},
+      {"^a*b", 100000, true, true},
+      {"a*b", 100000, true, false},
+      {"a*a*a*a*b", 200, true, false},
+      {"(a*)*b", 40, true, true},  // "*" after ")" is a plain character in Lua 5.1
+      {"a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?aaaaaaaaaaaaaaaaaaaa", 20, true, false},
+      {"%1%1%1", 1000, true, true},
+      {"[%]]*[%]]*[%]]*x", 2000, true, false},
+  };
+  for (const auto& c : cases) {
+    const double work = scriptlimits::PatternWork(c.pattern, c.subject, c.anchors);
+    EXPECT_EQ(work <= scriptlimits::kMaxPatternWork, c.within) << c.pattern << " over " << c.subject << ": " << work;
+  }
+  EXPECT_GT(scriptlimits::PatternWork("^a*b", 100, false), scriptlimits::PatternWork("^a*b", 100, true))
+      << "gmatch takes \"^\" as a character: every start is tried";
 }
 
 // Scripts that try to run away with the machine, as hooks: each is stopped or refused with its
@@ -255,7 +301,8 @@ TEST_F(ScriptHostTest, HostileTalksEndWithTheirReport) {
       {"local s = string.rep('a', 80000) string.find(s, s:sub(1, 40000) .. 'b', 1, true)",
        "t.lua:2: string.find: a plain search for 40001 bytes in 80000 is past the limit"},
       {"while true do string.find(string.rep('a', 60), 'a*a*b') end", "t.lua:2: script ran past its"},
-      {"local s = string.rep('x', 2^20) while true do local t = s .. s .. s .. s end", "t.lua:2: script ran past its"},
+      {"local s = string.rep(string.rep('x', 512), 1024) while true do local t = s .. s .. s .. s end",
+       "t.lua:2: script ran past its"},
       // Errors that are not texts, or raised where Lua names no place.
       {"error(nil)", "t.lua:2: (error with no message)"},
       {"error({})", "t.lua:2: (error object is a table value)"},
