@@ -251,6 +251,43 @@ void SetBindingGlobals(lua_State* L, const ScriptBinding* b) {
   SetGlobalRaw(L, "userdata");
 }
 
+// A module function with its time left out of the entry's time bound: its own work (loading a
+// map or a picture, laying out a page) is the game's, bounded by the game's data, and a slow
+// machine must not end a script for it. Called directly rather than through lua_call, so that
+// Script.Run still yields from the script's own frame.
+int UntimedModuleCall(lua_State* L) {
+  const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
+  const std::int64_t start = NowNs();
+  const int results = function(L);
+  if (ScriptHost* host = ScriptHost::Of(L)) host->LeaveOutOfTime(NowNs() - start);
+  return results;
+}
+
+// Wraps every function of the module tables: the global tables other than Lua's own libraries.
+void LeaveModulesOutOfTime(lua_State* L) {
+  static const char* const kLibraries[] = {"_G",          LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME,
+                                           LUA_COLIBNAME, LUA_OSLIBNAME,  LUA_LOADLIBNAME};
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX)) {
+    bool module = lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1);
+    for (const char* library : kLibraries)
+      if (module && std::strcmp(lua_tostring(L, -2), library) == 0) module = false;
+    if (module) {
+      lua_pushnil(L);
+      while (lua_next(L, -2)) {
+        if (lua_iscfunction(L, -1)) {
+          lua_pushvalue(L, -2);
+          lua_pushvalue(L, -2);
+          lua_pushcclosure(L, UntimedModuleCall, 1);
+          lua_rawset(L, -5);  // an existing field: allowed while the table is walked
+        }
+        lua_pop(L, 1);
+      }
+    }
+    lua_pop(L, 1);
+  }
+}
+
 // A number result as Lua would print it.
 std::string NumberText(lua_Number n) {
   char buf[64];
@@ -333,6 +370,7 @@ void ScriptHost::OpenLibraries() {
   RemoveFields(L, LUA_LOADLIBNAME, {"loadlib", "loaders", "path", "cpath", "preload"});
   RemoveFields(L, LUA_OSLIBNAME, {"execute", "exit", "getenv", "remove", "rename", "setlocale", "tmpname"});
   RegisterScriptModules(L);
+  LeaveModulesOutOfTime(L);
   lua_register(L, "require", ScriptRequire);
 }
 

@@ -4,8 +4,11 @@
 //
 // Scripts are outside input (the data, an edited save): the host opens only the libraries
 // scripts need, refuses precompiled chunks and names that could leave the data folders, caps
-// the state's memory, counts the instructions of every entry into Lua, and reports a failing
-// script with its file and line while the game goes on.
+// the state's memory, counts the instructions (and the time) of every entry into Lua, bounds
+// the library calls that work long inside one call (script/ScriptLimits.h), keeps a spent
+// budget spent whatever catches its error, reads and writes the globals for itself without
+// metamethods, and reports a failing script with its file and line, whatever it raised, while
+// the game goes on.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +81,8 @@ class ScriptHost : public ScriptService {
   // Counted by the instruction hook: spends the budget (and raises) once it or the entry's
   // time is past.
   void CountInstructions(lua_State* L, int count);
+  // Time spent in a module function, which the entry's time bound leaves out.
+  void LeaveOutOfTime(std::int64_t ns) { deadlineNs_ += ns; }
   std::size_t MemoryInUse() const;
   // A full garbage collection when forced or when past half the cap.
   void Collect(bool force);
