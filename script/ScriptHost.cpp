@@ -254,7 +254,8 @@ void SetBindingGlobals(lua_State* L, const ScriptBinding* b) {
 // A module function with its time left out of the entry's time bound: its own work (loading a
 // map or a picture, laying out a page) is the game's, bounded by the game's data, and a slow
 // machine must not end a script for it. Called directly rather than through lua_call, so that
-// Script.Run still yields from the script's own frame.
+// Script.Run still yields from the script's own frame. (So a module function may have no
+// upvalues of its own: it runs in the wrapper's frame.)
 int UntimedModuleCall(lua_State* L) {
   const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
   const std::int64_t start = NowNs();
