@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/ByteOrder.h"
+#include "app/DataNames.h"
 #include "app/LzssCodec.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
@@ -189,6 +190,7 @@ ByteBuffer Archive::ReadLoose(const platform::ReadFile& file, std::string_view n
 }
 
 platform::ReadFile Archive::OpenLooseFile(const std::string& name) const {
+  if (!AcceptDataName(name)) return {};
   auto native = platform::NativePath(name);
   if (!native || native->empty()) return {};
   platform::ReadFile direct(*native);

@@ -5,6 +5,7 @@
 
 #include "app/Archive.h"
 #include "app/ByteOrder.h"
+#include "app/DataNames.h"
 #include "app/LzssCodec.h"
 #include "app/MissingNames.h"
 #include "media/SpriteTextureService.h"
@@ -47,7 +48,7 @@ std::string AtlasIdentification() { return std::string("UNIONTEXTURE 1.0.0.0 ") 
 bool AtlasFile::Load(const std::string& name) {
   embedded_.clear();
   const auto native = platform::NativePath(name);
-  if (native) {
+  if (native && AcceptDataName(name)) {
     platform::ReadFile loose(platform::WorkingFolder() + "/" + *native);
     if (!loose.IsOpen() && !loose.NotFound())
       platform::DebugPrintf("atlas: %s: %s; not read\n", name.c_str(), loose.Why().c_str());

@@ -89,11 +89,17 @@ CharacterWalkAction* CharacterWalkAction::Init(Character* c, float dx, float dy,
   return this;
 }
 
+// The figure a walk or wander moves may be deleted before it (its view removed, or made in
+// another manager): the action holds only its address and ends once it no longer names a
+// live figure.
+bool FigureLive(const Character* character) { return scripthandles::IsLive(character, ScriptHandleKind::kFigure); }
+
 int CharacterWalkAction::Update() {
+  if (!FigureLive(character)) return 1;
   Tick();
   const float p = MoveProgress(elapsed, duration);
   for (int i = 0; i < 2; ++i) current[i] = start[i] + p * (goal[i] - start[i]);
-  if (character) PlaceFigure(character, current);
+  PlaceFigure(character, current);
   return elapsed * 1000.0f > duration ? 1 : 0;
 }
 
@@ -122,15 +128,14 @@ CharacterWanderAction* CharacterWanderAction::Init(Character* c, float keepA, fl
 }
 
 int CharacterWanderAction::Update() {
+  if (!FigureLive(character)) return 1;
   const float dt = Tick();
   if (!walking) {
     rest += dt * 1000.0f;
     if (rest > pause) {
       rest = 0;
-      if (character) {
-        current[0] = character->position.x;
-        current[1] = character->position.y;
-      }
+      current[0] = character->position.x;
+      current[1] = character->position.y;
       for (int i = 0; i < 2; ++i) {
         legStart[i] = current[i];
         legGoal[i] = home[i] + LegOffset(home[i]);
@@ -143,7 +148,7 @@ int CharacterWanderAction::Update() {
   }
   const float p = MoveProgress(elapsed, legDuration);
   for (int i = 0; i < 2; ++i) current[i] = legStart[i] + p * (legGoal[i] - legStart[i]);
-  if (character) PlaceFigure(character, current);
+  PlaceFigure(character, current);
   if (elapsed * 1000.0f > legDuration) walking = false;
   return 0;
 }
@@ -190,10 +195,12 @@ MapScrollAction* MapScrollAction::Init(TileMap* onMap, float dx, float dy, float
 }
 
 int MapScrollAction::Update() {
+  // The map may go before the scroll does (its view removed, its manager cleared).
+  if (!scripthandles::IsLive(map, ScriptHandleKind::kMap)) return 1;
   Tick();
   const float p = MoveProgress(elapsed, duration);
   for (int i = 0; i < 2; ++i) current[i] = start[i] + p * (goal[i] - start[i]);
-  if (map) map->SetCamera(current);
+  map->SetCamera(current);
   return elapsed * 1000.0f > duration ? 1 : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "script/ScriptHost.h"
 
+#include <time.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "app/Scene.h"
 #include "platform/Debug.h"
 #include "platform/Text.h"
+#include "script/ScriptLimits.h"
 #include "script/ScriptLua.h"
 
 namespace {
@@ -63,15 +66,35 @@ bool ReadScriptFile(const std::string& file, std::string* text) {
   return true;
 }
 
-void CountHook(lua_State* L, lua_Debug* ar) {
-  ScriptHost* host = ScriptHost::Of(L);
-  if (!host) return;
-  host->instructionsRun += kHookStep;
-  if (host->instructionsRun <= host->InstructionBudget()) return;
-  lua_getinfo(L, "Sl", ar);
-  lua_pushfstring(L, "%s:%d: script ran past its budget of %d instructions", ar->short_src, ar->currentline,
-                  static_cast<int>(host->InstructionBudget()));
-  lua_error(L);
+void CountHook(lua_State* L, lua_Debug*) {
+  if (ScriptHost* host = ScriptHost::Of(L)) host->CountInstructions(L, lua_gethookcount(L));
+}
+
+// "talk.lua:3" (UTF-8, as Lua names chunks) of the innermost Lua function on L's stack, or
+// fallback when there is none.
+std::string PlaceOf(lua_State* L, const std::string& fallback) {
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+      return std::string(ar.short_src) + ":" + std::to_string(ar.currentline);
+  }
+  return fallback;
+}
+
+// True when the message starts with a place as Lua writes one: "name:line:".
+bool HasPlace(const std::string& message) {
+  const std::size_t colon = message.find(':');
+  if (colon == 0 || colon == std::string::npos || message.find('\n') < colon) return false;
+  std::size_t i = colon + 1;
+  while (i < message.size() && message[i] >= '0' && message[i] <= '9') ++i;
+  return i > colon + 1 && i < message.size() && message[i] == ':';
+}
+
+// Real time, also in a fixed-step run: the entry's time bound is about the machine's work.
+std::int64_t NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
 }
 
 // ---- the library functions scripts get in place of the standard ones ----
@@ -172,31 +195,6 @@ int ScriptRequire(lua_State* L) {
   return 0;
 }
 
-// Lua 5.1's pattern matcher recurses once per pattern item with no limit of its own, so a long
-// enough pattern overruns the C stack: the matching functions take patterns of bounded length.
-constexpr std::size_t kMaxPattern = 2000;
-
-int BoundedPattern(lua_State* L) {
-  const bool plainFind = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
-  if (!plainFind && lua_type(L, 2) == LUA_TSTRING && lua_objlen(L, 2) > kMaxPattern)
-    return luaL_error(L, "patterns are limited to %d bytes", static_cast<int>(kMaxPattern));
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
-}
-
-void BoundPatterns(lua_State* L) {
-  lua_getglobal(L, LUA_STRLIBNAME);
-  for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-    lua_getfield(L, -1, name);
-    lua_pushboolean(L, std::strcmp(name, "find") == 0);
-    lua_pushcclosure(L, BoundedPattern, 2);
-    lua_setfield(L, -2, name);
-  }
-  lua_pop(L, 1);
-}
-
 void RemoveFields(lua_State* L, const char* table, std::initializer_list<const char*> names) {
   lua_getglobal(L, table);
   if (lua_istable(L, -1)) {
@@ -214,6 +212,19 @@ void OpenOne(lua_State* L, lua_CFunction open, const char* name) {
   lua_call(L, 1, 0);
 }
 
+// Global reads and writes of the host itself bypass metamethods: the main state has no
+// instruction hook, so a script's __index or __newindex on the globals would run unbounded.
+void SetGlobalRaw(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+void GetGlobalRaw(lua_State* L, const std::string& name) {
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
 // Sets the binding's globals, or clears them with null.
 void SetBindingGlobals(lua_State* L, const ScriptBinding* b) {
   if (b && b->manager) {
@@ -221,7 +232,7 @@ void SetBindingGlobals(lua_State* L, const ScriptBinding* b) {
   } else {
     lua_pushnil(L);
   }
-  lua_setglobal(L, "actionmanager");
+  SetGlobalRaw(L, "actionmanager");
   if (b && b->scene) {
     lua_createtable(L, 0, 1);
     lua_pushlightuserdata(L, b->scene);
@@ -231,13 +242,51 @@ void SetBindingGlobals(lua_State* L, const ScriptBinding* b) {
   } else {
     lua_pushnil(L);
   }
-  lua_setglobal(L, "this");
+  SetGlobalRaw(L, "this");
   if (b && b->map) {
     lua_pushlightuserdata(L, b->map);
   } else {
     lua_pushnil(L);
   }
-  lua_setglobal(L, "userdata");
+  SetGlobalRaw(L, "userdata");
+}
+
+// A module function with its time left out of the entry's time bound: its own work (loading a
+// map or a picture, laying out a page) is the game's, bounded by the game's data, and a slow
+// machine must not end a script for it. Called directly rather than through lua_call, so that
+// Script.Run still yields from the script's own frame. (So a module function may have no
+// upvalues of its own: it runs in the wrapper's frame.)
+int UntimedModuleCall(lua_State* L) {
+  const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
+  const std::int64_t start = NowNs();
+  const int results = function(L);
+  if (ScriptHost* host = ScriptHost::Of(L)) host->LeaveOutOfTime(NowNs() - start);
+  return results;
+}
+
+// Wraps every function of the module tables: the global tables other than Lua's own libraries.
+void LeaveModulesOutOfTime(lua_State* L) {
+  static const char* const kLibraries[] = {"_G",          LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME,
+                                           LUA_COLIBNAME, LUA_OSLIBNAME,  LUA_LOADLIBNAME};
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX)) {
+    bool module = lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1);
+    for (const char* library : kLibraries)
+      if (module && std::strcmp(lua_tostring(L, -2), library) == 0) module = false;
+    if (module) {
+      lua_pushnil(L);
+      while (lua_next(L, -2)) {
+        if (lua_iscfunction(L, -1)) {
+          lua_pushvalue(L, -2);
+          lua_pushvalue(L, -2);
+          lua_pushcclosure(L, UntimedModuleCall, 1);
+          lua_rawset(L, -5);  // an existing field: allowed while the table is walked
+        }
+        lua_pop(L, 1);
+      }
+    }
+    lua_pop(L, 1);
+  }
 }
 
 // A number result as Lua would print it.
@@ -318,10 +367,11 @@ void ScriptHost::OpenLibraries() {
   }
   lua_register(L, "loadstring", SafeLoadString);
   lua_register(L, "load", SafeLoad);
-  BoundPatterns(L);
+  scriptlimits::BoundLibraryCalls(L);
   RemoveFields(L, LUA_LOADLIBNAME, {"loadlib", "loaders", "path", "cpath", "preload"});
   RemoveFields(L, LUA_OSLIBNAME, {"execute", "exit", "getenv", "remove", "rename", "setlocale", "tmpname"});
   RegisterScriptModules(L);
+  LeaveModulesOutOfTime(L);
   lua_register(L, "require", ScriptRequire);
 }
 
@@ -331,7 +381,12 @@ int ScriptHost::Enter(lua_State* thread, int nargs, const ScriptBinding& binding
   current_ = &binding;
   currentScript_ = scriptName;
   // A nested entry runs inside the outer one's budget.
-  if (depth_++ == 0) instructionsRun = 0;
+  if (depth_++ == 0) {
+    instructionsRun = 0;
+    spent_ = false;
+    spentMessage_.clear();
+    deadlineNs_ = NowNs() + std::int64_t{kTimeBudgetMs} * 1000000;
+  }
   lua_sethook(thread, &CountHook, LUA_MASKCOUNT, kHookStep);
   int status = LUA_ERRMEM;
   if (Protect(state_, [&](lua_State* S) { SetBindingGlobals(S, &binding); })) {
@@ -346,30 +401,77 @@ int ScriptHost::Enter(lua_State* thread, int nargs, const ScriptBinding& binding
   return status;
 }
 
-std::string ScriptHost::TakeThreadError(lua_State* thread, int status) {
+std::string ScriptHost::TakeThreadError(lua_State* thread, int status, const std::string& scriptName) {
   std::string message;
-  const int type = lua_type(thread, -1);
+  const int type = lua_gettop(thread) > 0 ? lua_type(thread, -1) : LUA_TNONE;
   if (type == LUA_TSTRING) {
     message = platform::Utf8ToCp932Lossy(lua_tostring(thread, -1));
   } else if (type == LUA_TNUMBER) {
     message = NumberText(lua_tonumber(thread, -1));
-  } else {
+  } else if (type == LUA_TNIL || type == LUA_TNONE) {
     message = kNoMessage;
+  } else {
+    // A table's __tostring is script code and is not run here, outside the entry's budget.
+    message = std::string("(error object is a ") + lua_typename(thread, type) + " value)";
   }
   if (lua_gettop(thread) > 0) lua_pop(thread, 1);
-  if (status == LUA_ERRMEM) {
-    // Lua names no place for a refused allocation: the innermost Lua function gives it.
-    lua_Debug ar;
-    std::string where = currentScript_.empty() ? "?" : currentScript_;
-    for (int level = 0; lua_getstack(thread, level, &ar); ++level) {
-      if (lua_getinfo(thread, "Sl", &ar) && ar.currentline > 0) {
-        where = std::string(ar.short_src) + ":" + std::to_string(ar.currentline);
-        break;
-      }
-    }
-    message = where + ": " + message + " (scripts may use " + std::to_string(allocator_.cap >> 20) + " MiB)";
+  if (!HasPlace(message)) {
+    // The innermost Lua function gives the place: Lua names none for a refused allocation, an
+    // error raised inside a library function or a value that is not a text. A failed
+    // coroutine's stack is kept as it was when it failed.
+    const std::string& fallback = scriptName.empty() ? currentScript_ : scriptName;
+    const std::string where = PlaceOf(thread, platform::Cp932ToUtf8Lossy(fallback.empty() ? "?" : fallback));
+    message = platform::Utf8ToCp932Lossy(where) + ": " + message;
   }
+  if (status == LUA_ERRMEM) message += " (scripts may use " + std::to_string(allocator_.cap >> 20) + " MiB)";
   return message;
+}
+
+void ScriptHost::CountInstructions(lua_State* L, int count) {
+  instructionsRun += count;
+  if (!spent_) {
+    char text[96];
+    if (instructionsRun > budget_) {
+      std::snprintf(text, sizeof text, "script ran past its budget of %ld instructions", budget_);
+      Stop(L, text);
+    }
+    if (NowNs() > deadlineNs_) {
+      std::snprintf(text, sizeof text, "script ran past its time of %d ms", kTimeBudgetMs);
+      Stop(L, text);
+    }
+    // A coroutine left with the every-instruction hook by an earlier spent entry counts as usual.
+    if (count != kHookStep) lua_sethook(L, &CountHook, LUA_MASKCOUNT, kHookStep);
+    return;
+  }
+  RaiseSpent(L);
+}
+
+void ScriptHost::Charge(lua_State* L, long instructions, const char* what) {
+  if (spent_) RaiseSpent(L);
+  instructionsRun += instructions;
+  if (instructionsRun <= budget_) return;
+  char text[200];
+  std::snprintf(text, sizeof text, "%s ran past the script's budget of %ld instructions", what, budget_);
+  Stop(L, text);
+}
+
+void ScriptHost::Stop(lua_State* L, const char* what) {
+  {
+    std::string where =
+        PlaceOf(L, currentScript_.empty() ? std::string("?") : platform::Cp932ToUtf8Lossy(currentScript_));
+    spentMessage_ = where + ": " + what;
+  }
+  spent_ = true;
+  RaiseSpent(L);
+}
+
+void ScriptHost::RaiseSpent(lua_State* L) {
+  // From now on every instruction of this thread raises again, so a pcall, an xpcall handler
+  // or a coroutine that caught the error gets no further than its next instruction.
+  lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1);
+  lua_pushlstring(L, spentMessage_.data(), spentMessage_.size());
+  lua_error(L);
+  std::abort();  // lua_error does not return
 }
 
 int ScriptHost::CallFunction(const std::string& file, const std::string& function, std::string* out) {
@@ -389,7 +491,7 @@ int ScriptHost::CallFunction(const std::string& file, const std::string& functio
   }
   const ScriptBinding none;
   const auto fail = [&](int status) {
-    errorText = TakeThreadError(thread, status);
+    errorText = TakeThreadError(thread, status, file);
     platform::DebugPrintf("script %s\n", errorText.c_str());
   };
   int status = 0;
@@ -414,7 +516,7 @@ int ScriptHost::CallFunction(const std::string& file, const std::string& functio
   bool ready = Protect(state_, [&](lua_State* S) {
     call = lua_newthread(S);
     callRef = luaL_ref(S, LUA_REGISTRYINDEX);
-    lua_getfield(S, LUA_GLOBALSINDEX, function.c_str());
+    GetGlobalRaw(S, function);
     lua_xmove(S, call, 1);
   });
   if (ready && !lua_isfunction(call, 1)) {
@@ -448,7 +550,7 @@ int ScriptHost::CallFunction(const std::string& file, const std::string& functio
       errorText = file + ": " + function + " may not yield";
       platform::DebugPrintf("script %s\n", errorText.c_str());
     } else {
-      errorText = TakeThreadError(call, status);
+      errorText = TakeThreadError(call, status, file);
       platform::DebugPrintf("script %s\n", errorText.c_str());
     }
   }
@@ -489,7 +591,7 @@ bool ScriptContext::MakeThread() {
 }
 
 void ScriptContext::Fail(int status) {
-  errorText_ = thread_ ? host_->TakeThreadError(thread_, status) : name_ + ": not enough memory";
+  errorText_ = thread_ ? host_->TakeThreadError(thread_, status, name_) : name_ + ": not enough memory";
   platform::DebugPrintf("script %s\n", errorText_.c_str());
   Finish(status == LUA_ERRMEM);
 }
@@ -531,7 +633,7 @@ bool ScriptContext::Load(const std::string& cp932Text, const std::string& functi
   // an earlier script left behind under that name (another person's talk).
   if (!Protect(host_->State(), [&](lua_State* S) {
         lua_pushnil(S);
-        lua_setfield(S, LUA_GLOBALSINDEX, function.c_str());
+        SetGlobalRaw(S, function.c_str());
       })) {
     Fail(LUA_ERRMEM);
     return false;
@@ -550,7 +652,7 @@ bool ScriptContext::Load(const std::string& cp932Text, const std::string& functi
   lua_settop(thread_, 0);
   bool found = false;
   if (!Protect(host_->State(), [&](lua_State* S) {
-        lua_getfield(S, LUA_GLOBALSINDEX, function.c_str());
+        GetGlobalRaw(S, function);
         found = lua_isfunction(S, -1);
         lua_xmove(S, thread_, 1);
       })) {

@@ -4,8 +4,11 @@
 //
 // Scripts are outside input (the data, an edited save): the host opens only the libraries
 // scripts need, refuses precompiled chunks and names that could leave the data folders, caps
-// the state's memory, counts the instructions of every entry into Lua, and reports a failing
-// script with its file and line while the game goes on.
+// the state's memory, counts the instructions (and the time) of every entry into Lua, bounds
+// the library calls that work long inside one call (script/ScriptLimits.h), keeps a spent
+// budget spent whatever catches its error, reads and writes the globals for itself without
+// metamethods, and reports a failing script with its file and line, whatever it raised, while
+// the game goes on.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +40,11 @@ class ScriptHost : public ScriptService {
   static constexpr std::size_t kMemoryCap = std::size_t{64} << 20;
   // About half a 25 ms frame of a bare loop on the development machines.
   static constexpr long kInstructionBudget = 1000000;
+  // The wall-clock bound of one entry, for the instructions that cost far more than a bare
+  // loop's (joining long texts, the library calls below their own bounds): well under the
+  // second a player would take for a frozen game, and never reached by the instruction budget
+  // alone on the development machines.
+  static constexpr int kTimeBudgetMs = 750;
 
   explicit ScriptHost(std::size_t memoryCap = kMemoryCap);
   ~ScriptHost() override;
@@ -57,6 +65,24 @@ class ScriptHost : public ScriptService {
   // The instructions one entry into Lua may run (a require inside it counts with it).
   void SetInstructionBudget(long instructions) { budget_ = instructions; }
   long InstructionBudget() const { return budget_; }
+  // Work done inside a library call, counted against the running entry's budget as that many
+  // instructions. Past the budget the entry's budget is spent and the script ends: raises on L
+  // with what (the call, in UTF-8) named in the message.
+  void Charge(lua_State* L, long instructions, const char* what);
+  // Ends the running script because of what (a library call past one of its bounds): the
+  // budget is spent with that message, raised on L.
+  [[noreturn]] void Stop(lua_State* L, const char* what);
+  // Once spent, the budget stays spent until the outermost entry returns: whatever catches the
+  // error (pcall, xpcall, a coroutine), the script gets no further.
+  bool BudgetSpent() const { return spent_; }
+  const std::string& SpentMessage() const { return spentMessage_; }
+  // Raises the spent budget's message on L again (after a call that caught it).
+  [[noreturn]] void RaiseSpent(lua_State* L);
+  // Counted by the instruction hook: spends the budget (and raises) once it or the entry's
+  // time is past.
+  void CountInstructions(lua_State* L, int count);
+  // Time spent in a module function, which the entry's time bound leaves out.
+  void LeaveOutOfTime(std::int64_t ns) { deadlineNs_ += ns; }
   std::size_t MemoryInUse() const;
   // A full garbage collection when forced or when past half the cap.
   void Collect(bool force);
@@ -65,8 +91,11 @@ class ScriptHost : public ScriptService {
   // The Lua status (0 returned, LUA_YIELD, or an error with its message on the thread).
   int Enter(lua_State* thread, int nargs, const ScriptBinding& binding, const std::string& scriptName);
   // The message on top of the thread's stack after a failed entry, with the script's file and
-  // line put in front where Lua gave none (a memory failure); popped.
-  std::string TakeThreadError(lua_State* thread, int status);
+  // line put in front where the message has none (a memory failure, an error raised inside a
+  // library function, an error value that is not a text); popped. Whatever the value is
+  // (nil, a table, a boolean), its report names the place.
+  // scriptName is the place when no Lua function is on the stack.
+  std::string TakeThreadError(lua_State* thread, int status, const std::string& scriptName = {});
 
   // Valid during an entry: what it bound and the file it runs; else null and empty.
   const ScriptBinding* CurrentBinding() const { return current_; }
@@ -103,6 +132,9 @@ class ScriptHost : public ScriptService {
   const ScriptBinding* current_ = nullptr;
   std::string currentScript_;
   int depth_ = 0;
+  bool spent_ = false;
+  std::string spentMessage_;  // UTF-8, as raised
+  std::int64_t deadlineNs_ = 0;
   std::set<ScriptContext*> contexts_;
 };
 

@@ -5,7 +5,8 @@
 #   tools/fuzz.sh --build                                 only build every target
 #   tools/fuzz.sh --minimise TARGET                       merge the corpus down to a minimal set
 #                                                         and keep its smallest inputs in tests/fuzz/corpus
-# The corpus grows in build-fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET; crashing
+# The corpus grows in build-fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET (with the
+# dictionary tests/fuzz/TARGET.dict when there is one); crashing
 # inputs land in build-fuzz/crashes/TARGET. A crash found belongs, after the fix, in
 # tests/fuzz/regressions/TARGET/ (ctest replays it under the GCC sanitizer build).
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RUNS (most executions, default unlimited),
@@ -51,7 +52,7 @@ case "${1:-}" in
     exit 0
     ;;
   ""|-h|--help)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
@@ -65,6 +66,9 @@ mkdir -p "$build/corpus/$target" "$build/crashes/$target" "tests/fuzz/corpus/$ta
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
-exec "$build/tests/fuzz/fuzz-$target" -max_total_time="$seconds" ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} \
+# A target's dictionary of tokens (tests/fuzz/TARGET.dict) when it has one.
+dict=()
+[ -f "tests/fuzz/$target.dict" ] && dict=(-dict="$here/tests/fuzz/$target.dict")
+exec "$build/tests/fuzz/fuzz-$target" -max_total_time="$seconds" ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} "${dict[@]}" \
   -rss_limit_mb=2048 -timeout=10 -max_len=262144 -print_final_stats=1 \
   -artifact_prefix="$build/crashes/$target/" "$@" "$build/corpus/$target" "$here/tests/fuzz/corpus/$target"

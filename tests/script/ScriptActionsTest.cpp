@@ -27,6 +27,8 @@ class ScriptActionsTest : public actiontest::ActionTest {
     ActionTest::SetUp();
     savedRandom_ = std::move(GameSystem::Instance()->random);
     GameSystem::Instance()->random = std::make_unique<RandomGenerator>(3);
+    // The walks and wanders move only a live figure, as a figure view registers its own.
+    scripthandles::Register(&figure_, ScriptHandleKind::kFigure);
   }
   void TearDown() override {
     GameSystem::Instance()->random = std::move(savedRandom_);
@@ -215,6 +217,7 @@ TEST_F(ScriptActionsTest, MapScrollClampsAndKeepsItsTime) {
   map.width = 40;
   map.height = 30;
   map.cells.resize(40 * 30);
+  scripthandles::Register(&map, ScriptHandleKind::kMap);
   const float origin[2] = {0, 0};
   map.SetCamera(origin);
   MapScrollAction scroll;

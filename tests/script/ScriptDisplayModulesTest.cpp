@@ -226,6 +226,48 @@ TEST_F(ScriptDisplayTest, CharacterFunctions) {
             "nilnilnil");
 }
 
+// A figure or map made by a script in one manager and moved by a script in another: when the
+// first manager goes (and its figure or map with it) the walk, wander or scroll ends instead of
+// reading what was deleted.
+TEST_F(ScriptDisplayTest, MovesEndWhenTheirFigureOrMapIsGone) {
+  const struct {
+    const char* make;
+    const char* move;
+    const char* queue;  // where the move waits
+  } cases[] = {
+      {"Character.CreateCharacter('84218ad1-6219-493c-9978-a639a7a2ad08', 10, 20)", "Character.Move(h, 32, 0, 5000)",
+       "main:CharacterWalkAction"},
+      {"Character.CreateCharacter('84218ad1-6219-493c-9978-a639a7a2ad08', 10, 20)", "Character.RandomMove(h, 1, 2, 0)",
+       "parallel:CharacterWanderAction"},
+      {"Map.CreateMap('none.map', 400, 300, 7)", "Map.Move(h, 10, 0, 5000)", "main:MapScrollAction"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.move);
+    testsupport::ScopedQuietDiagnostics quiet;
+    Run(std::string("h = ") + c.make);
+    ActionManager other;
+    WriteScript("m.lua", std::string("function main()\n") + c.move + "\nwhile true do Script.Run() end\nend\n");
+    other.idle.push_back(LoadScript(&other, "m.lua", "main"));
+    const auto stepOther = [&] {
+      FrameClock::Instance()->gameTime += 25;
+      other.Update();
+    };
+    const auto moves = [&] {
+      std::string s;
+      for (const ActionManager::Queue* q : {&other.main, &other.parallel})
+        for (const Action* a : *q) s += std::string(q == &other.main ? "main:" : "parallel:") + Queued{"", a}.Class();
+      return s;
+    };
+    stepOther();
+    stepOther();
+    ASSERT_EQ(moves(), c.queue) << "the move runs while its target lives";
+    manager_.reset();  // the figure's or map's view goes, and its target with it
+    stepOther();
+    EXPECT_EQ(moves(), "") << "the move ended with its target";
+    other.Clear();
+  }
+}
+
 TEST_F(ScriptDisplayTest, GraphicFunctions) {
   const struct {
     const char* body;

@@ -1,12 +1,19 @@
 // The host: talks in the idle queue, the step barrier, returned and failed coroutines, the
 // budget and the memory cap, refused names, libraries and chunks, require, hook results,
 // texts, and scripts on two managers at once.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/Archive.h"
+#include "media/MusicMixer.h"
+#include "media/SoundDataCache.h"
+#include "media/SoundManager.h"
+#include "platform/AudioOutput.h"
 #include "platform/Text.h"
+#include "script/ScriptLimits.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/OpenWatch.h"
 
 namespace {
 
@@ -117,7 +124,9 @@ TEST_F(ScriptHostTest, FailingScriptsNameFileAndLineAndEnd) {
 TEST_F(ScriptHostTest, MemoryCapFailsTheScriptWithItsPlace) {
   GameSystem::Instance()->scriptHost = std::make_unique<ScriptHost>(std::size_t{2} << 20);
   const std::string printed = testsupport::PrintedDiagnostics([&] {
-    Start("function main()\n  local t = {}\n  for i = 1, 1e7 do\n    t[i] = string.rep(\"x\", 100) .. i\n  end\nend\n");
+    Start(
+        "function main()\n  local t, x = {}, string.rep(\"x\", 100)\n  for i = 1, 1e7 do\n    t[i] = x .. i\n  "
+        "end\nend\n");
     Step(2);
   });
   EXPECT_NE(printed.find("t.lua:4: not enough memory"), std::string::npos) << printed;
@@ -172,6 +181,18 @@ TEST_F(ScriptHostTest, LibrariesAreTheSafeOnes) {
       {"return ('x'):rep(3):gsub('x', 'y')", "yyy;3"},
       {"return string.find(string.rep('a?', 2000) .. 'b', string.rep('a?', 2000) .. 'b', 1, true)", "1;4001"},
       {"return select(2, loadstring('x ='))", "[string \"x =\"]:1: unexpected symbol near '<eof>'"},
+      // Calls within the bounds are Lua's own, wrap-around of a huge count included.
+      {"return string.rep('ab', 3), string.rep('x', -2)", "ababab;"},
+      {"return #string.rep('x', 2^31), #string.rep('', 2^31, 'unused')", "0;0"},
+      {"return #string.rep('xy', 300000)", "600000"},
+      {"return string.find('key = value', '^(%w+)%s*=%s*(%w+)$')", "1;11"},
+      {"return string.match('  padded  ', '^%s*(.-)%s*$')", "padded"},
+      {"local n = 0 for w in string.gmatch('one two three', '%a+') do n = n + 1 end return n", "3"},
+      {"return string.gsub('abc', '%w', function(c) return c:upper() end)", "ABC;3"},
+      {"return string.find('a.b', '.', 1, true), string.find(12345, 34)", "2;3"},
+      {"return select(2, pcall(string.find))", "bad argument #1 to '?' (string expected, got no value)"},
+      {"return select(2, xpcall(function() error('e', 0) end, function(m) return 'handled ' .. m end))", "handled e"},
+      {"return coroutine.resume(coroutine.create(function() return 7 end))", "7"},
   };
   for (const auto& [body, expected] : cases) {
     SCOPED_TRACE(body);
@@ -179,30 +200,211 @@ TEST_F(ScriptHostTest, LibrariesAreTheSafeOnes) {
   }
 }
 
-// Scripts that try to run away with the machine: each is stopped or refused, and the host runs
-// the next one as before.
+// The matcher's worst case: everyday patterns over texts of a talk's size stay well inside the
+// bound; patterns that backtrack without end are past it, however short.
+TEST(PatternWorkTest, EverydayPatternsPassAndBacktrackingOnesDoNot) {
+  const struct {
+    const char* pattern;
+    std::size_t subject;
+    bool anchors;
+    bool within;
+  } cases[] = {
+      {"^(%w+)%s*=%s*(%w+)$", 200, true, true},
+      {"^%s*(.-)%s*$", 250, true, true},
+      {"%d+", 10000, true, true},
+      {"%b()", 5000, true, true},
+      {"[^,]+", 5000, false, true},
+      {"abc", 1000000, true, true},
+      {"^a*b", 100000, true, true},
+      {"a*b", 100000, true, false},
+      {"a*a*a*a*b", 200, true, false},
+      {"(a*)*b", 40, true, true},  // "*" after ")" is a plain character in Lua 5.1
+      {"a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?aaaaaaaaaaaaaaaaaaaa", 20, true, false},
+      {"%1%1%1", 1000, true, true},
+      {"[%]]*[%]]*[%]]*x", 2000, true, false},
+  };
+  for (const auto& c : cases) {
+    const double work = scriptlimits::PatternWork(c.pattern, c.subject, c.anchors);
+    EXPECT_EQ(work <= scriptlimits::kMaxPatternWork, c.within) << c.pattern << " over " << c.subject << ": " << work;
+  }
+  EXPECT_GT(scriptlimits::PatternWork("^a*b", 100, false), scriptlimits::PatternWork("^a*b", 100, true))
+      << "gmatch takes \"^\" as a character: every start is tried";
+}
+
+// Scripts that try to run away with the machine, as hooks: each is stopped or refused with its
+// own place and cause, and the host runs the next one as before.
 TEST_F(ScriptHostTest, RunawayScriptsAreStopped) {
   GameSystem::Instance()->scriptHost = std::make_unique<ScriptHost>(std::size_t{8} << 20);
-  const char* bodies[] = {
-      "return string.rep('x', 2^31)",
-      "local function f() return f() + 1 end return f()",
-      "return setmetatable({}, {__index = function(t, k) return t[k] end}).x",
-      "return tostring(setmetatable({}, {__tostring = function() while true do end end}))",
-      "for i = 1, 1e12 do end",
-      "collectgarbage('stop') local t = {} for i = 1, 1e8 do t[i] = {} end",
-      "return unpack({}, 1, 1e8)",
-      "return string.format('%99999999d', 1)",
-      "return coroutine.wrap(Script.Run)()",
-      "local s = 'x' for i = 1, 40 do s = s .. s end return #s",
+  const std::pair<const char*, const char*> cases[] = {
+      {"return string.rep('x', 2^31 - 1)", "h.lua:2: string.rep: 2147483647 repeats are past the limit"},
+      {"local function f() return f() + 1 end return f()", "h.lua:2: stack overflow"},
+      {"return setmetatable({}, {__index = function(t, k) return t[k] end}).x", "h.lua:2: C stack overflow"},
+      {"return tostring(setmetatable({}, {__tostring = function() while true do end end}))",
+       "h.lua:2: script ran past its budget"},
+      {"for i = 1, 1e12 do end", "h.lua:2: script ran past its budget"},
+      {"collectgarbage('stop') local t = {} for i = 1, 1e8 do t[i] = {} end", "h.lua:2: not enough memory"},
+      {"return unpack({}, 1, 1e8)", "h.lua:2: too many results to unpack"},
+      {"return string.format('%99999999d', 1)", "h.lua:2: invalid format"},
+      {"local s = 'x' for i = 1, 40 do s = s .. s end return #s", "h.lua:2: not enough memory"},
   };
-  const std::string printed = testsupport::PrintedDiagnostics([&] {
-    for (const char* body : bodies) {
-      SCOPED_TRACE(body);
-      CallHook(body);
-      EXPECT_EQ(CallHook("return 'still here'"), "still here");
+  for (const auto& [body, report] : cases) {
+    SCOPED_TRACE(body);
+    testsupport::ScopedQuietDiagnostics quiet;
+    Host()->errorText.clear();
+    EXPECT_EQ(CallHook(body), "");
+    EXPECT_NE(Host()->errorText.find(report), std::string::npos) << Host()->errorText;
+    EXPECT_EQ(CallHook("return 'still here'"), "still here");
+  }
+}
+
+// Hostile talks through the game's host, each on a fresh host: the talk ends within its step
+// with its report (file and line, and what stopped it) and the next talk runs. Nothing a script
+// catches (pcall, xpcall, coroutines) keeps a spent budget from ending it; the long library
+// calls are refused before they work; a loop of calls each within its bounds ends by the time.
+TEST_F(ScriptHostTest, HostileTalksEndWithTheirReport) {
+  struct Case {
+    const char* body;    // line 2 of the talk
+    const char* report;  // in the diagnostics; empty: the talk ends with none
+  };
+  const Case cases[] = {
+      {"while true do pcall(function() while true do end end) end", "t.lua:2: script ran past its budget"},
+      {"while true do xpcall(function() while true do end end, function(m) return m end) end",
+       "t.lua:2: script ran past its budget"},
+      {"while true do xpcall(error, function() while true do end end) end", "t.lua:2: script ran past its budget"},
+      {"while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+       "t.lua:2: script ran past its budget"},
+      {"while true do pcall(coroutine.wrap(function() while true do end end)) end",
+       "t.lua:2: script ran past its budget"},
+      {"while true do pcall(pcall, pcall, function() while true do end end) end",
+       "t.lua:2: script ran past its budget"},
+      {"local co = coroutine.wrap(function() while true do pcall(coroutine.yield) end end) while true do co() end",
+       "t.lua:2: script ran past its budget"},
+      // The host's own reads and writes of the globals after the talk take no metamethod.
+      {"setmetatable(_G, {__newindex = function() while true do end end, __index = function() while true do end end})",
+       ""},
+      {"setmetatable(_G, {__newindex = function() while true do end end}) x = 1",
+       "t.lua:2: script ran past its budget"},
+      // The long library calls, refused before they work or charged to the budget.
+      {"string.rep('', 2147483647)", "t.lua:2: string.rep: 2147483647 repeats are past the limit of 16777216"},
+      {"string.rep('abcd', 2^23)", "t.lua:2: string.rep: a text of 4 bytes repeated 8388608 times is past the limit"},
+      {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1e6) end",
+       "t.lua:2: string.rep ran past the script's budget"},
+      {"string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", "t.lua:2: string.find: the pattern may take"},
+      {"string.match(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40))",
+       "t.lua:2: string.match: the pattern may take"},
+      {"for w in string.gmatch(string.rep('a', 40), string.rep('a*', 40) .. 'b') do end",
+       "t.lua:2: string.gmatch: the pattern may take"},
+      {"string.gsub(string.rep('a', 40), string.rep('a-', 40) .. 'b', '')",
+       "t.lua:2: string.gsub: the pattern may take"},
+      {"pcall(string.gsub, string.rep('a', 40), string.rep('(a*)', 40) .. 'b', '')",
+       "t.lua:2: string.gsub: the pattern may take"},
+      {"local s = string.rep('a', 80000) string.find(s, s:sub(1, 40000) .. 'b', 1, true)",
+       "t.lua:2: string.find: a plain search for 40001 bytes in 80000 is past the limit"},
+      {"while true do string.find(string.rep('a', 60), 'a*a*b') end", "t.lua:2: script ran past its"},
+      {"local s = string.rep(string.rep('x', 512), 1024) while true do local t = s .. s .. s .. s end",
+       "t.lua:2: script ran past its"},
+      // Errors that are not texts, or raised where Lua names no place.
+      {"error(nil)", "t.lua:2: (error with no message)"},
+      {"error({})", "t.lua:2: (error object is a table value)"},
+      {"error(true)", "t.lua:2: (error object is a boolean value)"},
+      {"error(setmetatable({}, {__tostring = function() while true do end end}))",
+       "t.lua:2: (error object is a table value)"},
+      {"error('bare', 0)", "t.lua:2: bare"},
+      {"local t = setmetatable({}, {__index = function() Script.Run() end}) local x = t.x",
+       "t.lua:2: attempt to yield across metamethod/C-call boundary"},
+      {"local function f(s) return (s:gsub('.', f)) end f('ab')", "t.lua:2: C stack overflow"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string after = "after" + std::to_string(++index);
+    GameSystem::Instance()->scriptHost.reset();
+    manager_ = std::make_unique<ActionManager>();
+    const std::string printed = testsupport::PrintedDiagnostics([&] {
+      Start(std::string("function main()\n") + c.body + "\nend\n");
+      Step();
+    });
+    EXPECT_TRUE(manager_->idle.empty()) << "the talk has ended";
+    if (*c.report) {
+      EXPECT_NE(printed.find(c.report), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(printed, "");
     }
-  });
-  EXPECT_NE(printed.find("h.lua:2"), std::string::npos) << printed;
+    // The next talk runs (a talk's top level defines its main: raw, whatever the globals' table).
+    testsupport::ScopedQuietDiagnostics quiet;
+    WriteScript("next.lua", "Party.Event('" + after + "')\n");
+    manager_->idle.push_back(LoadScript(manager_.get(), "next.lua", ""));
+    Step();
+    EXPECT_TRUE(party_.HasEventFlag(after));
+  }
+}
+
+// Names of sounds, music, scripts and maps that would leave the data folder, given by a talk
+// (absolute, or climbing out with ".."): the talk goes on and ends, and no file of the folder
+// outside is opened. (Pictures need the game's drawing: the hostile talk journey has them.)
+TEST_F(ScriptHostTest, NamesOutsideTheDataFolderOpenNothing) {
+  // A sound device and a music mixer of the test's own, so that sounds and music are looked up.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::AudioOutput::SetManualPull(true);
+  ASSERT_EQ(SoundManager::Instance()->Initialize(nullptr, 1), 0);
+  GameSystem::Instance()->music = std::make_unique<MusicMixer>();
+  struct AudioGoes {
+    ~AudioGoes() {
+      GameSystem::Instance()->music.reset();
+      SoundManager::DestroyInstance();
+      SoundDataCache::DestroyInstance();
+      platform::AudioOutput::DestroyInstance();
+    }
+  } audioGoes;
+  testsupport::ScratchFolder outside;
+  for (const char* file : {"secret.wav", "secret.ogg", "secret.png", "secret.lua", "secret.map", "secret"})
+    outside.Write(file, "function main() Party.Event('outside') end\n");
+  testsupport::OpenWatch watch(outside.Path());
+  ASSERT_TRUE(watch.Watching());
+  const std::string folder = outside.Path().substr(outside.Path().rfind('/') + 1);
+  const std::string ways[] = {outside.Path() + "/", "../" + folder + "/", "lua/../../" + folder + "/"};
+  WriteScript("lua/here.lua", "");
+  const std::pair<const char*, const char*> calls[] = {
+      {"Se.Play('%ssecret.wav')", "refused"},       {"Music.Play('%ssecret.ogg')", "refused"},
+      {"Music.Play('%ssecret')", "refused"},        {"require('%ssecret')", "refused"},
+      {"Map.CreateMap('%ssecret.map')", "refused"},
+  };
+  for (const std::string& way : ways) {
+    for (const auto& [call, report] : calls) {
+      char body[512];
+      std::snprintf(body, sizeof body, call, way.c_str());
+      SCOPED_TRACE(body);
+      manager_ = std::make_unique<ActionManager>();
+      const std::string printed = testsupport::PrintedDiagnostics([&] {
+        Start(std::string("function main()\n") + body + "\nScript.Run()\nParty.Event('went on')\nend\n");
+        Step(4);
+      });
+      EXPECT_NE(printed.find(report), std::string::npos) << printed;
+      EXPECT_TRUE(party_.HasEventFlag("went on"));
+      manager_.reset();
+    }
+    // The talk's own file named from outside.
+    manager_ = std::make_unique<ActionManager>();
+    testsupport::ScopedQuietDiagnostics quiet;
+    manager_->idle.push_back(LoadScript(manager_.get(), way + "secret.lua", "main"));
+    Step(2);
+    EXPECT_TRUE(manager_->idle.empty());
+  }
+  EXPECT_FALSE(party_.HasEventFlag("outside"));
+  std::string opened;
+  EXPECT_EQ(watch.TakeOpens(&opened), 0) << opened;
+}
+
+// The hooks of "event.lua" are looked up raw: a metamethod on the globals does not run.
+TEST_F(ScriptHostTest, HookLookupsTakeNoMetamethods) {
+  WriteScript("event.lua",
+              "function inn() return 'rested' end\n"
+              "setmetatable(_G, {__index = function() while true do end end,\n"
+              "                  __newindex = function() while true do end end})\n");
+  EXPECT_EQ(RunScriptFunction("event.lua", "inn"), "rested");
+  const std::string printed =
+      testsupport::PrintedDiagnostics([] { EXPECT_EQ(RunScriptFunction("event.lua", "gameover"), ""); });
+  EXPECT_NE(printed.find("event.lua: no function gameover"), std::string::npos) << printed;
 }
 
 TEST_F(ScriptHostTest, HookResultsJoinTextsAndNumbers) {
