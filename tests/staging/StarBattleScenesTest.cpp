@@ -95,6 +95,8 @@ TEST_F(StarBattleScenesTest, FightStarFightsTheStarEnemyAloneWithItsPanel) {
     EXPECT_EQ(scene->targetUnit->home.x, 192);
     EXPECT_EQ(scene->actingUnit, two);
     EXPECT_EQ(two->home.x, 480);
+    EXPECT_EQ(two->home.facing, kBattleFacing) << "side on to the enemy, as in a plain battle";
+    EXPECT_EQ(two->position.facing, kBattleFacing);
     EXPECT_EQ(one->home.x, -256) << "the others stay off the screen";
     ASSERT_NE(scene->singlePanel, nullptr);
     EXPECT_EQ(scene->singlePanel->Member(), two);
