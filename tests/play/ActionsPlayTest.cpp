@@ -218,6 +218,34 @@ TEST_F(ActionsPlayTest, SnapshotWavesTheCapturedFrame) {
   EXPECT_GT(shifted, 10) << "strips shifted sideways leave an edge uncovered";
 }
 
+// The snapshot lies over what the frame holds, never instead of it: the picture below shows
+// through as it fades.
+TEST_F(ActionsPlayTest, TheSnapshotFadesOverThePictureBelow) {
+  if (IsSkipped()) return;
+  TextureManager::Instance()->CreateTexture(TextureTransitionAction::kOut, 1024, 1024, 0);
+  auto* bg = new SpriteAction;
+  bg->Setup("", "alpha.png", 320, 240, 0, 0xFFFF4040);
+  manager_->parallel.push_back(bg);
+  Frame();
+  Graphics::Instance()->ClearDrawQueue();
+  manager_->Draw(0.5f, nullptr);
+  auto* snapshot = new TextureTransitionAction;
+  snapshot->SetName(TextureTransitionAction::kOut);
+  snapshot->SetupFadeOut(nullptr);
+  snapshot->startTime = FrameClock::Instance()->gameTime;
+  manager_->RemoveParallel(bg);
+  auto* below = new SpriteAction;
+  below->Setup("", "alpha.png", 320, 240, 0, 0xFF4040FF);
+  below->layer = 5;  // behind the snapshot's depth
+  manager_->parallel.push_back(below);
+  manager_->parallel.push_back(snapshot);
+  Frame();
+  EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64}, 24)) << "the snapshot covers it: " << Describe(320, 240);
+  Frames(78);  // nearly two seconds: the snapshot all but gone
+  Keep("snapshot-over");
+  EXPECT_TRUE(Near(Pixel(320, 240), {64, 64, 255}, 24)) << "the picture below: " << Describe(320, 240);
+}
+
 TEST_F(ActionsPlayTest, SplitSnapshotDrawsItsHalvesApart) {
   if (IsSkipped()) return;
   TextureManager::Instance()->CreateTexture(TextureTransitionAction::kIn, 1024, 1024, 0);
