@@ -97,6 +97,24 @@ class ActionsPlayTest : public testsupport::GpuWindowTest {
           .write(png->data(), static_cast<std::streamsize>(png->size()));
     }
   }
+  // A frame with a red picture in its middle caught into the snapshot texture, and the fade-out
+  // of that snapshot starting now (not yet queued); the red picture is gone again.
+  TextureTransitionAction* RedSnapshot() {
+    TextureManager::Instance()->CreateTexture(TextureTransitionAction::kOut, 1024, 1024, 0);
+    auto* bg = new SpriteAction;
+    bg->Setup("", "alpha.png", 320, 240, 0, 0xFFFF4040);
+    manager_->parallel.push_back(bg);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64})) << Describe(320, 240);
+    Graphics::Instance()->ClearDrawQueue();
+    manager_->Draw(0.5f, nullptr);
+    auto* snapshot = new TextureTransitionAction;
+    snapshot->SetName(TextureTransitionAction::kOut);
+    snapshot->SetupFadeOut(nullptr);
+    snapshot->startTime = FrameClock::Instance()->gameTime;
+    manager_->RemoveParallel(bg);
+    return snapshot;
+  }
   std::string Describe(int x, int y) const {
     const Rgb p = Pixel(x, y);
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p.r) + "," +
@@ -193,20 +211,7 @@ TEST_F(ActionsPlayTest, FlashBeamPopUpsAndAura) {
 
 TEST_F(ActionsPlayTest, SnapshotWavesTheCapturedFrame) {
   if (IsSkipped()) return;
-  TextureManager::Instance()->CreateTexture(TextureTransitionAction::kOut, 1024, 1024, 0);
-  auto* bg = new SpriteAction;
-  bg->Setup("", "alpha.png", 320, 240, 0, 0xFFFF4040);
-  manager_->parallel.push_back(bg);
-  Frame();
-  EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64})) << Describe(320, 240);
-  Graphics::Instance()->ClearDrawQueue();
-  manager_->Draw(0.5f, nullptr);
-  auto* snapshot = new TextureTransitionAction;
-  snapshot->SetName(TextureTransitionAction::kOut);
-  snapshot->SetupFadeOut(nullptr);
-  snapshot->startTime = FrameClock::Instance()->gameTime;
-  manager_->RemoveParallel(bg);
-  manager_->parallel.push_back(snapshot);
+  manager_->parallel.push_back(RedSnapshot());
   Frame();
   EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64}, 24)) << "the snapshot in place: " << Describe(320, 240);
   Frames(40);  // one second: half-way, waving and darker
@@ -222,18 +227,7 @@ TEST_F(ActionsPlayTest, SnapshotWavesTheCapturedFrame) {
 // through as it fades.
 TEST_F(ActionsPlayTest, TheSnapshotFadesOverThePictureBelow) {
   if (IsSkipped()) return;
-  TextureManager::Instance()->CreateTexture(TextureTransitionAction::kOut, 1024, 1024, 0);
-  auto* bg = new SpriteAction;
-  bg->Setup("", "alpha.png", 320, 240, 0, 0xFFFF4040);
-  manager_->parallel.push_back(bg);
-  Frame();
-  Graphics::Instance()->ClearDrawQueue();
-  manager_->Draw(0.5f, nullptr);
-  auto* snapshot = new TextureTransitionAction;
-  snapshot->SetName(TextureTransitionAction::kOut);
-  snapshot->SetupFadeOut(nullptr);
-  snapshot->startTime = FrameClock::Instance()->gameTime;
-  manager_->RemoveParallel(bg);
+  TextureTransitionAction* snapshot = RedSnapshot();
   auto* below = new SpriteAction;
   below->Setup("", "alpha.png", 320, 240, 0, 0xFF4040FF);
   below->layer = 5;  // behind the snapshot's depth
