@@ -181,8 +181,7 @@ class FightScene : public LayeredScene {
   int PlayFeignDeathReach(int step);
   int PlayButtonMashReach(int step);
   // The title sequence of every hit; the rush is set up when it is scheduled.
-  // The title picture is the entry's, or another of the same sequence (the rush continuing).
-  int PlayStarRushEntry(int step, const char* title = kStarRushEntryPicture);
+  int PlayStarRushEntry(int step);
   static constexpr const char* kStarRushEntryPicture = "ＳＴＡＲ　ＲＵＳＨ突入.png";
   // The rainbow aura at (480, 240) for two seconds, a frame each 125 ms, its bottom edge on y.
   void ScheduleRainbowAura(int step);

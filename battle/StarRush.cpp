@@ -91,32 +91,47 @@ void DrawStarRushPattern() {
   party->SetCounter("パターン", StarRushPatternOf(party->GetCounter("SR"), r));
 }
 
-// ---- the STAR RUSH entry of every hit ----
+// ---- the STAR RUSH titles ----
 
-int FightScene::PlayStarRushEntry(int step, const char* title) {
+int QueueStarRushTitle(ActionManager* manager, int step, const char* title) {
   auto* picture = new SpriteAction;
   picture->Setup(SpriteAction::kAtlas, title, 320, -128, 0, 0xFFFFFFFF);
   picture->layer = 0;
   picture->blocking = 0;
-  PushOrdered(Manager(), step, picture);
+  PushOrdered(manager, step, picture);
   auto* drop = new SpritePathAction;
   const float top[2] = {320, -128};
   drop->SetupFrom(picture, top, Waypoint{320, 128, 4.0f});
-  PushOrdered(Manager(), step + 1, drop);
+  PushOrdered(manager, step + 1, drop);
   auto* hop = new HopAction;
   hop->Setup(picture, nullptr);
-  PushOrdered(Manager(), step + 2, hop);
-  CreateStopMusicAction(Manager(), step + 3);
-  ScheduleSound(step + 4, "ファンファーレ");
-  const int slide = ScheduleWait(step + 5, 1000);
-  const float leftFrom[2] = {-150, 192}, leftTo[2] = {320, 192};
-  ScheduleSpriteMove(slide, leftFrom, leftTo, "経験値獲得のチャンスだ.png", "経験値獲得のチャンスだ");
-  const float rightFrom[2] = {740, 244}, rightTo[2] = {320, 244};
-  ScheduleSpriteMove(slide, rightFrom, rightTo, "敵を倒しまくれ.png", "敵を倒しまくれ");
-  const int clear = ScheduleWait(slide + 1, 2000);
-  CreateRemoveActionAction(Manager(), clear, nullptr);
-  // The rush is set when the entry is scheduled: a battle that ends first keeps it.
+  PushOrdered(manager, step + 2, hop);
+  return step + 3;
+}
+
+int ScheduleStarRushCaption(FightScene& scene, int step, int which) {
+  if (which == 0) {
+    const float from[2] = {-150, 192}, to[2] = {320, 192};
+    return scene.ScheduleSpriteMove(step, from, to, "経験値獲得のチャンスだ.png", "経験値獲得のチャンスだ");
+  }
+  const float from[2] = {740, 244}, to[2] = {320, 244};
+  return scene.ScheduleSpriteMove(step, from, to, "敵を倒しまくれ.png", "敵を倒しまくれ");
+}
+
+int CloseStarRushTitles(ActionManager* manager, int step) {
+  CreateRemoveActionAction(manager, step, nullptr);
+  // The rush is set when the titles are scheduled: a battle that ends first keeps it.
   SetUpStarRush();
   DrawStarRushPattern();
-  return clear + 1;
+  return step + 1;
+}
+
+int FightScene::PlayStarRushEntry(int step) {
+  const int stop = QueueStarRushTitle(Manager(), step, kStarRushEntryPicture);
+  CreateStopMusicAction(Manager(), stop);
+  ScheduleSound(stop + 1, "ファンファーレ");
+  const int slide = ScheduleWait(stop + 2, 1000);
+  ScheduleStarRushCaption(*this, slide, 0);
+  ScheduleStarRushCaption(*this, slide, 1);
+  return CloseStarRushTitles(Manager(), ScheduleWait(slide + 1, 2000));
 }

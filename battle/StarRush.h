@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+class ActionManager;
+class FightScene;
+
 // The length "MNK" a play mode lasts: 1 -> 3, 2 -> 10, 4 or 5 -> 21..50, 3, 6 or 7 -> 11..30,
 // else 0 (the draws only for the ranged modes).
 std::int32_t DrawModeLength(std::int32_t mode);
@@ -21,3 +24,12 @@ std::int32_t StarRushPatternOf(std::int32_t finale, std::int32_t r);
 void DrawStarRushPattern();
 // The digits 1..7 in an order shuffled over the C runtime generator (the miss's scrambled reel).
 std::vector<int> ScrambledReel();
+
+// The STAR RUSH title from step: its picture at (320, -128), its fall to (320, 128) at step + 1
+// and its hop at step + 2; returns step + 3.
+int QueueStarRushTitle(ActionManager* manager, int step, const char* title);
+// One of the two captions that slide in under the title (0 from the left, 1 from the right);
+// returns the next free step.
+int ScheduleStarRushCaption(FightScene& scene, int step, int which);
+// The titles' sliding pictures go at step, and the new rush is set up; returns step + 1.
+int CloseStarRushTitles(ActionManager* manager, int step);

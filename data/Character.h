@@ -27,6 +27,9 @@ struct FigurePoint {
   float time = 0;
 };
 
+// The walking-sheet row every battle shows its party in: side on, facing the enemies on the left.
+inline constexpr float kBattleFacing = 4.0f;
+
 class Character : public AttributeRecord {
  public:
   static constexpr std::size_t kMaxItems = 15;

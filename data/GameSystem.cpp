@@ -79,7 +79,7 @@ class GamePartyLayer : public PartyLayer {
     if (!party) return;
     float y = 128;
     for (Character* member : party->party) {
-      member->position = FigurePoint{536, y, 4.0f, 0};
+      member->position = FigurePoint{536, y, kBattleFacing, 0};
       member->home = member->position;
       member->markBits = 0;
       member->mirrored = 0;

@@ -379,7 +379,8 @@ void TreasureScene::OpenChest() {
   PushWindow(kItemShown, InfoWindow(itemName, WindowStack::kCloseAll));
   PlaySoundEffect("宝箱開く");
   PlayTrapSound();
-  // Emptied, the chest leaves the floor when the dungeon resumes.
+  // Emptied, the chest leaves the floor when the dungeon resumes, trap or not: left standing
+  // it could be opened again.
   if (chest) chest->active = 0;
   phase = kDealtWith;
 }

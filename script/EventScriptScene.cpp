@@ -42,17 +42,15 @@ void EventScriptScene::Enter(std::string previousName, std::intptr_t param) {
   script = nullptr;
   words[0] = 0;
   GameSystem* gs = GameSystem::Instance();
+  TextureFadeOutAction* fade = nullptr;
   if (gs->flags[sceneflag::kCrossFadeOnReturn]) {
     gs->flags[sceneflag::kCrossFadeOnReturn] = 0;
     // The scene that was left caught its last frame into the texture already; capturing now
     // would catch the empty queue of this frame.
-    auto* out = new TextureFadeOutAction;
-    out->capture = 0;
-    out->SetupFadeOut(nullptr);
-    actions->PushOrdered(1, out);
-    // Started now, before the script joins: the frame drawn after this entry already shows
-    // the snapshot instead of a black screen.
-    actions->Update();
+    fade = new TextureFadeOutAction;
+    fade->capture = 0;
+    fade->SetupFadeOut(nullptr);
+    actions->PushOrdered(1, fade);
   }
   const auto* text = reinterpret_cast<const std::string*>(param);
   paramText = text ? *text : std::string();
@@ -68,6 +66,9 @@ void EventScriptScene::Enter(std::string previousName, std::intptr_t param) {
   // Resumed on the first frame on which the main queue is empty.
   script->startTime = GameTime() - 1;
   actions->idle.push_back(script);
+  // The fade and the script's first step start together, now: the frame drawn after this
+  // entry shows the snapshot over the script's beginning instead of a black screen.
+  if (fade) actions->Update();
 }
 
 int EventScriptScene::Update(const InputFrame*) {

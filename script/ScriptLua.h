@@ -12,8 +12,11 @@ class ScriptHost;
 
 namespace scriptlua {
 
-// An integer argument: truncated toward zero, saturated to the signed 32-bit range, NaN and
-// anything that is no number reading 0 (lua_tointeger's cast of 1e300 is undefined).
+// A number argument by Lua's own conversion (a numeric text such as "255" reads as its
+// number); NaN and anything that is no number read 0.
+double ToNumber(lua_State* L, int index);
+// An integer argument: ToNumber truncated toward zero and saturated to the signed 32-bit range
+// (lua_tointeger's cast of 1e300 is undefined).
 std::int32_t ToInt(lua_State* L, int index);
 // A colour: a text of hexadecimal digits, or a number truncated and reduced modulo 2^32 (so
 // -1 and 4294967295 are both 0xFFFFFFFF); fallback when the argument is absent or neither.

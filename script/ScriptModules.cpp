@@ -59,9 +59,13 @@ std::string& AreaText() {
 
 namespace scriptlua {
 
-std::int32_t ToInt(lua_State* L, int index) {
+double ToNumber(lua_State* L, int index) {
   const double d = lua_type(L, index) == LUA_TNUMBER || lua_type(L, index) == LUA_TSTRING ? lua_tonumber(L, index) : 0;
-  if (std::isnan(d)) return 0;
+  return std::isnan(d) ? 0 : d;
+}
+
+std::int32_t ToInt(lua_State* L, int index) {
+  const double d = ToNumber(L, index);
   if (d >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
   if (d <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(std::trunc(d));
@@ -198,8 +202,7 @@ int ScriptColor(lua_State* L) {
   }
   std::uint32_t parts[4] = {};  // r, g, b, a
   for (int i = 0; i < 4; ++i) {
-    float v = i < n && lua_type(L, i + 1) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(L, i + 1)) : 0.0f;
-    if (std::isnan(v)) v = 0;
+    float v = i < n ? static_cast<float>(ToNumber(L, i + 1)) : 0.0f;
     v = std::fmin(std::fmax(v, 0.0f), 255.0f);
     parts[i] = static_cast<std::uint32_t>(v * (1.0f / 255.0f) * 255.0f);
   }
@@ -845,7 +848,8 @@ int DoorPanels(lua_State* L) {
 int DoorShake(lua_State* L) {
   ActionManager* manager = Manager(L);
   if (!manager || !Counted(L, 0, 3)) return 0;
-  const std::int32_t amplitude = ToInt(L, 2);
+  // The amplitude keeps its fraction; only the delay is a whole number of milliseconds.
+  const auto amplitude = static_cast<float>(ToNumber(L, 2));
   const auto start = GameTime() + static_cast<std::uint32_t>(ToInt(L, 3));
   for (int panel = 0; panel < 4; ++panel) {
     auto* shake = new DoorRattleShakeAction();

@@ -276,7 +276,8 @@ void BossIntroScene::StageBattle() {
     platform::DebugPrintf("demon-king world: no monster record %d for %s; the battle goes on without the demon king\n",
                           id, demonKingName.c_str());
   }
-  if (member) member->home = member->position = FigurePoint{480, 240, 0, 0};
+  // Side on like every battle's party: a facing of 0 is the back view.
+  if (member) member->home = member->position = FigurePoint{480, 240, kBattleFacing, 0};
 
   auto* background = new SpriteAction;
   background->Setup(SpriteAction::kAtlas, BackgroundPicture(grade, Random().Next(10)), 320, 240, 0, 0xFFFFFFFF);

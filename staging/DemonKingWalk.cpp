@@ -242,7 +242,7 @@ std::string BossIntroScene::EnterRoom(int direction) {
     PushOrdered(m, 4, back);
     if (timeText) {
       auto* number = new SetTextAction;
-      number->Setup(timeText, NumberText(timeLeft - 1).c_str());
+      number->Setup(timeText, NumberText(timeLeft).c_str());
       PushOrdered(m, 5, number);
     }
     CreateDoorAction(m, 6, 1);

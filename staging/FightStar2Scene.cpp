@@ -356,7 +356,14 @@ int FightStar2Scene::PlayWinningStrike(int a, bool sure) {
   return PlayRushContinue(t + 1);
 }
 
-int FightStar2Scene::PlayRushContinue(int a) { return PlayStarRushEntry(a, "ＳＴＡＲ　ＲＵＳＨ継続.png"); }
+int FightStar2Scene::PlayRushContinue(int a) {
+  // The rush goes on: its music plays on, and the fanfare and the captions follow the title's
+  // hop at once.
+  const int first = ScheduleSound(QueueStarRushTitle(actions.get(), a, kRushContinuePicture), "ファンファーレ");
+  const int second = ScheduleStarRushCaption(*this, first, 0);
+  const int wait = ScheduleStarRushCaption(*this, second, 1);
+  return CloseStarRushTitles(actions.get(), ScheduleWait(wait, 2000));
+}
 
 int FightStar2Scene::PlayAuraNotice(int a) {
   QueueRam(*this, a);

@@ -27,8 +27,9 @@ class FightStar2Scene : public ScriptedFightScene {
   int PlayStarSequence(int step);
   // The sure win of "SR" 2.
   int PlaySureWin(int step);
-  // "ＳＴＡＲ　ＲＵＳＨ継続" and a new rush.
+  // "ＳＴＡＲ　ＲＵＳＨ継続" and a new rush; returns the next free step.
   int PlayRushContinue(int step);
+  static constexpr const char* kRushContinuePicture = "ＳＴＡＲ　ＲＵＳＨ継続.png";
   // The defeat close, the payout and the next mode, from step I.
   int PlayDefeat(int step);
   // The banked "EXP" shared among the living members; returns the next free step.

@@ -38,7 +38,8 @@ void FightStarScene::Enter(std::string, std::intptr_t param) {
     member->position = member->home;
   }
   if (Character* actor = PickActor()) {
-    actor->home = FigurePoint{480, 240, 0, 0};
+    // Side on like every battle's party: a facing of 0 is the back view.
+    actor->home = FigurePoint{480, 240, kBattleFacing, 0};
     actor->position = actor->home;
   }
   singlePanel = std::make_unique<SinglePartyStatusWindow>();

@@ -23,7 +23,8 @@ void StarRushUnitScene::RunRound(int startAtOnce) {
     music->PlayMusic(kRushMusic, -1);
   }
   const std::int32_t round = game->party ? game->party->GetCounter("ROUND") : 0;
-  // Every fifth round ends a block; a block is never longer, however long the rush.
+  // Every multiple of five ends a block, not only the 5th, 10th and 15th round: a loaded "ROUND"
+  // above 15 would otherwise push rounds forever.
   if (!startAtOnce && round > 0 && round % 5 == 0) return;
   request.SetPush("STARRUSH", 0, 0);
 }

@@ -82,10 +82,10 @@ int ClearCutInAction::Update() {
   return 1;
 }
 
-DoorPanelShakeAction* DoorPanelShakeAction::Setup(int forSeconds, int onPanel, int px) {
+DoorPanelShakeAction* DoorPanelShakeAction::Setup(int forSeconds, int onPanel, float px) {
   seconds = forSeconds;
   panel = onPanel;
-  amplitude = static_cast<float>(px);
+  amplitude = px;
   RandomGenerator* random = actionservices::Random();
   for (float& a : angle) a = random ? static_cast<float>(static_cast<std::uint32_t>(random->NextRaw()) % 360) : 0;
   for (float& s : speed) s = random ? static_cast<float>(random->RangeHalfOpen(45, 135)) : 90;

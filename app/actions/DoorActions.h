@@ -52,7 +52,7 @@ class ClearCutInAction : public Action {
 class DoorPanelShakeAction : public Action {
  public:
   void Prepare() override {}
-  DoorPanelShakeAction* Setup(int seconds, int panel, int amplitude);
+  DoorPanelShakeAction* Setup(int seconds, int panel, float amplitude);
   int Update() override;
   float angle[2] = {}, speed[2] = {};
   int seconds = 0, panel = -1;

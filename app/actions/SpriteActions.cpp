@@ -664,8 +664,8 @@ float TextureTransitionAction::Draw(float depth, const float* offset) {
   (void)offset;
   if (!visible || name.empty() || !TextureExists(name)) return depth;
   Graphics* graphics = Graphics::Instance();
-  // The snapshot replaces whatever was queued before it in this frame.
-  graphics->ClearDrawQueue();
+  // Over what the frame already holds, never instead of it: the screen entered shows through
+  // the snapshot as it fades.
   const std::uint32_t argb = ArgbOf(colourSet.current);
   float phase = progress * 100.0f;
   for (int y = 0; y < 480; y += 4) {

@@ -128,6 +128,7 @@ int FacilityWindow::Update() {
   // The end of the visit ends it in every phase, once the texts still waiting are said.
   if (IsDialogueEnd(TopInner())) {
     if (ShowPendingOnKey(done)) return 0;
+    if (!done && EndWaitsForMessage()) return 0;
     return PassThrough();
   }
   return UpdatePhase(done);

@@ -67,6 +67,8 @@ class FacilityWindow : public Window {
   virtual const char* ReturnText() const { return nullptr; }
   // Whether the menu waits for a key after the greeting is revealed.
   virtual bool MenuWaitsForKey() const { return false; }
+  // Whether the end of the visit takes its key only once the last text has been revealed.
+  virtual bool EndWaitsForMessage() const { return false; }
   // Called once the menu is opened (price labels).
   virtual void OnMenuMade(LayoutMenuWindow&) {}
   // What ReturnToMenu clears besides the service.

@@ -75,14 +75,15 @@ void JunkShopWindow::Choose(int entry) {
   }
 }
 
-void JunkShopWindow::PushStoneList(const char* prompt) {
+void JunkShopWindow::PushStoneList(const char* prompt, int lowerBy) {
   ShowMessage(prompt);
   auto list = std::make_unique<InheritanceStoneListWindow>();
   list->Open(InheritanceStoneListWindow::kLayout, 0);
   list->Begin(stack_);
-  // Below the money, clear of the shop's sign.
-  list->anchorY += 32;
-  list->Rearrange();
+  if (lowerBy) {
+    list->anchorY += static_cast<float>(lowerBy);
+    list->Rearrange();
+  }
   PushInner(std::move(list));
 }
 
@@ -92,7 +93,8 @@ void JunkShopWindow::BeginProcessing() {
   PartyManager* party = Party();
   receiver = party ? party->FindMemberIndexWithItemSpace() : -1;
   if (receiver < 0) return EndWith(kBagFull);
-  PushStoneList("どの継承石を加工する？");
+  // Below the money, clear of the shop's sign; the copy list keeps its layout's place.
+  PushStoneList("どの継承石を加工する？", kProcessListDrop);
 }
 
 void JunkShopWindow::CheckStone(int index) {
@@ -271,7 +273,7 @@ int JunkShopWindow::UpdatePhase(bool messageDone) {
           return 0;
         }
         service = kChooseCopy;
-        PushStoneList("どの継承石をコピーする？");
+        PushStoneList("どの継承石をコピーする？", 0);
         return 0;
       }
       break;

@@ -18,6 +18,7 @@ class JunkShopWindow : public FacilityWindow {
   static constexpr std::size_t kCharacterLimit = 13;
   // Next(10) below this copies the stone; the rest break it.
   static constexpr std::int32_t kCopySuccessBelow = 7;
+  static constexpr int kProcessListDrop = 32;  // the processing list's drop below its layout's place
   static constexpr const char* kGreeting = "今日はどんな用事だい？";
   static constexpr const char* kFarewell = "また来てくれよ。";
   static constexpr const char* kFreeFarewell = "加工はタダだぜ！\\nまたいつでも来な！";
@@ -76,6 +77,7 @@ class JunkShopWindow : public FacilityWindow {
   void CheckStone(int index);
   void Process();
   void BeginCopy();
-  void PushStoneList(const char* prompt);
+  // The stone list under the prompt, lowered by lowerBy pixels from its layout's place.
+  void PushStoneList(const char* prompt, int lowerBy);
   void Copy(int index);
 };

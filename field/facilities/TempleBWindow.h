@@ -34,6 +34,9 @@ class TempleBWindow : public FacilityWindow {
   void OnMenuMade(LayoutMenuWindow& menu) override;
   void ResetForMenu() override;
   int UpdatePhase(bool messageDone) override;
+  // A key pressed while a birth or a stone is still being told must not end the visit unread;
+  // only the goodbye is left at once.
+  bool EndWaitsForMessage() const override { return service != kLeave; }
   float MoneyDepth(float depth) const override { return depth * 0.99f; }
   float FirstInnerDepth(float depth) const override { return depth * 0.99f * 0.99f; }
 

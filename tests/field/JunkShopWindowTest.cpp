@@ -98,6 +98,26 @@ TEST_F(JunkShopWindowTest, ProcessingGivesTheGradesItemToTheFirstMemberWithRoom)
   EXPECT_TRUE(gs->windowStack->Empty());
 }
 
+TEST_F(JunkShopWindowTest, OnlyTheProcessingListIsLoweredBelowItsLayoutsPlace) {
+  AddToParty(Member("空"));
+  Stone("石", 30);
+  SetMoney(1000000);
+  InheritanceStoneListWindow laidOut;
+  laidOut.Open(InheritanceStoneListWindow::kLayout, 0);
+  JunkShopWindow* j = Choose(JunkShopWindow::kProcess);
+  ASSERT_NE(j, nullptr);
+  auto* processing = dynamic_cast<InheritanceStoneListWindow*>(j->TopInner());
+  ASSERT_NE(processing, nullptr);
+  EXPECT_FLOAT_EQ(processing->anchorY, laidOut.anchorY + JunkShopWindow::kProcessListDrop);
+  gs->windowStack->Clear();
+  j = Choose(JunkShopWindow::kCopy);
+  ASSERT_NE(j, nullptr);
+  ConfirmTwice(j);
+  auto* copying = dynamic_cast<InheritanceStoneListWindow*>(j->TopInner());
+  ASSERT_NE(copying, nullptr);
+  EXPECT_FLOAT_EQ(copying->anchorY, laidOut.anchorY) << "the copy list stands where its layout puts it";
+}
+
 TEST_F(JunkShopWindowTest, AGradeMissingFromTheTableGivesAnItemWithoutAName) {
   Character* m = AddToParty(Member("甲"));
   Stone("中", 50);  // grade C: not in the table

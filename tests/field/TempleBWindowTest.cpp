@@ -64,12 +64,18 @@ TEST_F(TempleBWindowTest, TheMoneyTestComesBeforeTheCount) {
     const std::vector<std::string> played =
         summoned ? std::vector<std::string>{"決定", "寺院ポルナテを呼ぶ"} : std::vector<std::string>{"決定"};
     EXPECT_EQ(sounds, played);
+    // A key while the text still appears neither skips it nor ends the visit.
+    Decide();
+    EXPECT_EQ(t->Message()->text, c.said);
     if (summoned) {
-      // The birth is told at the next key, then the visit ends.
+      // The birth is told at the next key once the chant is read, then the visit ends.
       Next();
       const std::string told = t->Message()->text;
       EXPECT_NE(told.find("が誕生しました。"), std::string::npos) << told;
       EXPECT_EQ(told.find("%lastname"), std::string::npos) << "expanded for the new member";
+      Decide();
+      EXPECT_FALSE(gs->windowStack->Empty()) << "the birth is still appearing";
+      EXPECT_EQ(t->Message()->text, told);
     }
     Next();
     EXPECT_TRUE(gs->windowStack->Empty());
@@ -198,7 +204,7 @@ TEST_F(TempleBWindowTest, AnIndexOutsideTheStoneListGivesOnlyTheEndWindow) {
     EXPECT_EQ(party->reserve.size(), 0u);
     EXPECT_EQ(leader->GetInt(attr::kBonusExp), 0);
     EXPECT_EQ(Money(), 20000);
-    Decide();
+    Next();
     EXPECT_TRUE(gs->windowStack->Empty());
     party->DeleteAll(party->party);
   }

@@ -97,6 +97,24 @@ class ActionsPlayTest : public testsupport::GpuWindowTest {
           .write(png->data(), static_cast<std::streamsize>(png->size()));
     }
   }
+  // A frame with a red picture in its middle caught into the snapshot texture, and the fade-out
+  // of that snapshot starting now (not yet queued); the red picture is gone again.
+  TextureTransitionAction* RedSnapshot() {
+    TextureManager::Instance()->CreateTexture(TextureTransitionAction::kOut, 1024, 1024, 0);
+    auto* bg = new SpriteAction;
+    bg->Setup("", "alpha.png", 320, 240, 0, 0xFFFF4040);
+    manager_->parallel.push_back(bg);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64})) << Describe(320, 240);
+    Graphics::Instance()->ClearDrawQueue();
+    manager_->Draw(0.5f, nullptr);
+    auto* snapshot = new TextureTransitionAction;
+    snapshot->SetName(TextureTransitionAction::kOut);
+    snapshot->SetupFadeOut(nullptr);
+    snapshot->startTime = FrameClock::Instance()->gameTime;
+    manager_->RemoveParallel(bg);
+    return snapshot;
+  }
   std::string Describe(int x, int y) const {
     const Rgb p = Pixel(x, y);
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p.r) + "," +
@@ -193,20 +211,7 @@ TEST_F(ActionsPlayTest, FlashBeamPopUpsAndAura) {
 
 TEST_F(ActionsPlayTest, SnapshotWavesTheCapturedFrame) {
   if (IsSkipped()) return;
-  TextureManager::Instance()->CreateTexture(TextureTransitionAction::kOut, 1024, 1024, 0);
-  auto* bg = new SpriteAction;
-  bg->Setup("", "alpha.png", 320, 240, 0, 0xFFFF4040);
-  manager_->parallel.push_back(bg);
-  Frame();
-  EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64})) << Describe(320, 240);
-  Graphics::Instance()->ClearDrawQueue();
-  manager_->Draw(0.5f, nullptr);
-  auto* snapshot = new TextureTransitionAction;
-  snapshot->SetName(TextureTransitionAction::kOut);
-  snapshot->SetupFadeOut(nullptr);
-  snapshot->startTime = FrameClock::Instance()->gameTime;
-  manager_->RemoveParallel(bg);
-  manager_->parallel.push_back(snapshot);
+  manager_->parallel.push_back(RedSnapshot());
   Frame();
   EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64}, 24)) << "the snapshot in place: " << Describe(320, 240);
   Frames(40);  // one second: half-way, waving and darker
@@ -216,6 +221,23 @@ TEST_F(ActionsPlayTest, SnapshotWavesTheCapturedFrame) {
   int shifted = 0;
   for (int y = 0; y < 480; y += 4) shifted += Near(Pixel(2, y), kBlack, 8) || Near(Pixel(637, y), kBlack, 8);
   EXPECT_GT(shifted, 10) << "strips shifted sideways leave an edge uncovered";
+}
+
+// The snapshot lies over what the frame holds, never instead of it: the picture below shows
+// through as it fades.
+TEST_F(ActionsPlayTest, TheSnapshotFadesOverThePictureBelow) {
+  if (IsSkipped()) return;
+  TextureTransitionAction* snapshot = RedSnapshot();
+  auto* below = new SpriteAction;
+  below->Setup("", "alpha.png", 320, 240, 0, 0xFF4040FF);
+  below->layer = 5;  // behind the snapshot's depth
+  manager_->parallel.push_back(below);
+  manager_->parallel.push_back(snapshot);
+  Frame();
+  EXPECT_TRUE(Near(Pixel(320, 240), {255, 64, 64}, 24)) << "the snapshot covers it: " << Describe(320, 240);
+  Frames(78);  // nearly two seconds: the snapshot all but gone
+  Keep("snapshot-over");
+  EXPECT_TRUE(Near(Pixel(320, 240), {64, 64, 255}, 24)) << "the picture below: " << Describe(320, 240);
 }
 
 TEST_F(ActionsPlayTest, SplitSnapshotDrawsItsHalvesApart) {

@@ -17,13 +17,18 @@
 
 #include <pugixml.hpp>
 
+#include "app/ActionManager.h"
 #include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "app/actions/SpriteActions.h"
 #include "app/main/GameShell.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "field/FieldScene.h"
 #include "media/Graphics.h"
 #include "platform/Text.h"
+#include "script/EventScriptScene.h"
+#include "script/ScriptDisplayActions.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
@@ -123,12 +128,22 @@ TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
   // town is drawn and caught into the snapshot texture with the cross-fade flag up, as a field
   // scene snapshots itself when it leaves; the event then fades that picture out.
   const std::uint64_t chosen = 191;
-  const std::vector<std::uint64_t> shots = {chosen, chosen + 1, chosen + 2, chosen + 85};
+  const std::vector<std::uint64_t> shots = {chosen, chosen + 1, chosen + 2, chosen + 40, chosen + 85};
   for (std::uint64_t f : shots)
     o.screenshots.push_back({f, ShotPath("events-fade-" + std::to_string(f - chosen) + ".png")});
   std::map<std::uint64_t, std::string> stacks;
+  // What the event's manager holds half-way through the fade: the script's scenery (its first
+  // step) already runs under the snapshot.
+  bool fading = false, scenery = false;
   o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
     stacks[frame] = StackText();
+    if (frame == chosen + 40) {
+      if (auto* event = dynamic_cast<EventScriptScene*>(SceneManager::Instance()->Find("EVENTSCRIPT"));
+          event && event->actions) {
+        for (Action* a : event->actions->main) fading |= dynamic_cast<TextureFadeOutAction*>(a) != nullptr;
+        for (Action* a : event->actions->parallel) scenery |= dynamic_cast<MapViewAction*>(a) != nullptr;
+      }
+    }
     if (frame != chosen) return;
     Scene* town = SceneManager::Instance()->Find("TOWN");
     ASSERT_NE(town, nullptr);
@@ -142,6 +157,8 @@ TEST(EventsPlayTest, TheEventFadesOutTheSnapshotOfTheSceneItWasStartedFrom) {
   ASSERT_EQ(RunShell(o), 0);
   EXPECT_EQ(stacks[chosen], "TOWN");
   EXPECT_EQ(stacks[chosen + 1], "EVENTSCRIPT TOWN");
+  EXPECT_TRUE(fading) << "one second into the event the snapshot still fades";
+  EXPECT_TRUE(scenery) << "and the script's first step has begun under it";
   const std::array<int, 3> left = playtest::CentrePixel(ShotPath("events-fade-0.png"));
   for (std::uint64_t f : {shots[1], shots[2]}) {
     const auto seen = playtest::CentrePixel(ShotPath("events-fade-" + std::to_string(f - chosen) + ".png"));

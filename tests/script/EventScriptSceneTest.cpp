@@ -7,6 +7,9 @@
 
 #include "app/SceneManager.h"
 #include "app/actions/ControlActions.h"
+#include "app/actions/SpriteActions.h"
+#include "data/GameSystem.h"
+#include "field/FieldScene.h"
 #include "media/ScreenEffects.h"
 #include "script/EventScriptScene.h"
 #include "tests/script/ScriptTestSupport.h"
@@ -175,6 +178,30 @@ TEST_F(EventScriptSceneTest, PushedScenesReturnToTheScriptWithTheFlagCleared) {
   EXPECT_EQ(StepsUntilLeft(), 1) << "the wait, the rest of the script and the end in one step";
   EXPECT_TRUE(party_.HasEventFlag("back"));
   EXPECT_EQ(StackText(), "PREVIOUS");
+}
+
+// Entered over the snapshot of the scene left, the script's first step runs as the snapshot
+// starts to fade (the picture over it is tested in tests/play/ActionsPlayTest.cpp).
+TEST_F(EventScriptSceneTest, TheScriptStartsUnderTheFadeOfTheSceneLeft) {
+  WriteScript("e.lua",
+              "function main()\n"
+              "  Party.Event(\"first\")\n"
+              "  Script.Run()\n"
+              "  Party.Event(\"after\")\n"
+              "end\n");
+  GameSystem* gs = GameSystem::Instance();
+  gs->flags[sceneflag::kCrossFadeOnReturn] = 1;
+  Push("e.lua");
+  EXPECT_EQ(gs->flags[sceneflag::kCrossFadeOnReturn], 0);
+  EXPECT_TRUE(party_.HasEventFlag("first")) << "the first step before the first frame is drawn";
+  ActionManager* m = Scene()->actions.get();
+  ASSERT_EQ(m->main.size(), 1u);
+  EXPECT_NE(dynamic_cast<TextureFadeOutAction*>(m->main.front()), nullptr) << "the fade runs from the first frame";
+
+  StepScene(70);
+  EXPECT_FALSE(party_.HasEventFlag("after")) << "the fade holds the script's next step";
+  EXPECT_LT(StepsUntilLeft(20), 20) << "two seconds after the start";
+  EXPECT_TRUE(party_.HasEventFlag("after"));
 }
 
 TEST_F(EventScriptSceneTest, DoneWhenOnlyParallelWorkIsLeft) {

@@ -422,8 +422,9 @@ TEST_F(ScriptDisplayTest, DoorFunctions) {
       EXPECT_EQ(q[0].action->params[0], c.param);
     }
   }
-  // Shake with a delay of 500: four panel shakes of one second, all half a second later.
-  const std::vector<Queued> q = Run("Door.Shake(0, 6, 500.7)");
+  // Shake with a delay of 500: four panel shakes of one second, all half a second later; the
+  // amplitude keeps its fraction, only the delay is truncated.
+  const std::vector<Queued> q = Run("Door.Shake(0, 6.5, 500.7)");
   ASSERT_EQ(Summary(q),
             "timed2:DoorRattleShakeAction timed2:DoorRattleShakeAction timed2:DoorRattleShakeAction "
             "timed2:DoorRattleShakeAction");
@@ -432,7 +433,7 @@ TEST_F(ScriptDisplayTest, DoorFunctions) {
     EXPECT_EQ(shake->startTime, start_ + 500);
     EXPECT_EQ(shake->panel, panel);
     EXPECT_EQ(shake->seconds, 1);
-    EXPECT_EQ(shake->amplitude, 6);
+    EXPECT_FLOAT_EQ(shake->amplitude, 6.5f);
   }
   std::vector<std::string> sounds;
   SetSoundEffectObserver([&](const std::string& name) { sounds.push_back(name); });

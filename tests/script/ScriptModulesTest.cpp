@@ -55,6 +55,7 @@ TEST_F(ScriptModulesTest, ScriptColorPacksArgbText) {
       {"0/0, 1e300, -1e300", "ff00"},
       {"254.9, 1.5", "fe0100"},
       {"\"x\", 1", "100"},
+      {"\"255\", \"16\", \" 1.5 \"", "ff1001"},  // numeric texts read as their numbers
       {"255, 255, 255, 255", "ffffffff"},
   };
   for (const auto& [args, expected] : cases) {

@@ -710,11 +710,19 @@ TEST_F(WalkTest, AMarkedExitLeadsToTheDemonKingEvenWithTheLastMove) {
 
 TEST_F(WalkTest, TheWorldSwitchesOnlyBetweenPrefixes) {
   scene->worldSwitchTime = 10;
+  auto* number = new TextAction;  // owned by the parallel queue
+  scene->actions->parallel.push_back(number);
+  scene->timeText = number;
   // The door presentation draws too: every draw gives 1 (Roll 2, no mark; Next 1).
   Random().fixedValue = 1;
   EXPECT_EQ(scene->EnterRoom(8), "城下左.scm");
   EXPECT_EQ(scene->worlds, (std::deque<int>{2}));
   EXPECT_EQ(scene->State(), BossIntroScene::kRoomChanged);
+  EXPECT_EQ(scene->timeLeft, 9);
+  ASSERT_EQ(QueuedIn<SetTextAction>().size(), 1u);
+  EXPECT_EQ(QueuedIn<SetTextAction>()[0]->name, "10") << "the presentation shows the time left before the move";
+  EXPECT_EQ(QueuedIn<SetTextAction>()[0]->target, number);
+  scene->timeText = nullptr;
   // Types 2 and 4 share the prefix: the presentation plays, the world stays.
   scene->worlds = {2, 4};
   scene->timeLeft = scene->timeLimit = 7;

@@ -209,6 +209,8 @@ TEST_F(DemonKingTest, TheGradeAndTheLastDrawPickTheOutcome) {
   EXPECT_EQ(At<PlaySoundAction>(30).size(), 1u) << "the last crossing";
   EXPECT_EQ(At<WaitAction>(33).size(), 1u);
   EXPECT_FLOAT_EQ(member->home.x, 480);
+  EXPECT_FLOAT_EQ(member->home.facing, kBattleFacing) << "side on to the king, as in a plain battle";
+  EXPECT_FLOAT_EQ(member->position.facing, kBattleFacing);
   EXPECT_FLOAT_EQ(scene->demonKing->home.x, 192);
 }
 

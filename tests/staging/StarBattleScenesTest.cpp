@@ -12,6 +12,7 @@
 #include "data/MonsterTable.h"
 #include "staging/FightStar2Scene.h"
 #include "staging/FightStarScene.h"
+#include "tests/battle/AnimationTestSupport.h"
 #include "tests/battle/BattleFixture.h"
 #include "ui/WindowActions.h"
 #include "ui/windows/PartyStatusWindows.h"
@@ -95,6 +96,8 @@ TEST_F(StarBattleScenesTest, FightStarFightsTheStarEnemyAloneWithItsPanel) {
     EXPECT_EQ(scene->targetUnit->home.x, 192);
     EXPECT_EQ(scene->actingUnit, two);
     EXPECT_EQ(two->home.x, 480);
+    EXPECT_EQ(two->home.facing, kBattleFacing) << "side on to the enemy, as in a plain battle";
+    EXPECT_EQ(two->position.facing, kBattleFacing);
     EXPECT_EQ(one->home.x, -256) << "the others stay off the screen";
     ASSERT_NE(scene->singlePanel, nullptr);
     EXPECT_EQ(scene->singlePanel->Member(), two);
@@ -199,6 +202,38 @@ TEST_F(StarBattleScenesTest, FightStar2ByFinaleAndStars) {
     scene->Leave("DUNGEON");
     ClearParty();
   }
+}
+
+// Continuing, the rush keeps its music: the fanfare follows the title's hop at once and the
+// captions slide in one after the other.
+TEST_F(StarBattleScenesTest, FightStar2ContinueKeepsTheMusicAndSlidesTheCaptionsInTurn) {
+  FightStar2Scene* scene = Make<FightStar2Scene>("FIGHTSTAR2");
+  scene->SetUp();
+  party->SetCounter("SR", 0);
+  Random().QueueRawValues({0, 0});  // the new rush's star enemy, then its pattern
+  const int a = 10;
+  const int next = scene->PlayRushContinue(a);
+  std::vector<std::string> steps;
+  const std::uint32_t at = FrameClock::Instance()->gameTime + static_cast<std::uint32_t>(a);
+  for (const Action* x : scene->actions->ordered)
+    steps.push_back("a+" + std::to_string(x->startTime - at) + " " + battletest::ClassName(x) + " " + x->name);
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "a+0 SpriteAction ＳＴＡＲ　ＲＵＳＨ継続.png",
+                       "a+1 SpritePathAction ",
+                       "a+2 HopAction ",
+                       "a+3 PlaySoundAction ファンファーレ",
+                       "a+4 SpriteAction 経験値獲得のチャンスだ.png",
+                       "a+5 SpritePath2Action 経験値獲得のチャンスだ",
+                       "a+6 SpriteAction 敵を倒しまくれ.png",
+                       "a+7 SpritePath2Action 敵を倒しまくれ",
+                       "a+8 WaitAction ",
+                       "a+9 RemoveActionAction ",
+                   }))
+      << battletest::Joined(steps);
+  EXPECT_EQ(next, a + 10);
+  EXPECT_EQ(Random().QueuedRawCount(), 0u);
+  EXPECT_EQ(party->GetCounter("RT"), 3) << "the new rush is set when it is scheduled";
+  EXPECT_EQ(party->GetCounter("パターン"), 10);
 }
 
 TEST_F(StarBattleScenesTest, FightStar2LossDrawsTheNextMode) {

@@ -124,6 +124,29 @@ TEST_F(StatusPageTest, RankStarsAndASingleMember) {
   EXPECT_EQ(page.Update(), WindowStack::kCloseAll);
 }
 
+// The stars are cleared on every rebuild, so paging on from a member with stars shows the
+// next member's poison, and paging back shows the stars again.
+TEST_F(StatusPageTest, PagingFromStarsToAPoisonedMemberShowsThePoison) {
+  Character* hero = AddMember("山田", false);
+  AddMember("田中", false);  // poisoned
+  hero->SetString(attr::kStatus, status_text::kNormal);
+  hero->SetString(attr::kStars, "3");
+  party_.currentMember = hero;
+  StatusWindow page;
+  page.Open(StatusWindow::kLayout, reinterpret_cast<std::intptr_t>(&party_.party));
+  page.Begin(0);
+  const WindowElement& status = *page.fixedElements[5];
+  for (int turn = 0; turn < 3; ++turn) {
+    const bool stars = turn % 2 == 0;
+    SCOPED_TRACE(turn);
+    EXPECT_EQ(status.iconCount, stars ? 3 : 0);
+    EXPECT_EQ(status.iconName, stars ? "star.png" : "");
+    EXPECT_EQ(Shown(status), stars ? "(none)" : "毒");
+    Press(1, 0);
+    page.Update();
+  }
+}
+
 TEST_F(StatusPageTest, TheStackOpensTheListOrThePageAndAnEmptyPartyBuildsNothing) {
   WindowStack stack;
   stack.Open(StatusWindow::kLayout, 0);

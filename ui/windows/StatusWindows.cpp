@@ -104,6 +104,7 @@ void StatusWindow::BuildContent() {
     }
     element->colour = colour;
     element->ownedText.reset();
+    // Cleared on every rebuild: paging from a member with stars to a poisoned one shows "毒".
     element->iconCount = 0;
     element->iconName.clear();
     if (element->fullWidth)
