@@ -355,7 +355,14 @@ TEST_F(BossBattleTest, TheWinRecordsTheBossBeforeItSavesAndBreaksThePictureAfter
       << "the boss is beaten in the save";
   EXPECT_STREQ(doc.child("root").child("ゲームデータ").child("面").attribute("面").value(), "1")
       << "the highest beaten floor";
-  EXPECT_EQ(CountQueued<BoxFadeAction>(), 4) << "four quarters";
+  const auto quarters = Queued<BoxFadeAction>();
+  ASSERT_EQ(quarters.size(), 4u) << "four quarters";
+  const int anchors[4] = {10, 9, 6, 5};  // each at its corner on the boss picture's centre
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(quarters[i]->flags, anchors[i]) << i;
+    EXPECT_EQ(quarters[i]->from[0], 192.0f) << i;
+    EXPECT_EQ(quarters[i]->from[1], 240.0f) << i;
+  }
   EXPECT_TRUE(Has(QueuedNames(), "ボス魔王スター四散"));
   EXPECT_EQ(CountQueued<RunWindowAction>(), 1) << "the defeat page";
   EXPECT_EQ(party->lastDefeatedBoss, "") << "cleared until the leave";
