@@ -239,9 +239,10 @@ TEST_F(BossBattleTest, TheWalkUpPlacesThePartyOnTheDrawnStartAndStagesTheDrumWal
   EXPECT_EQ(walks[0]->directions, (std::deque<int>(12, 4))) << "twelve tiles to the left";
   EXPECT_EQ(CountQueued<RunWindowAction>(), 1) << "the encounter page";
 
-  // A key ends the wait; the party walks; the battle begins with the party twelve tiles on.
+  // A key ends the wait; the party walks; the encounter page opens as the twelfth tile is
+  // queued, with the party eleven tiles on.
   ASSERT_TRUE(StepUntilOutcome(boss, FightFixBossScene::kFighting));
-  EXPECT_EQ(party->trail.front().x, 7 * 32);
+  EXPECT_EQ(party->trail.front().x, 8 * 32);
   EXPECT_EQ(party->trail.front().y, 8 * 32);
   EXPECT_TRUE(QueuedNames().empty() || !Has(QueuedNames(), "第1層の主.png")) << "the picture is removed";
 }
