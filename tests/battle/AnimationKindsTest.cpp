@@ -555,10 +555,18 @@ TEST_F(AnimationKindsTest, TheCreatureFlashesTheClearColourAndTheStarsArrive) {
   EXPECT_EQ(g->clearColour, 0xff102030u) << "restored after the pulse";
   for (Character* c : FightScene::PartyList()) EXPECT_EQ(c->position.x, c->home.x);
 
+  // The stars fly as the flight's own "★": no picture of them is drawn anywhere.
   member->SetInt(attr::kStars, 9);
   fight->targetUnit = member;
   Run("★★★", &next, &flag);
-  Drain();
+  int flying = 0;
+  for (int i = 0; i < 400 && !M()->IsFinished(); ++i) {
+    Frame();
+    for (const ActionManager::Queue* q : {&M()->main, &M()->parallel})
+      for (Action* a : *q) flying += dynamic_cast<WaypointSpriteAction*>(a) != nullptr;
+    for (const SpriteQuad& q : DrawnQuads()) EXPECT_NE(q.texture, "star.png");
+  }
+  EXPECT_GT(flying, 0) << "the flights were drawn";
   EXPECT_EQ(member->GetInt(attr::kStars), 10);
 }
 
