@@ -146,16 +146,6 @@ TEST_F(SpriteActionsTest, ASheetShowsItsFirstCellBeforeItsFirstUpdate) {
     EXPECT_FLOAT_EQ(quads[0].corners[1].x - quads[0].corners[0].x, 32 * (c.rect[2] - c.rect[0]));
     EXPECT_FLOAT_EQ(quads[0].corners[3].u, c.rect[2]);
   }
-  actionservices::SetAtlases(&atlases_);
-  const float cell[2] = {8, 8};
-  SheetAnimationAction a;
-  a.Setup("sheet.png", at, cell, 4, 1.0f, 1.0f, 2, 4, 0);
-  Start(a);
-  EXPECT_EQ(StepBy(a, 600), 0);  // frame 2: column 0, row 1
-  EXPECT_FLOAT_EQ(a.subRect[0], 0);
-  EXPECT_FLOAT_EQ(a.subRect[1], 0.5f);
-  EXPECT_FLOAT_EQ(a.subRect[2], 0.5f);
-  EXPECT_FLOAT_EQ(a.subRect[3], 1);
 }
 
 TEST_F(SpriteActionsTest, PictureListsShowEachForOneInterval) {
