@@ -78,4 +78,6 @@ int CreateCharacterMoveAction(ActionManager* manager, int step, Character* chara
 int CreateSetFallenFlagAction(ActionManager* manager, int step, Character* unit, int value);
 void CreateSetMirrorFlagAction(ActionManager* manager, int step, Character* unit, int value);
 int CreateSetMarkBitsAction(ActionManager* manager, int step, Character* character, int value);
+// An enemy turns (mirror on at step) and runs at step + 1 from `from` (its home when null) to
+// (-chip width, that y), then to (-512, 0): screen points, off the left edge.
 void CreateEnemyFleeActions(ActionManager* manager, int step, Character* unit, const float* from, int ignored);

@@ -384,7 +384,10 @@ int FightScene::RunCommandInput(const InputFrame*) {
     case kSkillRun: {
       const int r = RunChosenSkill();
       if (r >= 0) return r;
-      if (chosenSkill && platform::ContainsText(chosenSkill->target, "単")) {
+      // Refused: a single-target skill chooses again on its target window. With one member
+      // or one live enemy no window was opened (the menu is on top): back to the menu, or
+      // the next key would run the skill on nobody.
+      if (chosenSkill && platform::ContainsText(chosenSkill->target, "単") && top && top != menu) {
         commandState = kSkillTarget;
       } else {
         commandState = kMenu;

@@ -374,23 +374,7 @@ void QueueBurst(ActionManager* manager, int step, Character* enemy, const float*
   const std::string picture = enemy->GetString(attr::kName) + ".png";
   const float centre[2] = {origin ? origin[0] : enemy->home.x,
                            origin ? origin[1] : enemy->home.y - enemy->chipHeight / 2};
-  struct Piece {
-    float rect[4];
-    float velocity[2];
-    int layer;
-  };
-  static const Piece kPieces[4] = {
-      {{0, 0, 0.5f, 0.5f}, {-4, -4}, 10},
-      {{0.5f, 0, 1, 0.5f}, {4, -4}, 9},
-      {{0, 0.5f, 0.5f, 1}, {-4, 4}, 6},
-      {{0.5f, 0.5f, 1, 1}, {4, 4}, 5},
-  };
-  for (const Piece& p : kPieces) {
-    auto* piece = new BoxFadeAction;
-    piece->Setup(SpriteAction::kAtlas, picture.c_str(), 0, centre, p.velocity, p.rect);
-    if (parallel) piece->blocking = 0;
-    PushOrdered(manager, step, piece);
-  }
+  QueueQuarterBurst(manager, step, picture, centre, parallel);
   auto* hide = new HideCharacterAction;
   hide->Setup(enemy, nullptr);
   if (parallel) hide->blocking = 0;

@@ -18,20 +18,20 @@
 namespace {
 
 constexpr int kMaxStars = 10;
-constexpr const char* kStarPicture = "star.png";
 
 std::int32_t Raw() {
   RandomGenerator* random = GameSystem::Instance()->random.get();
   return random ? random->NextRaw() : 0;
 }
 
-// A star flight from one point to another, telling the panel when the count changes.
+// A star flight from one point to another, telling the panel when the count changes. The
+// flying star is the flight's own "★"; the flight is given no picture, which it would draw
+// still at its fixed point, a point these flights do not have.
 template <class Flight>
 Action* MakeStar(Character* member, Window* panel, const float* from, const float* to, float speed) {
   auto* star = new Flight;
   star->target = member;
   star->owner = panel;
-  star->SetName(kStarPicture);
   star->walk.from[0] = star->flying[0] = from[0];
   star->walk.from[1] = star->flying[1] = from[1];
   star->walk.list.push_back({to[0], to[1], speed});

@@ -459,23 +459,7 @@ void BossIntroScene::QueueShatter(ActionManager* manager, int step, Character* u
   if (!manager || !unit || unit->kind != 1) return;
   const std::string picture = unit->GetString(attr::kName) + ".png";
   const float centre[2] = {start ? start[0] : unit->home.x, (start ? start[1] : unit->home.y) - unit->chipHeight / 2};
-  // Each quarter is anchored at the corner that touches the centre and flies away from it.
-  struct Quarter {
-    float rect[4];
-    std::uint32_t anchor;
-    float vector[2];
-  };
-  static constexpr Quarter kQuarters[4] = {
-      {{0, 0, 0.5f, 0.5f}, spriteflags::kRight | spriteflags::kBottom, {-4, -4}},
-      {{0.5f, 0, 1, 0.5f}, spriteflags::kLeft | spriteflags::kBottom, {4, -4}},
-      {{0, 0.5f, 0.5f, 1}, spriteflags::kRight | spriteflags::kTop, {-4, 4}},
-      {{0.5f, 0.5f, 1, 1}, spriteflags::kLeft | spriteflags::kTop, {4, 4}},
-  };
-  for (const Quarter& q : kQuarters) {
-    auto* piece = new BoxFadeAction;
-    piece->Setup(SpriteAction::kAtlas, picture.c_str(), static_cast<int>(q.anchor), centre, q.vector, q.rect);
-    PushOrdered(manager, step, piece);
-  }
+  QueueQuarterBurst(manager, step, picture, centre, false);
   auto* hide = new HideCharacterAction;
   hide->Setup(unit, nullptr);
   PushOrdered(manager, step, hide);

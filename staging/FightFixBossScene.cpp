@@ -201,22 +201,7 @@ void FightFixBossScene::PlayBossDefeat() {
   const std::string picture = bossName + ".png";
   SpriteAction* still = QueueStillSprite(m, 2, picture.c_str(), kBossAt[0], kBossAt[1], 1);
   QueueMessagePage(m, 3, GameMessage("No" + std::to_string(bossId), "defeat"));
-  // The four quarters fly off diagonally while they fade.
-  struct Quarter {
-    float rect[4];
-    float velocity[2];
-  };
-  static constexpr Quarter kQuarters[4] = {
-      {{0, 0, 0.5f, 0.5f}, {-4, -4}},
-      {{0.5f, 0, 1, 0.5f}, {4, -4}},
-      {{0, 0.5f, 0.5f, 1}, {-4, 4}},
-      {{0.5f, 0.5f, 1, 1}, {4, 4}},
-  };
-  for (const Quarter& q : kQuarters) {
-    auto* piece = new BoxFadeAction;
-    piece->Setup(SpriteAction::kAtlas, picture.c_str(), 0, kBossAt, q.velocity, q.rect);
-    PushOrdered(m, 4, piece);
-  }
+  QueueQuarterBurst(m, 4, picture, kBossAt, false);
   CreatePlaySoundAction(m, 4, "ボス魔王スター四散");
   CreateRemoveActionAction(m, 4, still);
 

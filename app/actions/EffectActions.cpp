@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/ActionManager.h"
 #include "app/FrameClock.h"
 #include "app/RandomGenerator.h"
 #include "app/actions/ActionServices.h"
@@ -15,6 +16,7 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/SoundManager.h"
+#include "media/SpriteGeometry.h"
 #include "media/TextureAtlas.h"
 
 namespace {
@@ -159,6 +161,27 @@ float BoxFadeAction::Draw(float depth, const float*) {
   if (!atlases || name.empty()) return depth;
   return atlases->DrawSprite(secondName, name, static_cast<std::uint32_t>(flags), 3, 0, at, rect, nullptr, 0,
                              std::max(1.0f - progress, 0.0f), 0xFFFFFF, 0, false);
+}
+
+void QueueQuarterBurst(ActionManager* manager, int step, const std::string& picture, const float centre[2],
+                       bool parallel) {
+  struct Quarter {
+    float rect[4];
+    std::uint32_t anchor;
+    float vector[2];
+  };
+  static constexpr Quarter kQuarters[4] = {
+      {{0, 0, 0.5f, 0.5f}, spriteflags::kRight | spriteflags::kBottom, {-4, -4}},
+      {{0.5f, 0, 1, 0.5f}, spriteflags::kLeft | spriteflags::kBottom, {4, -4}},
+      {{0, 0.5f, 0.5f, 1}, spriteflags::kRight | spriteflags::kTop, {-4, 4}},
+      {{0.5f, 0.5f, 1, 1}, spriteflags::kLeft | spriteflags::kTop, {4, 4}},
+  };
+  for (const Quarter& q : kQuarters) {
+    auto* piece = new BoxFadeAction;
+    piece->Setup(SpriteAction::kAtlas, picture.c_str(), static_cast<int>(q.anchor), centre, q.vector, q.rect);
+    if (parallel) piece->blocking = 0;
+    PushOrdered(manager, step, piece);
+  }
 }
 
 StarNoticeFlashAction* StarNoticeFlashAction::Setup(float speed, float flashAlpha, std::uint32_t colour) {

@@ -107,6 +107,13 @@ class BoxFadeAction : public SteppedAction {
   int flags = 0;
 };
 
+// A picture bursting into its four quarters at step: each quarter is anchored at its corner
+// that touches the centre, so the first frame still shows the whole picture, then the quarters
+// fly apart diagonally (20 x (+-4, +-4) px) while they fade over a second. Blocking unless
+// `parallel`.
+void QueueQuarterBurst(ActionManager* manager, int step, const std::string& picture, const float centre[2],
+                       bool parallel);
+
 class StarNoticeFlashAction : public Action {
  public:
   void Prepare() override {}

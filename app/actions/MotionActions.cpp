@@ -738,11 +738,11 @@ int ShakeFlashAction::Update() {
 
 int PartyWalkAction::Update() {
   PartyManager* party = GameSystem::Instance()->party;
-  if (!party) return 1;
+  if (!party || directions.empty()) return 1;
   party->AdvanceWalkStep();
-  if (!directions.empty() && party->QueueTileWalk(directions.front())) directions.pop_front();
-  // Done when the last tile is walked to its end, not when it is only queued.
-  return directions.empty() && party->IsWalkQueueEmpty() ? 1 : 0;
+  if (party->QueueTileWalk(directions.front())) directions.pop_front();
+  // Done once the last tile is queued: the party walks it on while the next step begins.
+  return directions.empty() ? 1 : 0;
 }
 
 // ---- float pairs

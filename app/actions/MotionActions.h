@@ -334,7 +334,8 @@ class ShakeFlashAction : public Action {
 };
 
 // Walks the game system's party one tile per direction (1 up, 2 right, 3 down, 4 left), each
-// tile to its end before the next; finished once the last tile is walked.
+// tile to its end before the next; finished once the last tile is queued (the party walks it
+// on by itself) and at once with no directions.
 class PartyWalkAction : public Action {
  public:
   void Prepare() override {}

@@ -132,7 +132,9 @@ void CreateEnemyFleeActions(ActionManager* manager, int step, Character* unit, c
   CreateSetMirrorFlagAction(manager, step, unit, 1);
   const float first[2] = {from ? from[0] : unit->home.x, from ? from[1] : unit->home.y};
   WaypointPath path{{first[0], first[1], 1.0f}, {-unit->chipWidth, first[1], 1.0f}, {-512.0f, 0.0f, 1.0f}};
-  auto* flee = new CharacterMove2Action;
+  // The waypoints are screen points: the flight goes off the left edge. Taken as offsets from
+  // where the enemy stands they would send it right and down, off the bottom of the screen.
+  auto* flee = new CharacterMoveAction;
   flee->Setup(unit, &path, 1.0f);
   flee->rate = 1.0f;
   PushOrdered(manager, step + 1, flee);

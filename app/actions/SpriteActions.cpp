@@ -245,28 +245,37 @@ SheetAnimationAction* SheetAnimationAction::Setup(const char* picture, const flo
   columnCount = std::max(columns, 1);
   layer = onLayer;
   drawFlags = flags;
-  if (!secondName.empty()) {
-    if (TextureAtlas* atlases = actionservices::Atlases()) {
-      atlases->GetSpriteSize(kAtlas, name, &pictureSize[0], &pictureSize[1]);
-    }
-  }
+  // Every sheet learns its picture's size here, whoever queued it and whether or not a group
+  // was named: without the size the sub-rectangle stays the whole picture and every cell of
+  // the sheet shows at once.
+  pictureSize[0] = pictureSize[1] = 0;
+  if (TextureAtlas* atlases = actionservices::Atlases(); atlases && !name.empty())
+    atlases->GetSpriteSize(kAtlas, name, &pictureSize[0], &pictureSize[1]);
+  // A queued sheet is drawn once before its first update: that frame shows cell 0 too.
+  ShowCell(0);
   return this;
+}
+
+void SheetAnimationAction::ShowCell(int c) {
+  const int column = c % columnCount, row = c / columnCount;
+  subRect[0] = subRect[1] = 0;
+  subRect[2] = subRect[3] = 1;
+  // A side without a cell size (a record without x or y) shows the picture's whole extent.
+  if (pictureSize[0] > 0 && cell[0] > 0) {
+    subRect[0] = column * cell[0] / pictureSize[0];
+    subRect[2] = (column + 1) * cell[0] / pictureSize[0];
+  }
+  if (pictureSize[1] > 0 && cell[1] > 0) {
+    subRect[1] = row * cell[1] / pictureSize[1];
+    subRect[3] = (row + 1) * cell[1] / pictureSize[1];
+  }
 }
 
 void SheetAnimationAction::OnStart() { startTime = GameTime(); }
 
 int SheetAnimationAction::Update() {
   progress += StepSeconds() * rate;
-  const int c = static_cast<int>(progress * static_cast<float>(frameCount));
-  const int column = c % columnCount, row = c / columnCount;
-  if (pictureSize[0] > 0) {
-    subRect[0] = column * cell[0] / pictureSize[0];
-    subRect[2] = (column + 1) * cell[0] / pictureSize[0];
-  }
-  if (pictureSize[1] > 0) {
-    subRect[1] = row * cell[1] / pictureSize[1];
-    subRect[3] = (row + 1) * cell[1] / pictureSize[1];
-  }
+  ShowCell(static_cast<int>(progress * static_cast<float>(frameCount)));
   return progress > 1 ? 1 : 0;
 }
 

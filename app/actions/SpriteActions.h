@@ -146,6 +146,10 @@ class SheetAnimationAction : public SpriteAction {
   int columnCount = 1;
   float drawScale = 1;
   float subRect[4] = {0, 0, 1, 1};
+
+ protected:
+  // Points the sub-rectangle at cell c of the sheet.
+  void ShowCell(int c);
 };
 
 class SheetAnimationMoveAction : public SheetAnimationAction {

@@ -90,9 +90,6 @@ Action* QueueCell(ActionManager* manager, int step, const std::string& picture, 
 
 Action* QueueSheet(ActionManager* manager, int step, const RecordLook& look, float x, float y) {
   auto* sheet = new SheetAnimationAction;
-  // Named with its atlas, the sheet learns the picture's size and shows one cell at a time;
-  // without a cell size it shows the whole picture.
-  if (look.cell[0] > 0 && look.cell[1] > 0) sheet->secondName = SpriteAction::kAtlas;
   const float at[2] = {x, y};
   sheet->Setup(look.picture.c_str(), at, look.cell, look.frames, look.rate, look.scale, look.columns, 0, 0);
   PushOrdered(manager, step, sheet);

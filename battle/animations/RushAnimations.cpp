@@ -152,7 +152,8 @@ int FightScene::AnimateRushAttack(int& step, int criticalMultiplier) {
       return step = s + 14;
     }
     case 5: {  // a leap and a plunge
-      const int w = record && record->Has("ウエイト") ? record->GetInt("ウエイト") : 1000;
+      // Only a missing record waits a second; a record without the key reads 0.
+      const int w = record ? record->GetInt("ウエイト") : 1000;
       ScheduleSound(s + 1, snd);
       const float leap[4] = {192, -16, 480, 240};
       ScheduleActorJump(s + 1, leap, 0, 1280, r);

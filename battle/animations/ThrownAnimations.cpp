@@ -3,6 +3,7 @@
 // half a second (two legs' worth of progress per second), so the object is faster towards a
 // far enemy.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "app/actions/ActionServices.h"
@@ -21,9 +22,13 @@ using animations::SkillName;
 
 namespace {
 
-// The held object is drawn in front of the figures (layer 3); a smaller layer is nearer. Its
-// point is its upper-left corner: half its size left and up of the stage point centres it.
+// The held object is drawn in front of the figures (layer 3); a smaller layer is nearer.
 constexpr int kHeldLayer = 2;
+// The thrown and shot objects are held centred on the point their flight leaves from, so the
+// throw does not jump; the aerial ki ball hangs from its upper-left corner at the top of the
+// jump.
+constexpr std::uint32_t kHeldCentred = 0;
+constexpr std::uint32_t kHeldByCorner = spriteflags::kLeft | spriteflags::kTop;
 constexpr float kFlightSpeed = 2.0f;
 
 // The picture's size in the atlas; 0 x 0 when there is no atlas or no such picture.
@@ -32,11 +37,12 @@ void PictureSize(const std::string& picture, float* w, float* h) {
   if (TextureAtlas* atlases = actionservices::Atlases()) atlases->GetSpriteSize(SpriteAction::kAtlas, picture, w, h);
 }
 
-SpriteAction* QueueHeldObject(ActionManager* manager, int step, const std::string& picture, float x, float y) {
+SpriteAction* QueueHeldObject(ActionManager* manager, int step, const std::string& picture, float x, float y,
+                              std::uint32_t anchor) {
   auto* held = new SpriteAction;
   held->Setup(SpriteAction::kAtlas, picture.c_str(), x, y, 1, 0xFFFFFFFF);
   held->layer = kHeldLayer;
-  held->drawFlags = spriteflags::kLeft | spriteflags::kTop;  // (x, y) is its upper-left corner
+  held->drawFlags = static_cast<int>(anchor);
   return Queue(manager, step, held, true);
 }
 
@@ -50,11 +56,13 @@ void QueueFlight(ActionManager* manager, int step, const std::string& picture, f
   Queue(manager, step, flight);
 }
 
-// The object held at (x, y) from k for 300 ms, removed at k + 2 and thrown at the target from
-// the same point; a sound, when given, is queued between the removal and the throw.
-void HoldAndThrow(FightScene& scene, int k, const std::string& picture, float x, float y, const char* sound = nullptr) {
+// The object held at (x, y), anchored as given, from k for 300 ms, removed at k + 2 and
+// thrown at the target from the same point; a sound, when given, is queued between the
+// removal and the throw.
+void HoldAndThrow(FightScene& scene, int k, const std::string& picture, float x, float y, std::uint32_t anchor,
+                  const char* sound = nullptr) {
   ActionManager* manager = scene.actions.get();
-  SpriteAction* held = QueueHeldObject(manager, k, picture, x, y);
+  SpriteAction* held = QueueHeldObject(manager, k, picture, x, y, anchor);
   scene.ScheduleWait(k + 1, 300);
   scene.ScheduleRemoveAction(k + 2, held);
   if (sound) scene.ScheduleSound(k + 2, sound);
@@ -74,7 +82,7 @@ int FightScene::AnimateThrow(int& step, int critical) {
   float w, h;
   PictureSize(picture, &w, &h);
   const float x = 480 - w / 2, y = 240 - h / 2;
-  HoldAndThrow(*this, s + 1, picture, x, y, i == 6 ? "気合弾" : nullptr);
+  HoldAndThrow(*this, s + 1, picture, x, y, kHeldCentred, i == 6 ? "気合弾" : nullptr);
   ScheduleSound(s + 4, "ドン");
   ScheduleTargetJitter(s + 4, 0, static_cast<float>(i + 1));
   step = s + 4;
@@ -89,7 +97,7 @@ int FightScene::AnimateArrow(int& step, int critical) {
   float w, h;
   PictureSize(picture, &w, &h);
   const float x = 480 - w / 2, y = 240 - h / 2;
-  HoldAndThrow(*this, s + 1, picture, x, y);
+  HoldAndThrow(*this, s + 1, picture, x, y, kHeldCentred);
   ScheduleSound(s + 4, "矢の音");
   ScheduleTargetJitter(s + 5, 0, static_cast<float>(i + 1));
   step = s + 6;
@@ -101,8 +109,7 @@ int FightScene::AnimateAerialKiBlast(int& step, int critical) {
   Character* a = actingUnit;
   const float up[4] = {400, 120, 480, 240};
   ScheduleUnitJump(s, a, up, 0, 160, 4.0f);
-  // Drawn from its corner at the top of the jump, not centred.
-  HoldAndThrow(*this, s + 2, "気合弾.png", 400, 120, "気合弾");
+  HoldAndThrow(*this, s + 2, "気合弾.png", 400, 120, kHeldByCorner, "気合弾");
   ScheduleSound(s + 5, "ドン");
   ScheduleTargetJitter(s + 5, 0, 1);
   if (a) {

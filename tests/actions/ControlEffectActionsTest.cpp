@@ -411,16 +411,32 @@ TEST_F(ControlEffectActionsTest, SchedulersKeyTheirStepsAndReturnTheNext) {
   ActionManager flee;
   CreateEnemyFleeActions(&flee, 0, &unit, nullptr, 0);  // not an enemy
   EXPECT_TRUE(flee.ordered.empty());
+  // Standing away from home, as the demon king does when he flees: the run still goes
+  // through home and off the left edge, whatever the start point.
   unit.kind = 1;
-  unit.position.x = 400;
+  unit.home = FigurePoint{192, 240, 0, 0};
+  unit.position = FigurePoint{300, 200, 0, 0};
   CreateEnemyFleeActions(&flee, 0, &unit, nullptr, 0);
   ASSERT_EQ(flee.ordered.size(), 2u);
-  auto* run = dynamic_cast<CharacterMove2Action*>(flee.ordered[1]);
+  auto* run = dynamic_cast<CharacterMoveAction*>(flee.ordered[1]);
   ASSERT_NE(run, nullptr);
   EXPECT_EQ(run->startTime, t + 1);
+  run->OnStart();
+  EXPECT_EQ(run->walk.from[0], 300);
+  EXPECT_EQ(run->walk.from[1], 200);
   ASSERT_EQ(run->walk.list.size(), 3u);
-  EXPECT_EQ(run->walk.list[1].x, -unit.chipWidth);
-  EXPECT_EQ(run->walk.list[2].x, -512);
+  const float path[3][2] = {{192, 240}, {-unit.chipWidth, 240}, {-512, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(run->walk.list[i].x, path[i][0]) << i;
+    EXPECT_EQ(run->walk.list[i].y, path[i][1]) << i;
+  }
+  const float given[2] = {50, 60};
+  CreateEnemyFleeActions(&flee, 0, &unit, given, 0);
+  auto* fromGiven = dynamic_cast<CharacterMoveAction*>(flee.ordered[3]);
+  ASSERT_NE(fromGiven, nullptr);
+  fromGiven->OnStart();
+  EXPECT_EQ(fromGiven->walk.list[0].x, 50);
+  EXPECT_EQ(fromGiven->walk.list[1].y, 60);
 }
 
 // A door action scheduled at the same step as a wait starts one step after it.

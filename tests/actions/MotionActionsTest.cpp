@@ -342,7 +342,9 @@ TEST_F(MotionActionsTest, AuraPictureFollowsTheMashCountAndSequencesRevealInStep
   EXPECT_EQ(StepBy(reveal, 1000), 0);
 }
 
-TEST_F(MotionActionsTest, ThePartyWalkEndsOnlyWhenItsLastTileIsWalked) {
+// Each tile is walked to its end before the next is queued; the walk ends as soon as its last
+// tile is queued, and with no directions left it ends without taking a step.
+TEST_F(MotionActionsTest, ThePartyWalkEndsOnceItsLastTileIsQueued) {
   PartyManager party;
   PartyManager* saved = GameSystem::Instance()->party;
   GameSystem::Instance()->party = &party;
@@ -352,9 +354,11 @@ TEST_F(MotionActionsTest, ThePartyWalkEndsOnlyWhenItsLastTileIsWalked) {
   int updates = 0;
   while (!walk.Update() && updates < 100) ++updates;
   ++updates;
-  EXPECT_EQ(party.trail.front(), (TrailPoint{8 * 32, 4 * 32, 1})) << "two left, one up, each to its end";
-  EXPECT_TRUE(party.IsWalkQueueEmpty());
-  EXPECT_EQ(updates, 13) << "four steps a tile, and the first update only queues";
+  EXPECT_EQ(updates, 9) << "the first update queues, then four steps a tile";
+  EXPECT_EQ(party.trail.front(), (TrailPoint{8 * 32, 5 * 32, 4})) << "two tiles left walked to their ends";
+  EXPECT_EQ(party.walkQueue.size(), 4u) << "the tile up is queued, not yet walked";
+  EXPECT_EQ(walk.Update(), 1);
+  EXPECT_EQ(party.walkQueue.size(), 4u) << "an empty list takes no step";
   GameSystem::Instance()->party = nullptr;
   PartyWalkAction none;
   none.directions = {4};

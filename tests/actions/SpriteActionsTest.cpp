@@ -110,7 +110,6 @@ TEST_F(SpriteActionsTest, CellsRunThroughAFourColumnGrid) {
 TEST_F(SpriteActionsTest, SheetWithoutColumnsCountsOneAndMovesAlong) {
   const float from[2] = {0, 0}, to[2] = {100, 50}, cellSize[2] = {16, 16};
   SheetAnimationMoveAction a;
-  a.secondName = "g";  // reads the picture's size: 16 x 16 plain
   a.Setup("sheet.png", from, to, cellSize, 4, 1.0f, 1.0f, 0, 4, 0);
   EXPECT_EQ(a.columnCount, 1);
   Start(a);
@@ -121,6 +120,32 @@ TEST_F(SpriteActionsTest, SheetWithoutColumnsCountsOneAndMovesAlong) {
   EXPECT_FLOAT_EQ(a.position[1], 25);
   EXPECT_EQ(StepBy(a, 501), 1);
   EXPECT_FLOAT_EQ(a.position[0], 100);
+}
+
+// Set up without a group name, a sheet knows its picture's size (16 x 16 plain) and shows cell
+// 0 before its first update; a side without a cell size, or a sheet without a picture size,
+// shows the whole picture.
+TEST_F(SpriteActionsTest, ASheetShowsItsFirstCellBeforeItsFirstUpdate) {
+  const struct {
+    float cell[2];
+    bool atlas;
+    float rect[4];
+  } cases[] = {{{8, 8}, true, {0, 0, 0.5f, 0.5f}},
+               {{4, 0}, true, {0, 0, 0.25f, 1}},
+               {{0, 0}, true, {0, 0, 1, 1}},
+               {{8, 8}, false, {0, 0, 1, 1}}};
+  const float at[2] = {100, 100};
+  for (const auto& c : cases) {
+    if (!c.atlas) actionservices::SetAtlases(nullptr);
+    SheetAnimationAction a;
+    a.Setup("sheet.png", at, c.cell, 4, 1.0f, 2.0f, 2, 4, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(a.subRect[k], c.rect[k]) << c.cell[0] << "x" << c.cell[1] << " " << k;
+    if (!c.atlas) continue;
+    const auto quads = Drawn(a);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].corners[1].x - quads[0].corners[0].x, 32 * (c.rect[2] - c.rect[0]));
+    EXPECT_FLOAT_EQ(quads[0].corners[3].u, c.rect[2]);
+  }
 }
 
 TEST_F(SpriteActionsTest, PictureListsShowEachForOneInterval) {

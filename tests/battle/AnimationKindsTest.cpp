@@ -1,8 +1,8 @@
 // The skill animation kinds with routines of their own (1-12, 17, 18): per kind the actions
 // a skill queues from the balloon's step on (class, step, blocking), the step it returns and
 // the step-out flag it leaves; then what the queued actions do when they run and draw: the
-// dive's turn, the aura's cycle, the held object, the clones, the circle, the burning rush,
-// the summons' clear colour and the star gift.
+// dive's turn, the aura's cycle, the held and thrown objects, the effect sheets' cells, the
+// clones, the circle, the burning rush, the summons' clear colour and the star gift.
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -381,7 +382,7 @@ TEST_F(AnimationKindsTest, TheDropKickTurnsTheFigureAndEndsUprightAtHome) {
   EXPECT_EQ(member->position.x, member->home.x);
 }
 
-TEST_F(AnimationKindsTest, TheAuraCyclesAndTheHeldObjectIsCentred) {
+TEST_F(AnimationKindsTest, TheAuraCyclesThroughItsSizes) {
   int next = 0, flag = 0;
   Run("真体当たり", &next, &flag);
   ASSERT_TRUE(FramesUntil([&] {
@@ -401,23 +402,98 @@ TEST_F(AnimationKindsTest, TheAuraCyclesAndTheHeldObjectIsCentred) {
   EXPECT_EQ(seen[1], "レインボー中オーラ.png");
   EXPECT_EQ(seen[2], "レインボー大オーラ.png");
 
-  // The ball (16 x 16 here) is held with its centre on the stage point.
-  Run("ボール投げ", &next, &flag);
-  ASSERT_TRUE(FramesUntil([&] {
-    for (Action* a : M()->parallel)
-      if (a->name == "ボール.png") return true;
-    return false;
-  }));
-  bool found = false;
-  for (const SpriteQuad& q : DrawnQuads())
-    if (q.texture == "ボール.png") {
-      found = true;
-      EXPECT_NEAR(CentreX(q), 480.0f, 0.5f);
-      EXPECT_NEAR(CentreY(q), 240.0f, 0.5f);
-    }
-  EXPECT_TRUE(found);
   Drain();
   EXPECT_TRUE(M()->IsFinished());
+}
+
+// A thrown or shot object (16 x 16 here) is held centred on the point its flight leaves from,
+// so it does not jump at the throw; the aerial ki ball hangs from its upper-left corner at the
+// top of the jump, and its flight leaves from that corner.
+TEST_F(AnimationKindsTest, ThrownObjectsLeaveFromWhereTheyWereHeld) {
+  const struct {
+    const char* skill;
+    const char* picture;
+    bool centred;            // held centred on the point, else by its upper-left corner
+    float flightX, flightY;  // the flight's first point, the held point
+  } cases[] = {
+      {"ボール投げ", "ボール.png", true, 472, 232},
+      {"炎の矢", "炎の矢.png", true, 472, 232},
+      {"空中気合弾", "気合弾.png", false, 400, 120},
+  };
+  for (const auto& c : cases) {
+    int next = 0, flag = 0;
+    Run(c.skill, &next, &flag);
+    ASSERT_TRUE(FramesUntil([&] {
+      for (Action* a : M()->parallel)
+        if (a->name == c.picture) return true;
+      return false;
+    })) << c.skill;
+    int held = 0;
+    for (const SpriteQuad& q : DrawnQuads())
+      if (q.texture == c.picture) {
+        ++held;
+        EXPECT_FLOAT_EQ(c.centred ? CentreX(q) : q.corners[0].x, c.flightX) << c.skill;
+        EXPECT_FLOAT_EQ(c.centred ? CentreY(q) : q.corners[0].y, c.flightY) << c.skill;
+      }
+    EXPECT_EQ(held, 1) << c.skill;
+    const auto flights = QueuedOf<DamageNumberAction>(M());
+    ASSERT_EQ(flights.size(), 1u) << c.skill;
+    EXPECT_FLOAT_EQ(flights[0]->point[0], c.flightX) << c.skill;
+    EXPECT_FLOAT_EQ(flights[0]->point[1], c.flightY) << c.skill;
+    Drain();
+    EXPECT_TRUE(M()->IsFinished()) << c.skill;
+  }
+}
+
+// Every battle caller's sheet (a 16 x 16 picture of 8 x 8 cells, two to a row, drawn at twice
+// the size) shows one cell at a time, cell 0 from the first frame it is drawn on, then the
+// cells in order.
+TEST_F(AnimationKindsTest, EffectSheetsShowOneCellAtATimeFromTheirFirstFrame) {
+  const char* look = "画像=\"札.png\" アニメーション枚数=\"4\" x=\"8\" y=\"8\" w=\"2\" 倍率=\"200\"";
+  Settings(std::string("<効果 ") + look + "/><大真剣侍斬り " + look + "/>");
+  AttributeRecord* record = gs->settings->Find("効果");
+  const struct {
+    const char* caller;
+    std::function<void()> queue;
+  } callers[] = {{"on a unit",
+                  [&] {
+                    int step = 0;
+                    fight->PlaySheetEffectOnUnit(step, enemy, record);
+                  }},
+                 {"moving",
+                  [&] {
+                    int step = 0;
+                    const float from[2] = {640, 0}, to[2] = {0, 480};
+                    fight->PlaySheetEffectMoving(step, from, to, record, 1.0f);
+                  }},
+                 {"weapon",
+                  [&] {
+                    int step = 0;
+                    fight->PlayEffectSheet(step, "効果", 0);
+                  }},
+                 {"sword", [&] {
+                    int next = 0, flag = 0;
+                    Run("大真剣侍斬り", &next, &flag);
+                  }}};
+  for (const auto& c : callers) {
+    M()->Clear();
+    c.queue();
+    std::vector<std::pair<float, float>> cells;
+    ASSERT_TRUE(FramesUntil([&] {
+      for (const SpriteQuad& q : DrawnQuads()) {
+        if (q.texture != "札.png") continue;
+        EXPECT_NEAR(q.corners[1].x - q.corners[0].x, 16, 0.01f) << c.caller << ": one cell wide";
+        EXPECT_NEAR(q.corners[2].y - q.corners[0].y, 16, 0.01f) << c.caller << ": one cell high";
+        EXPECT_FLOAT_EQ(q.corners[3].u - q.corners[0].u, 0.5f) << c.caller;
+        const std::pair<float, float> cell{q.corners[0].u, q.corners[0].v};
+        if (cells.empty() || cells.back() != cell) cells.push_back(cell);
+      }
+      return cells.size() >= 4;
+    })) << c.caller;
+    const std::vector<std::pair<float, float>> order = {{0, 0}, {0.5f, 0}, {0, 0.5f}, {0.5f, 0.5f}};
+    EXPECT_EQ(cells, order) << c.caller;
+    Drain();
+  }
 }
 
 TEST_F(AnimationKindsTest, SixClonesSlashThroughTheTargetAndTheMemberComesHome) {
@@ -555,10 +631,18 @@ TEST_F(AnimationKindsTest, TheCreatureFlashesTheClearColourAndTheStarsArrive) {
   EXPECT_EQ(g->clearColour, 0xff102030u) << "restored after the pulse";
   for (Character* c : FightScene::PartyList()) EXPECT_EQ(c->position.x, c->home.x);
 
+  // The stars fly as the flight's own "★": no picture of them is drawn anywhere.
   member->SetInt(attr::kStars, 9);
   fight->targetUnit = member;
   Run("★★★", &next, &flag);
-  Drain();
+  int flying = 0;
+  for (int i = 0; i < 400 && !M()->IsFinished(); ++i) {
+    Frame();
+    for (const ActionManager::Queue* q : {&M()->main, &M()->parallel})
+      for (Action* a : *q) flying += dynamic_cast<WaypointSpriteAction*>(a) != nullptr;
+    for (const SpriteQuad& q : DrawnQuads()) EXPECT_NE(q.texture, "star.png");
+  }
+  EXPECT_GT(flying, 0) << "the flights were drawn";
   EXPECT_EQ(member->GetInt(attr::kStars), 10);
 }
 

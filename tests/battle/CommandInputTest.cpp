@@ -444,6 +444,34 @@ TEST_F(CommandInputTest, SkillsChooseTheirTargetsAndRunOrAreRefused) {
   EXPECT_EQ(fight->commandWindow->elements[4]->colour, 0xFFFFFFFFu);
 }
 
+// A party of one opens no target window for a single-target skill: a refusal goes back to
+// the menu, where decide chooses the skill again and cancel keeps the menu; nothing is spent.
+TEST_F(CommandInputTest, ARefusalWithoutATargetWindowGoesBackToTheMenu) {
+  Character* one = AddMember("一");
+  one->SetInt(attr::kMp, 10);
+  AddEnemy("甲");
+  AddEnemy("乙");
+  one->battleCommands[4] = "シゲロ";
+  BeginTurn(one);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Step(Decide()), 0);
+    ASSERT_EQ(fight->commandState, 52) << round;
+    EXPECT_EQ(fight->targetUnit, one);
+    sounds.clear();
+    EXPECT_EQ(Step(None()), 0);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), "不可");
+    EXPECT_EQ(fight->commandState, 0) << round;
+    EXPECT_EQ(Top(), fight->commandWindow.get());
+    EXPECT_EQ(fight->commandWindow->elements[4]->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(Step(Cancel()), 0);
+    EXPECT_EQ(fight->commandState, 0);
+    EXPECT_EQ(Top(), fight->commandWindow.get());
+  }
+  EXPECT_EQ(one->GetInt(attr::kMp), 10);
+  EXPECT_EQ(one->GetInt(attr::kLifespan), 1000);
+}
+
 TEST_F(CommandInputTest, ItemClassesMatchNamesThatBeginWithAnEntry) {
   struct Case {
     const char* name;

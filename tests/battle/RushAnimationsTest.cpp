@@ -157,6 +157,25 @@ TEST_F(RushAnimationsTest, TheKiBallStartsAtHomeLessTheWholePicture) {
   EXPECT_EQ(trails[0]->walk.list.front().y, 240.0f - 360);
 }
 
+// The leap's pause at its top: a second without a record, else the record's ウエイト, which a
+// record without the key reads as 0.
+TEST_F(RushAnimationsTest, TheLeapPausesByItsRecord) {
+  const struct {
+    const char* records;
+    int ms;
+  } cases[] = {{"", 1000}, {"<ジャンプ 効果音=\"風\"/>", 0}, {"<ジャンプ ウエイト=\"250\"/>", 250}};
+  for (const auto& c : cases) {
+    Reset();
+    gs->settings->records.clear();
+    Settings(c.records);
+    Play(kRush[5], 2);
+    const auto waits = QueuedOf<WaitAction>(M());
+    ASSERT_EQ(waits.size(), 1u) << c.records;
+    EXPECT_EQ(waits[0]->startTime - FrameClock::Instance()->gameTime, 5u + 3) << c.records;
+    EXPECT_EQ(waits[0]->params[0], c.ms) << c.records;
+  }
+}
+
 TEST_F(RushAnimationsTest, LegsThatComeOutZeroStillEnd) {
   struct Case {
     int branch;

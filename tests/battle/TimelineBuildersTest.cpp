@@ -289,11 +289,26 @@ TEST_F(TimelineBuildersTest, TheBurstSplitsTheEnemyIntoFourAndHidesIt) {
   fight->ScheduleEnemyBurst(2, enemy, nullptr);
   ActionManager* m = fight->actions.get();
   ASSERT_EQ(m->ordered.size(), 5u);
+  // Each quarter is anchored at its corner that touches the centre (right and bottom edges,
+  // left and bottom, right and top, left and top), so the burst starts as the whole enemy.
+  const struct {
+    float rect[4];
+    int flags;
+    float toX, toY;
+  } want[4] = {{{0, 0, 0.5f, 0.5f}, 10, 16, 128},
+               {{0.5f, 0, 1, 0.5f}, 9, 176, 128},
+               {{0, 0.5f, 0.5f, 1}, 6, 16, 288},
+               {{0.5f, 0.5f, 1, 1}, 5, 176, 288}};
   for (int i = 0; i < 4; ++i) {
     auto* piece = dynamic_cast<BoxFadeAction*>(m->ordered[static_cast<std::size_t>(i)]);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->name, "敵.png");
+    EXPECT_EQ(piece->from[0], 96.0f);
     EXPECT_EQ(piece->from[1], 208.0f) << "raised by half the height";
+    EXPECT_EQ(piece->flags, want[i].flags) << i;
+    EXPECT_EQ(piece->to[0], want[i].toX) << i;
+    EXPECT_EQ(piece->to[1], want[i].toY) << i;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(piece->rect[k], want[i].rect[k]) << i;
     EXPECT_EQ(piece->blocking, 1);
   }
   EXPECT_EQ(m->ordered[0]->startTime, Now() + 2);

@@ -62,8 +62,8 @@ struct Shot {
   const char* name;
 };
 const Shot kShots[] = {
-    {294, "clones"}, {522, "ray"},     {884, "stars"},    {1406, "circle"}, {1797, "creature"},
-    {1987, "trail"}, {3092, "flight"}, {3662, "rainbow"}, {4674, "parade"}, {5304, "dive"},
+    {294, "clones"},  {522, "ray"},      {884, "stars"},  {1406, "circle"}, {1797, "creature"}, {1987, "trail"},
+    {3092, "flight"}, {3662, "rainbow"}, {3870, "sword"}, {4674, "parade"}, {5304, "dive"},
 };
 
 struct Rgb {
@@ -200,9 +200,12 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
   EXPECT_EQ(seen[3662].auraBase, 12);
   EXPECT_NEAR(seen[5304].turn, 45.0f, 1.0f);
   EXPECT_GT(seen[4674].fliers, 1);
+  EXPECT_GT(seen[3870].sheets, 0);
 
   // A few of their pixels: the rainbow aura's violet about the charging member, a clone's
-  // orange clothes at (160, 176) by the target, the zombie crossing, the ki ball's cyan.
+  // orange clothes at (160, 176) by the target, the zombie crossing, the ki ball's cyan, and
+  // one red 64 px cell of the sword's sheet on the target at (96, 240), the backdrop where the
+  // whole eight-cell sheet would reach.
   struct Probe {
     const char* shot;
     int x, y;
@@ -213,6 +216,8 @@ TEST(AnimationsPlayTest, EveryMemberUsesEveryAnimatedSkill) {
       {"clones", 160, 150, [](const Rgb& p) { return p.r > 170 && p.b < 120; }},
       {"creature", 268, 200, [](const Rgb& p) { return p.r > 120 && p.b > 120 && p.g < 110; }},
       {"trail", 345, 213, [](const Rgb& p) { return p.b > 200 && p.g > 150 && p.r < 170; }},
+      {"sword", 75, 255, [](const Rgb& p) { return p.r > 150 && p.g < 100 && p.b < 100; }},
+      {"sword", 200, 290, [](const Rgb& p) { return p.r < 60 && p.g < 60 && p.b < 80; }},
   };
   for (const Probe& probe : probes) {
     const auto img = Screenshot(std::string("animations-") + probe.shot + ".png");

@@ -205,7 +205,7 @@ TEST(BossPlayTest, TheFirstFloorsBossWalksUpFallsInFourAndTheTownFollowsWithTheW
   EXPECT_TRUE(seen.Named("魔王戦ドラ"));
   const std::uint64_t battle = seen.FirstOutcome(FightFixBossScene::kFighting);
   ASSERT_NE(battle, 0u) << "a key ended the wait and the page";
-  EXPECT_EQ(seen.frames[battle].column, 7) << "twelve tiles to the left";
+  EXPECT_EQ(seen.frames[battle].column, 8) << "eleven tiles to the left, the twelfth queued as the page opened";
   EXPECT_EQ(seen.frames[battle].row, 7);
   EXPECT_EQ(seen.background, "1～12面ボス.png");
   EXPECT_GT(seen.FirstOutcome(FightFixBossScene::kDefeatPlaying), battle) << "won";

@@ -12,8 +12,12 @@
 
 #include <pugixml.hpp>
 
+#include "app/ActionManager.h"
 #include "app/SceneManager.h"
+#include "app/Shell.h"
+#include "app/actions/EffectActions.h"
 #include "app/main/GameShell.h"
+#include "battle/FightScene.h"
 #include "data/AttributeKeys.h"
 #include "data/Character.h"
 #include "data/GameSystem.h"
@@ -60,7 +64,8 @@ struct Seen {
   std::vector<Member> party;
   TrailPoint head;
   std::string topWindow;
-  std::string saveText;  // the save window's question or answer
+  std::string saveText;       // the save window's question or answer
+  std::vector<int> quarters;  // the anchor flags of a burst's quarters in the battle
 };
 
 // Fills *seen on every frame of the run; *lastFrame is the last frame run.
@@ -77,6 +82,9 @@ void Watch(ShellOptions& o, std::map<std::uint64_t, Seen>* seen, std::uint64_t* 
                            c->GetInt(attr::kBonusExp)});
       if (!party->trail.empty()) s.head = party->trail.front();
     }
+    if (auto* fight = dynamic_cast<FightScene*>(SceneManager::Instance()->Find("FIGHT")); fight && fight->actions)
+      for (Action* a : fight->actions->main)
+        if (auto* quarter = dynamic_cast<BoxFadeAction*>(a)) s.quarters.push_back(quarter->flags);
     if (WindowStack* windows = gs->windowStack.get(); windows && windows->Top()) {
       s.topWindow = windows->Top()->GetName();
       if (auto* save = dynamic_cast<const SaveWindow*>(windows->Top()); save && save->question)
@@ -112,9 +120,10 @@ TEST(MainRoadPlayTest, ContinueWinABattleReturnSaveQuitAndContinueAgain) {
   PrepareSave(dir, "win");
   ShellOptions o = FromKeyFile(dir, "main-road.keys", 1100, 3);
   o.counters.push_back(kPlainFight);
-  o.screenshots = {{10, ShotPath("main-road-title.png")},   {30, ShotPath("main-road-town.png")},
-                   {85, ShotPath("main-road-field.png")},   {150, ShotPath("main-road-battle.png")},
-                   {965, ShotPath("main-road-return.png")}, {1060, ShotPath("main-road-saved.png")}};
+  o.screenshots = {{10, ShotPath("main-road-title.png")},  {30, ShotPath("main-road-town.png")},
+                   {85, ShotPath("main-road-field.png")},  {150, ShotPath("main-road-battle.png")},
+                   {479, ShotPath("main-road-burst.png")}, {965, ShotPath("main-road-return.png")},
+                   {1060, ShotPath("main-road-saved.png")}};
   std::uint64_t last = 0;
   std::map<std::uint64_t, Seen> seen;
   Watch(o, &seen, &last);
@@ -125,6 +134,7 @@ TEST(MainRoadPlayTest, ContinueWinABattleReturnSaveQuitAndContinueAgain) {
   ASSERT_EQ(seen[30].party.size(), 4u) << "the saved party";
   EXPECT_EQ(seen[85].stack, "DUNGEON TOWN") << "the door";
   EXPECT_EQ(seen[150].stack, "FIGHT DUNGEON TOWN") << "the step's encounter" << Stacks(seen);
+  EXPECT_EQ(seen[479].quarters, (std::vector<int>{10, 9, 6, 5})) << "the first felled enemy parts from its centre";
   EXPECT_EQ(seen[740].stack, "DUNGEON TOWN") << "the battle won pops back" << Stacks(seen);
   EXPECT_EQ(seen[789].stack, "DUNGEON TOWN") << "the circle's question waits for its answer";
   EXPECT_EQ(seen[791].stack, "TOWN") << "the circle pops to the town";

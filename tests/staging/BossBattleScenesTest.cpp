@@ -239,9 +239,10 @@ TEST_F(BossBattleTest, TheWalkUpPlacesThePartyOnTheDrawnStartAndStagesTheDrumWal
   EXPECT_EQ(walks[0]->directions, (std::deque<int>(12, 4))) << "twelve tiles to the left";
   EXPECT_EQ(CountQueued<RunWindowAction>(), 1) << "the encounter page";
 
-  // A key ends the wait; the party walks; the battle begins with the party twelve tiles on.
+  // A key ends the wait; the party walks; the encounter page opens as the twelfth tile is
+  // queued, with the party eleven tiles on.
   ASSERT_TRUE(StepUntilOutcome(boss, FightFixBossScene::kFighting));
-  EXPECT_EQ(party->trail.front().x, 7 * 32);
+  EXPECT_EQ(party->trail.front().x, 8 * 32);
   EXPECT_EQ(party->trail.front().y, 8 * 32);
   EXPECT_TRUE(QueuedNames().empty() || !Has(QueuedNames(), "第1層の主.png")) << "the picture is removed";
 }
@@ -355,7 +356,14 @@ TEST_F(BossBattleTest, TheWinRecordsTheBossBeforeItSavesAndBreaksThePictureAfter
       << "the boss is beaten in the save";
   EXPECT_STREQ(doc.child("root").child("ゲームデータ").child("面").attribute("面").value(), "1")
       << "the highest beaten floor";
-  EXPECT_EQ(CountQueued<BoxFadeAction>(), 4) << "four quarters";
+  const auto quarters = Queued<BoxFadeAction>();
+  ASSERT_EQ(quarters.size(), 4u) << "four quarters";
+  const int anchors[4] = {10, 9, 6, 5};  // each at its corner on the boss picture's centre
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(quarters[i]->flags, anchors[i]) << i;
+    EXPECT_EQ(quarters[i]->from[0], 192.0f) << i;
+    EXPECT_EQ(quarters[i]->from[1], 240.0f) << i;
+  }
   EXPECT_TRUE(Has(QueuedNames(), "ボス魔王スター四散"));
   EXPECT_EQ(CountQueued<RunWindowAction>(), 1) << "the defeat page";
   EXPECT_EQ(party->lastDefeatedBoss, "") << "cleared until the leave";
