@@ -64,7 +64,7 @@ TEST_F(MusicMixerTest, RepeatCountsPlayTheDataThatManyTimesSeamlessly) {
   const struct {
     int count;
     std::size_t plays;
-  } cases[] = {{3, 3}, {2, 2}, {1, 1}, {0, 1}, {-1, 1}};
+  } cases[] = {{3, 3}, {2, 2}, {1, 1}, {0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     Mixer().PlayFile("ramp.wav", c.count);
@@ -77,6 +77,37 @@ TEST_F(MusicMixerTest, RepeatCountsPlayTheDataThatManyTimesSeamlessly) {
       ASSERT_EQ(out[2 * f + 1], want) << f;
     }
   }
+}
+
+TEST_F(MusicMixerTest, NegativeCountsRepeatSeamlesslyUntilStopped) {
+  // The field scenes play their music with -1: it must not end after its data, whatever the
+  // length of the data against the buffer.
+  Write("ramp.wav", Wav(2, 44100, StereoRamp(1000)));
+  for (int count : {-1, -7}) {
+    SCOPED_TRACE(count);
+    Mixer().PlayFile("ramp.wav", count);
+    std::size_t frame = 0;
+    for (int buffer = 0; buffer < 40; ++buffer) {  // 2 s: 88 passes through the data
+      const auto b = Refill();
+      for (std::size_t f = 0; f < kFrames; ++f, ++frame) {
+        ASSERT_EQ(b[2 * f], static_cast<int>(frame % 1000 + 1)) << frame;
+        ASSERT_EQ(b[2 * f + 1], static_cast<int>(frame % 1000 + 1)) << frame;
+      }
+    }
+    EXPECT_EQ(Mixer().PlayingCount(), 1u);
+    Mixer().Stop("");
+    RunOut(3);
+    EXPECT_EQ(Mixer().PlayingCount(), 0u) << "a stop still ends it";
+  }
+}
+
+TEST_F(MusicMixerTest, EndlessSourcesWithoutSamplesEnd) {
+  // Data with no sample at all would rewind for ever inside one refill.
+  Write("empty.wav", Wav(2, 44100, {}));
+  Mixer().PlayFile("empty.wav", -1);
+  const auto out = RunOut(3);
+  EXPECT_EQ(Mixer().PlayingCount() + Mixer().PendingCount(), 0u);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t v) { return v == 0; }));
 }
 
 TEST_F(MusicMixerTest, FadesStepOncePerBufferAndEndTheSource) {
