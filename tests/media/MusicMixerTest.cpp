@@ -291,6 +291,28 @@ TEST_F(MusicMixerTest, OggMusicRepeatsAndEnds) {
   for (std::size_t i = 2 * 2 * frames; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
 }
 
+TEST_F(MusicMixerTest, TheSampleTunesRunOnAcrossTheirSeamWithoutAJump) {
+  // The field scenes repeat these endlessly: where the end meets the start, the output steps
+  // no further than it does within the last 10 ms before it (64 for the coding's noise).
+  for (const char* name : {"town.ogg", "battle.ogg", "reach.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = SampleFile(name);
+    const long frames = OggFrames(bytes);
+    ASSERT_GT(frames, 4410);
+    Write(name, bytes);
+    Mixer().PlayFile(name, 2);
+    const auto out = RunOut(1000);
+    ASSERT_GE(out.size() / 2, static_cast<std::size_t>(2 * frames));
+    const std::size_t seam = static_cast<std::size_t>(frames);
+    for (int c = 0; c < 2; ++c) {
+      int tail = 0;
+      for (std::size_t f = seam - 441; f < seam; ++f)
+        tail = std::max(tail, std::abs(out[2 * f + c] - out[2 * (f - 1) + c]));
+      EXPECT_LE(std::abs(out[2 * seam + c] - out[2 * (seam - 1) + c]), tail + 64) << "channel " << c;
+    }
+  }
+}
+
 // Frames the decoder gives when every error is stepped over.
 long FramesPastErrors(const std::string& bytes, int* errors) {
   OggMemoryStream stream{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
