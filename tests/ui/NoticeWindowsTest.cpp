@@ -14,6 +14,7 @@
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/SoundManager.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -223,9 +224,13 @@ TEST_F(SaveWindowTest, TheLeadersBonusExperienceGoesToTheDiagnosticsLabelled) {
       leader->attributes.erase(attr::kBonusExp);
     }
     WindowStack stack;
+    // The fixture keeps diagnostics quiet; this one is what the test reads.
+    const bool quiet = !platform::DebugOutputEnabled();
+    platform::SetDebugOutputEnabled(true);
     testing::internal::CaptureStderr();
     OpenAndSayYes(stack);
     const std::string printed = testing::internal::GetCapturedStderr();
+    platform::SetDebugOutputEnabled(!quiet);
     EXPECT_NE(printed.find(c.line), std::string::npos) << printed;
     EXPECT_EQ(leader->FindString(attr::kBonusExp) != nullptr, c.bonus != nullptr) << "the line adds no attribute";
   }
