@@ -63,6 +63,7 @@ bool MusicSource::PrepareConversion() {
     return false;
   }
   inputOver_ = false;
+  samplesSinceRewind_ = false;
   return true;
 }
 
@@ -74,10 +75,16 @@ void MusicSource::Decode(std::size_t frames) {
     const long n = ReadSamples(scratch_.data(), want);
     bool over = false;
     if (n > 0) {
+      samplesSinceRewind_ = true;
       over = !converter_->Put(scratch_.data(), std::min(static_cast<std::size_t>(n), want));
     } else if (n == 0) {
-      // Repeats follow without a seam: the next repetition goes into the same converter.
-      over = --repeatCount <= 0 || !RewindSamples();
+      // Repeats follow without a seam: the next repetition goes into the same converter. A
+      // negative count repeats until the source is stopped or replaced (the field scenes'
+      // endless music), so it is never counted down; data without a single sample ends even
+      // such a source, which would otherwise rewind for ever within this one buffer.
+      const bool empty = !samplesSinceRewind_;
+      samplesSinceRewind_ = false;
+      over = empty || (repeatCount >= 0 && --repeatCount <= 0) || !RewindSamples();
     } else {
       // Damaged data is not more music: the source stops here, the rest stays silent.
       platform::DebugPrintf("music %s: damaged data (%ld); stopped\n", name.c_str(), n);

@@ -1,7 +1,8 @@
 // Background music: sources mixed by the game into one stream of 16-bit stereo PCM at
 // 44100 Hz, 50 ms per buffer, on the audio device's thread. A source of any other rate,
 // channel count or sample type is converted as it is decoded. Each source has a repeat count
-// and a volume with a linear fade; stopping is a fade to silence.
+// (n plays n times, 0 once, a negative count until the source is stopped or replaced) and a
+// volume with a linear fade; stopping is a fade to silence.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ class MusicSource {
   std::string name;      // the file name, or the full path of the fallback file
   WaveFormat format;
   bool finished = false;
-  int repeatCount = 1;
+  int repeatCount = 1;  // plays left; negative: endless
   float volume = 1.0f;
   float fadeStart = 0.0f;
   float fadeTarget = 0.0f;
@@ -55,6 +56,7 @@ class MusicSource {
 
   std::unique_ptr<platform::AudioConverter> converter_;
   bool inputOver_ = false;
+  bool samplesSinceRewind_ = false;  // the data gave samples since its start
   std::vector<unsigned char> scratch_;
   std::vector<std::int16_t> converted_;
 };

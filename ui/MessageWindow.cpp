@@ -109,7 +109,7 @@ void MessageWindow::DrawElements(float depth, const float* offset) {
     const TextSize size = textRenderer->MeasureHalfExtent(*piece);
     penX += size.width;
     lastHeight = size.height;
-    if (penX >= static_cast<float>(width - 16)) {
+    if (penX >= static_cast<float>(width - kWrapMargin)) {
       penX = 0;
       penY += lastHeight;
     }

@@ -34,8 +34,12 @@ class MessageWindow : public Window {
   int HandleInput() override;
   // The flow arrangement: pieces side by side, a new line past the width, then the frame.
   void ArrangeGrid() override;
-  // The revealed pieces along a pen that wraps 16 pixels before the right edge.
+  // The revealed pieces along a pen that wraps kWrapMargin pixels before the right edge.
   void DrawElements(float depth, const float* offset) override;
+
+  // A piece that brings the pen this close to the width ends its row: a box fitted to its
+  // text measures the rows against width - kWrapMargin (Window::MeasureRows).
+  static constexpr int kWrapMargin = 16;
 
   // Replaces the pieces by those of the text, in that ARGB colour, and restarts the reveal.
   void SetText(const std::string& newText, std::uint32_t colour);

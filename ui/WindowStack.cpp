@@ -204,7 +204,10 @@ int WindowStack::Update() {
       Clear();
       return 0;
     case kDebugScript:
+      // The chosen script's window closes: left open it would stay over the scene the
+      // script starts, and every decide in it would run the script again.
       top->OnClose(*this);
+      DeleteTop();
       return code;
     case kEventScript:
     case kQuit:

@@ -22,7 +22,7 @@ class WindowStack : public WindowLayer {
   static constexpr int kCloseNotify = 4;         // removed, OnClose, then deleted
   static constexpr int kClose = -1;              // deleted without OnClose
   static constexpr int kCloseAll = -2;           // every window deleted
-  static constexpr int kDebugScript = 666;       // OnClose; handed to the field
+  static constexpr int kDebugScript = 666;       // as 2, handed to the field
   static constexpr int kEventScript = 667;       // handed to the field
   static constexpr int kNotifyCloseField = 996;  // as 2, handed to the field
   static constexpr int kCircle = 998;            // as 2, handed to the field

@@ -64,7 +64,7 @@ TEST_F(MusicMixerTest, RepeatCountsPlayTheDataThatManyTimesSeamlessly) {
   const struct {
     int count;
     std::size_t plays;
-  } cases[] = {{3, 3}, {2, 2}, {1, 1}, {0, 1}, {-1, 1}};
+  } cases[] = {{3, 3}, {2, 2}, {1, 1}, {0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     Mixer().PlayFile("ramp.wav", c.count);
@@ -77,6 +77,37 @@ TEST_F(MusicMixerTest, RepeatCountsPlayTheDataThatManyTimesSeamlessly) {
       ASSERT_EQ(out[2 * f + 1], want) << f;
     }
   }
+}
+
+TEST_F(MusicMixerTest, NegativeCountsRepeatSeamlesslyUntilStopped) {
+  // The field scenes play their music with -1: it must not end after its data, whatever the
+  // length of the data against the buffer.
+  Write("ramp.wav", Wav(2, 44100, StereoRamp(1000)));
+  for (int count : {-1, -7}) {
+    SCOPED_TRACE(count);
+    Mixer().PlayFile("ramp.wav", count);
+    std::size_t frame = 0;
+    for (int buffer = 0; buffer < 40; ++buffer) {  // 2 s: 88 passes through the data
+      const auto b = Refill();
+      for (std::size_t f = 0; f < kFrames; ++f, ++frame) {
+        ASSERT_EQ(b[2 * f], static_cast<int>(frame % 1000 + 1)) << frame;
+        ASSERT_EQ(b[2 * f + 1], static_cast<int>(frame % 1000 + 1)) << frame;
+      }
+    }
+    EXPECT_EQ(Mixer().PlayingCount(), 1u);
+    Mixer().Stop("");
+    RunOut(3);
+    EXPECT_EQ(Mixer().PlayingCount(), 0u) << "a stop still ends it";
+  }
+}
+
+TEST_F(MusicMixerTest, EndlessSourcesWithoutSamplesEnd) {
+  // Data with no sample at all would rewind for ever inside one refill.
+  Write("empty.wav", Wav(2, 44100, {}));
+  Mixer().PlayFile("empty.wav", -1);
+  const auto out = RunOut(3);
+  EXPECT_EQ(Mixer().PlayingCount() + Mixer().PendingCount(), 0u);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t v) { return v == 0; }));
 }
 
 TEST_F(MusicMixerTest, FadesStepOncePerBufferAndEndTheSource) {
@@ -258,6 +289,28 @@ TEST_F(MusicMixerTest, OggMusicRepeatsAndEnds) {
   for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(frames); ++i) energy += std::abs(out[i]);
   EXPECT_GT(energy / (2 * frames), 500.0);
   for (std::size_t i = 2 * 2 * frames; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
+}
+
+TEST_F(MusicMixerTest, TheSampleTunesRunOnAcrossTheirSeamWithoutAJump) {
+  // The field scenes repeat these endlessly: where the end meets the start, the output steps
+  // no further than it does within the last 10 ms before it (64 for the coding's noise).
+  for (const char* name : {"town.ogg", "battle.ogg", "reach.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = SampleFile(name);
+    const long frames = OggFrames(bytes);
+    ASSERT_GT(frames, 4410);
+    Write(name, bytes);
+    Mixer().PlayFile(name, 2);
+    const auto out = RunOut(1000);
+    ASSERT_GE(out.size() / 2, static_cast<std::size_t>(2 * frames));
+    const std::size_t seam = static_cast<std::size_t>(frames);
+    for (int c = 0; c < 2; ++c) {
+      int tail = 0;
+      for (std::size_t f = seam - 441; f < seam; ++f)
+        tail = std::max(tail, std::abs(out[2 * f + c] - out[2 * (f - 1) + c]));
+      EXPECT_LE(std::abs(out[2 * seam + c] - out[2 * (seam - 1) + c]), tail + 64) << "channel " << c;
+    }
+  }
 }
 
 // Frames the decoder gives when every error is stepped over.

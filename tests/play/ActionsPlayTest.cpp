@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ActionManager.h"
@@ -153,11 +154,25 @@ TEST_F(ActionsPlayTest, DoorClosesWithItsCutInsAndOpensToItsCorners) {
   Frames(8);
   EXPECT_EQ(ScreenDoor::closure, 1.0f);
   Keep("door-closed");
-  // Closed: the panels meet; through the see-through corners at the centre the cut-ins show.
+  // Closed: the panels meet. The cut-ins move with them behind their see-through corners,
+  // which lie at the screen's corners while the door is open; the sample's cut-ins are sized
+  // to stay off the open screen, so none shows in the window at the centre either.
   EXPECT_FALSE(Near(Pixel(100, 100), kBlack)) << Describe(100, 100);
-  EXPECT_FALSE(Near(Pixel(300, 195), kBlack)) << Describe(300, 195);
-  EXPECT_FALSE(Near(Pixel(300, 195), Pixel(100, 100))) << "a cut-in, not the panel";
-  EXPECT_FALSE(Near(Pixel(300, 285), kBlack)) << Describe(300, 285);
+  for (const auto& [x, y] : {std::pair{300, 195}, {340, 195}, {300, 285}, {340, 285}})
+    EXPECT_TRUE(Near(Pixel(x, y), kBlack)) << Describe(x, y);
+
+  // Open again with the cut-ins still set: nothing of them along the screen's edges, where the
+  // corner brackets end and the play area begins.
+  CreateDoorAction(manager_.get(), 0, 1);
+  Frames(20);
+  EXPECT_EQ(ScreenDoor::closure, 0.0f);
+  EXPECT_NE(ScreenDoor::cutInPattern, 0u);
+  Keep("door-reopened");
+  for (const auto& [x, y] : {std::pair{120, 10}, {520, 10}, {120, 470}, {520, 470}, {200, 2}, {440, 477}})
+    EXPECT_TRUE(Near(Pixel(x, y), kBlack)) << Describe(x, y);
+  CreateDoorAction(manager_.get(), 0, 0);
+  Frames(20);
+  ASSERT_EQ(ScreenDoor::closure, 1.0f);
 
   ScreenDoor::SetCaption("caption");
   Frame();

@@ -184,7 +184,8 @@ TEST(EventsPlayTest, TheEventCellListsTheScriptsAndTheDoorEventOpensTheEastRoad)
   EXPECT_GT(event, 195u) << run.Stacks();
   const std::uint64_t back = run.First("TOWN", event);
   EXPECT_GT(back, 300u) << "the page waits for its key" << run.Stacks();
-  EXPECT_EQ(run.seen[back].topWindow, EventScriptListWindow::kLayout) << "the list stays open under the event";
+  EXPECT_EQ(run.seen[event].topWindow, "") << "the list closed when the script was chosen";
+  EXPECT_EQ(run.seen[back].topWindow, "") << "no list left to run the script again";
   EXPECT_EQ(run.seen[419].head.x, 48 * 32) << "through the door that the event opened";
   EXPECT_EQ(run.seen[419].stack, "TOWN");
   pugi::xml_document doc;

@@ -3,6 +3,7 @@
 // key and takes the dungeon door. The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -15,6 +16,7 @@
 #include "data/PartyManager.h"
 #include "field/FieldScene.h"
 #include "media/Graphics.h"
+#include "media/MusicMixer.h"
 #include "tests/play/PlaySupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Window.h"
@@ -77,6 +79,36 @@ TEST(TownPlayTest, ThePartyWalksIsStoppedByAWallOpensTheMenuAndTakesTheDoor) {
   EXPECT_GT(seen[pushed - 1].head.x, 24 * 32.0f);
   EXPECT_LT(seen[pushed - 1].head.x, 25 * 32.0f);
   EXPECT_EQ(seen[pushed - 1].head.y, 4 * 32.0f);
+}
+
+// The town's music goes on for as long as the party stays: the tune is a few seconds long and
+// the town starts it endless. The test takes a 50 ms buffer from the mixer every second frame
+// (the device's own pace under the dummy driver is the wall clock's, which a fast run outruns),
+// so the music is consumed at least as fast as the game's time passes.
+TEST(TownPlayTest, TheTownsMusicStillPlaysAfterTwentySeconds) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  testsupport::ScratchFolder save;
+  constexpr std::uint64_t kLast = 12 + 20 * 40 + 20;  // the town from frame 12, then 20.5 s
+  ShellOptions o = playtest::SampleRun(save.Path(), static_cast<std::int64_t>(kLast + 5), 3);
+  std::map<std::uint64_t, int> playing;
+  std::map<std::uint64_t, bool> audible;
+  std::vector<std::int16_t> buffer(MusicMixer::kBufferFrames * 2);
+  o.onFrame = [&](std::uint64_t frame, const platform::Window&) {
+    MusicMixer* music = GameSystem::Instance()->music.get();
+    if (!music || !music->IsOpen() || frame < 12) return;
+    if (frame % 2 == 0) {
+      music->RefillBuffer(buffer.data());
+      audible[frame] = std::any_of(buffer.begin(), buffer.end(), [](std::int16_t v) { return v != 0; });
+    }
+    playing[frame] = music->IsPlaying("町");
+  };
+  ASSERT_EQ(playtest::RunFromTitle(o), 0);
+  if (playing.empty()) GTEST_SKIP() << "no audio device";
+  EXPECT_EQ(playing[20], 1);
+  EXPECT_EQ(playing[kLast], 1) << "still playing after 20 s";
+  int sounding = 0;
+  for (std::uint64_t f = kLast - 40; f <= kLast; ++f) sounding += audible.count(f) && audible[f] ? 1 : 0;
+  EXPECT_GT(sounding, 5) << "the last second is not silent";
 }
 
 // The mean difference per channel of two screenshots of the same size (255: nothing alike).

@@ -87,7 +87,7 @@ TEST_F(ItemWindowsTest, TheFieldPanelIsAtLeast400WideAtItsLayoutPointAndTheBattl
   EXPECT_FLOAT_EQ(battle.alpha, 0.5f);
   battle.Refresh(reinterpret_cast<std::intptr_t>(owner));
   EXPECT_EQ(battle.panel->text, "一\\n二\\n三\\n");
-  EXPECT_FLOAT_EQ(battle.panel->x + static_cast<float>(battle.panel->width), 632);
+  EXPECT_FLOAT_EQ(battle.panel->innerRect[2], 632 + 4) << "the frame's right edge, 4 outside the text";
   EXPECT_FLOAT_EQ(battle.panel->y + static_cast<float>(battle.panel->height), 416);
   EXPECT_GT(battle.panel->width, 0);
   EXPECT_FLOAT_EQ(battle.panel->alpha, 0.5f);
@@ -98,6 +98,33 @@ TEST_F(ItemWindowsTest, TheFieldPanelIsAtLeast400WideAtItsLayoutPointAndTheBattl
   battle.HandleInput();
   EXPECT_EQ(battle.cursor, 1);
   EXPECT_EQ(battle.panel->text, "上\\n下\\n");
+}
+
+TEST_F(ItemWindowsTest, AOneLineDescriptionStaysOnItsRowInsideTheFrameInBothPanels) {
+  // The pen wraps against the panel's width: fitted to the text alone, the width sent the
+  // last character onto a row of its own under the one-row frame.
+  Character* owner = Member(0);
+  Give(owner, "一行本");
+  ItemSelectWindow field;
+  field.Open(ItemSelectWindow::kLayout, 0);
+  field.cursor = 0;
+  field.Refresh(reinterpret_cast<std::intptr_t>(owner));
+  BattleItemSelectWindow battle;
+  battle.Open(BattleItemSelectWindow::kLayout, reinterpret_cast<std::intptr_t>(owner));
+  battle.Refresh(reinterpret_cast<std::intptr_t>(owner));
+  for (MessageWindow* panel :
+       {static_cast<MessageWindow*>(field.panel.get()), static_cast<MessageWindow*>(battle.panel.get())}) {
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->text, "おにぎりを包んだ一行の説明。\\n");
+    text_.quads.clear();
+    panel->DrawElements(0.5f, nullptr);
+    ASSERT_EQ(text_.quads.size(), 14u) << "one quad per character";
+    for (const SpriteQuad& q : text_.quads) {
+      EXPECT_FLOAT_EQ(q.corners[0].y, text_.quads.front().corners[0].y) << "one row";
+      EXPECT_GE(q.corners[0].x, panel->innerRect[0]);
+      EXPECT_LE(q.corners[3].x, panel->innerRect[2]) << "inside the frame";
+    }
+  }
 }
 
 TEST_F(ItemWindowsTest, TheItemMenuFollowsTheMemberCursorAndOpensTheOperationsOnAnItem) {

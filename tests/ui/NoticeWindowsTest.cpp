@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/AttributeKeys.h"
+#include "data/Character.h"
 #include "data/GameSystem.h"
 #include "data/PartyManager.h"
 #include "media/SoundManager.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -202,6 +205,34 @@ TEST_F(SaveWindowTest, YesSavesThenSaysSoAndDecideClosesOrCancelQuits) {
     Press(0, 0, decide, !decide);
     EXPECT_EQ(stack.Update(), decide ? 0 : WindowStack::kQuit);
     EXPECT_EQ(stack.Empty(), decide);
+  }
+}
+
+TEST_F(SaveWindowTest, TheLeadersBonusExperienceGoesToTheDiagnosticsLabelled) {
+  platform::SetAppDataFolder(folder_.Path());
+  auto* leader = new Character;  // owned by the manager's list
+  party_.party.push_back(leader);
+  const struct {
+    const char* bonus;  // null: the attribute is absent
+    const char* line;
+  } cases[] = {{"1250", "save: leader BEXP 1250\n"}, {nullptr, "save: leader BEXP 0\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (c.bonus) {
+      leader->SetString(attr::kBonusExp, c.bonus);
+    } else {
+      leader->attributes.erase(attr::kBonusExp);
+    }
+    WindowStack stack;
+    // The fixture keeps diagnostics quiet; this one is what the test reads.
+    const bool quiet = !platform::DebugOutputEnabled();
+    platform::SetDebugOutputEnabled(true);
+    testing::internal::CaptureStderr();
+    OpenAndSayYes(stack);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    platform::SetDebugOutputEnabled(!quiet);
+    EXPECT_NE(printed.find(c.line), std::string::npos) << printed;
+    EXPECT_EQ(leader->FindString(attr::kBonusExp) != nullptr, c.bonus != nullptr) << "the line adds no attribute";
   }
 }
 

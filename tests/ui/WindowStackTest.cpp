@@ -69,7 +69,7 @@ TEST_F(WindowStackTest, EveryCode) {
       {4, 0, "cba", {"d.close", "d.delete"}},
       {-1, 0, "cba", {"d.delete"}},
       {-2, 0, "", {"d.delete", "c.delete", "b.delete", "a.delete"}},
-      {666, 666, "dcba", {"d.close"}},
+      {666, 666, "cba", {"d.close", "d.delete"}},
       {667, 667, "dcba", {}},
       {996, 996, "cba", {"d.close", "d.delete"}},
       {998, 998, "cba", {"d.close", "d.delete"}},

@@ -13,25 +13,31 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Interleaved float samples -1..1.
+// Interleaved float samples -1..1. A looped tone is played end to start without a pause, so
+// what sounds past its end goes on at its start instead of being cut off.
 struct Tone {
   int channels = 1;
   int rate = 44100;
+  bool looped = false;
   std::vector<float> samples;
 };
 
-// One note: a sine with a second harmonic, shaped by a short attack and a decay.
+// One note: a sine with a second harmonic, shaped by a short attack and a decay. Every note
+// starts and ends at silence; in a looped tone a note running past the end wraps round, so
+// that the seam is as smooth as any other point of the piece.
 void AddNote(Tone& t, double start, double length, double frequency, double level) {
   const std::size_t first = static_cast<std::size_t>(start * t.rate);
   const std::size_t count = static_cast<std::size_t>(length * t.rate);
   const std::size_t frames = t.samples.size() / t.channels;
-  for (std::size_t i = 0; i < count && first + i < frames; ++i) {
+  if (frames == 0) return;
+  for (std::size_t i = 0; i < count && (t.looped || first + i < frames); ++i) {
     const double s = static_cast<double>(i) / t.rate;
     const double attack = std::min(1.0, s / 0.005);
     const double release = std::min(1.0, (length - s) / 0.02);
     const double env = attack * release * std::exp(-3.0 * s / length);
     const double v = level * env * (std::sin(2 * kPi * frequency * s) + 0.3 * std::sin(4 * kPi * frequency * s));
-    for (int c = 0; c < t.channels; ++c) t.samples[(first + i) * t.channels + c] += static_cast<float>(v);
+    const std::size_t at = (first + i) % frames;
+    for (int c = 0; c < t.channels; ++c) t.samples[at * t.channels + c] += static_cast<float>(v);
   }
 }
 
@@ -60,6 +66,7 @@ Tone Sweep(double seconds, double from, double to) {
 // A looped piece: a melody over a bass line, one note per beat.
 Tone Melody(const std::vector<double>& notes, const std::vector<double>& bass, double beat) {
   Tone t = MakeTone(2, 44100, beat * notes.size());
+  t.looped = true;
   for (std::size_t i = 0; i < notes.size(); ++i) {
     if (notes[i] > 0) AddNote(t, i * beat, beat * 0.95, notes[i], 0.3);
     const double b = bass[i % bass.size()];

@@ -1,6 +1,7 @@
 // The development list of event scripts: the ".lua" files of the working folder's "event/",
 // ten a page. Decide stores the chosen file's name followed by ";main" in the party counter
-// text "スクリプトデバッグ" and hands 666 to the field, which starts that script.
+// text "スクリプトデバッグ" and hands 666 to the field, which starts that script; the stack
+// closes the list on that code, so it is gone when the script's scene begins.
 #pragma once
 
 #include <cstdint>

@@ -150,8 +150,12 @@ void ItemSelectWindow::Refresh(std::intptr_t character) {
   ShowText(*panel, kPanelLayout, text);
   if (text.empty()) return;
   int size[2];
-  panel->MeasureRows(size, kFieldPanelWidth);
-  panel->PlaceFrame(std::max(kFieldPanelWidth, size[0]), size[1]);
+  // The pen wraps against the width, which the measuring sets to the text's own: left so, the
+  // last character of the widest row went onto a row of its own below the box. The rows are
+  // measured against the pen's wrap and the width given back.
+  panel->MeasureRows(size, kFieldPanelWidth - MessageWindow::kWrapMargin);
+  panel->PlaceFrame(std::max(kFieldPanelWidth, size[0] + MessageWindow::kWrapMargin), size[1]);
+  panel->width = kFieldPanelWidth;
   SetBlack(*panel, 0.75f);
 }
 
@@ -207,10 +211,11 @@ void BattleItemSelectWindow::Refresh(std::intptr_t character) {
   ShowText(*panel, kPanelLayout, text);
   if (text.empty()) return;
   int size[2];
-  panel->MeasureRows(size, kBattlePanelLimit);
-  const int rect[4] = {kBattlePanelRight - size[0], kBattlePanelBottom - size[1], kBattlePanelRight,
-                       kBattlePanelBottom};
+  panel->MeasureRows(size, kBattlePanelLimit - MessageWindow::kWrapMargin);
+  const int rect[4] = {kBattlePanelRight - size[0] - MessageWindow::kWrapMargin, kBattlePanelBottom - size[1],
+                       kBattlePanelRight, kBattlePanelBottom};
   panel->SetFrameRect(rect);
+  panel->width = kBattlePanelLimit;  // the pen wraps where the rows were measured
   SetBlack(*panel, 0.5f);
 }
 

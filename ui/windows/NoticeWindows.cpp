@@ -124,9 +124,10 @@ int SaveWindow::HandleInput() {
       const int answer = CursorListWindow::HandleInput();
       if (answer != decideCode || cursor != 0) return answer;
       if (game->party && !game->party->party.empty()) {
-        // FindString: a diagnostic must not add the key to the saved record.
+        // FindString: a diagnostic must not add the key to the saved record. An absent value
+        // reads as 0 wherever the game uses it.
         const std::string* bonus = game->party->party.front()->FindString(attr::kBonusExp);
-        platform::DebugPrintf("%s\n", bonus ? bonus->c_str() : "");
+        platform::DebugPrintf("save: leader BEXP %s\n", bonus && !bonus->empty() ? bonus->c_str() : "0");
       }
       // The file first: the window says it saved only when it did.
       if (game->SaveGame(save_file::kFileName)) {
