@@ -182,7 +182,7 @@ inline void CopyMatchFast(unsigned char* d, std::size_t back, std::size_t length
   const unsigned char* s = d - back;
   if (back >= 16) {
     std::memcpy(d, s, 16);
-    if (length > 16) std::memcpy(d + 16, s + 16, 2);
+    std::memcpy(d + 16, s + 16, 2);  // the longest matches' last two bytes
     return;
   }
   unsigned char* const end = d + length;
@@ -249,18 +249,20 @@ std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, uns
   while (out < dstSize && in < srcSize) {
     unsigned flags = src[in++];
     if (srcSize - in >= kGroupIn - 1 + kFollowingIn && dstSize - out >= kGroupOut + kOvershoot) {
-      // The whole group fits both buffers with room to spare: no checks per item.
-      if (flags == 0xFF) {  // eight literals, the whole of an incompressible stretch
-        std::memcpy(dst + out, src + in, 8);
-        in += 8;
-        out += 8;
-        continue;
-      }
-      for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+      // The whole group fits both buffers with room to spare: no checks per item. A run of
+      // literals goes in one 8-byte move (its flag bits counted at once), a match in one call.
+      unsigned left = 8;
+      for (;;) {
         if (flags & 1) {
-          dst[out++] = src[in++];
-          continue;
+          const unsigned literals = static_cast<unsigned>(__builtin_ctz(~flags));  // stops at the group's end
+          std::memcpy(dst + out, src + in, 8);
+          in += literals;
+          out += literals;
+          left -= literals;
+          if (left == 0) break;
+          flags >>= literals;
         }
+        flags >>= 1;
         const std::size_t length = (src[in + 1] & 0x0Fu) + kThreshold + 1;
         const std::size_t back = distance(in);
         in += 2;
@@ -269,6 +271,7 @@ std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, uns
         else
           fromZeros(back, length);
         out += length;
+        if (--left == 0) break;
       }
       continue;
     }
