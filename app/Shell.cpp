@@ -293,7 +293,11 @@ int Shell::Run() {
         active_ = on ? 1 : 0;
         Graphics::Instance()->active = active_;
       },
-      [] { GameSystem::Instance()->ReloadSettings(); },
+      [] {
+        GameSystem::Instance()->ReloadSettings();
+        // The files may have changed too: pictures not found before are searched for again.
+        TextureManager::Instance()->ForgetMisses();
+      },
       [this] { Destroy(); },
   });
   if (!InitInstance()) {

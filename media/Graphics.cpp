@@ -113,6 +113,7 @@ void Graphics::RenderFrame(int present) {
     RenderQueue();
     rendering_ = 0;
   }
+  TextureManager::Instance()->EndFrame();
   if (present) Present();
 }
 
