@@ -1,9 +1,8 @@
 // Text renderer: laying out and rasterising 100 distinct 20-character Japanese lines the
-// first time, and drawing them again (100 lines overflow the renderer's pages, 40 fit). The counter per_line is the time per
-// line. Two paths: memory only (pages kept in memory, quads built and dropped: the
-// renderer's own work) and GPU (page textures uploaded through the texture manager, the
-// quads queued and the frame rendered; needs a display, e.g. xvfb-run). The GPU figures are
-// wall-clock time: the driver works on threads of its own.
+// first time, and drawing them again (100 lines overflow the renderer's pages, 40 fit). The counter per_line is the
+// time per line. Two paths: memory only (pages kept in memory, quads built and dropped: the renderer's own work) and
+// GPU (page textures uploaded through the texture manager, the quads queued and the frame rendered; needs a display,
+// e.g. xvfb-run). The GPU figures are wall-clock time: the driver works on threads of its own.
 //
 // 20 full-width characters are wider than a 512-pixel page, so every line is wrapped into
 // two runs (two quads), as the game would show it.
