@@ -151,6 +151,7 @@ bool TextureManager::MakePicture(TextureEntry& e) {
   e.textureHeight = th;
   e.lastBound = frame_;
   pictureBytes_ += e.Bytes();
+  ++picturesMade_;
   // The image size as the file's header states it.
   const auto* u = reinterpret_cast<const unsigned char*>(data);
   if (size >= 26 && u[0] == 'B' && u[1] == 'M') {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/ByteBuffer.h"
 #include "platform/Gpu.h"
@@ -56,9 +57,12 @@ class TextureManager {
   static constexpr std::size_t kDefaultPictureBudget = std::size_t{128} << 20;
   void SetPictureBudget(std::size_t bytes);
   std::size_t PictureBytes() const { return pictureBytes_; }
+  std::size_t PictureBudget() const { return pictureBudget_; }
   // Called once a frame is rendered: binds from now on belong to the next frame, and what a
   // frame had to make over the budget goes once it is no longer of the last two frames.
   void EndFrame();
+  // Pictures made since the last call (on first draw or ahead of it); the count starts again.
+  int TakePicturesMade() { return std::exchange(picturesMade_, 0); }
 
   int qualityMode = 2;
 
@@ -72,7 +76,8 @@ class TextureManager {
   std::map<std::string, TextureEntry> entries_;
   std::size_t pictureBudget_ = kDefaultPictureBudget;
   std::size_t pictureBytes_ = 0;  // textures of the entries with a source
-  std::uint64_t frame_ = 2;       // frames rendered, from 2 so that "the last frame" exists
+  int picturesMade_ = 0;
+  std::uint64_t frame_ = 2;  // frames rendered, from 2 so that "the last frame" exists
   // Names LoadFromFile found no file for. A draw asks for its picture every frame, and each
   // search opens two names in every place a file may lie: a miss is searched for once.
   std::set<std::string> misses_;

@@ -324,6 +324,39 @@ TEST_F(PicturesAndTextGpuTest, PictureAboveTheLargestTextureIsRefusedAndDrawsNot
   EXPECT_EQ(printed.find("big_page00.png"), printed.rfind("big_page00.png")) << "said once: " << printed;
 }
 
+// A frame that made no picture of its own makes the next page of a loaded atlas ahead of its
+// first draw; a frame that made one on demand makes none ahead. The page drawn later is the
+// same picture.
+TEST_F(PicturesAndTextGpuTest, PagesNoDrawAskedForAreMadeAheadInFramesThatMadeNone) {
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("two.utx"),
+                         {{"green.png", Solid(40, 40, kGreen)}, {"red.png", Solid(40, 40, kRed)}}, "two_page", &error,
+                         64))
+      << error;
+  TextureAtlas atlases(GpuSpriteServices::Instance());
+  AtlasFile* atlas = atlases.GetAtlas("two.utx");
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_EQ(atlas->EmbeddedFiles().size(), 2u) << "a page for each picture";
+  const std::string greenPage = atlas->Sprites().at("green.png").textureFile;
+  const std::string redPage = atlas->Sprites().at("red.png").textureFile;
+  ASSERT_NE(greenPage, redPage);
+  const float at[2] = {100, 100};
+  g_->ClearDrawQueue();
+  atlases.DrawWholeSpriteAtDepth("two.utx", "green.png", 0, 0.5f, at, nullptr, 0, 1, 0xFFFFFF, 0);
+  Render();
+  EXPECT_FALSE(atlas->TextureMade(redPage)) << "the frame made its own page";
+  g_->ClearDrawQueue();
+  Render();
+  EXPECT_TRUE(atlas->TextureMade(redPage));
+  const TextureEntry* made = TextureManager::Instance()->Find(redPage);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->texture, 0u);
+  g_->ClearDrawQueue();
+  atlases.DrawWholeSpriteAtDepth("two.utx", "red.png", 0, 0.5f, at, nullptr, 0, 1, 0xFFFFFF, 0);
+  Render();
+  ExpectPixel(110, 110, kRed, "the page made ahead");
+}
+
 // Pictures over the budget: the one bound longest ago is put away (never one of this frame or
 // the last), and drawing it makes it again from its bytes, the same picture as before.
 TEST_F(PicturesAndTextGpuTest, PicturesOverTheBudgetArePutAwayAndMadeAgainWhenDrawn) {
