@@ -169,20 +169,49 @@ std::vector<unsigned char> LzssCodec::Encode(const void* data, std::size_t size)
 
 namespace {
 
-// Copies a back-reference of length bytes that starts back bytes before out, all inside dst.
-// Overlapping runs (back < length) repeat the bytes just written, so they go byte by byte.
-inline void CopyMatch(unsigned char* d, std::size_t back, std::size_t length) {
+// The fast path's copies may write up to this many bytes past a match's end; later items
+// overwrite them (see Decode).
+constexpr std::size_t kOvershoot = 16;
+
+// Copies a back-reference of length (3..18) bytes starting back bytes before d, all inside the
+// output, in fixed-size moves that may write up to kOvershoot bytes past d + length. Every
+// move reads only bytes already final: whole 16-byte moves need back >= 16, 8-byte moves
+// back >= 8, and a shorter distance is first widened to a multiple of itself of 8 or more
+// (eight bytes laid down in two halves, the second read from a shifted start).
+inline void CopyMatchFast(unsigned char* d, std::size_t back, std::size_t length) {
   const unsigned char* s = d - back;
-  if (back >= length && length >= 4) {
-    // Two (or three) fixed-size copies that overlap each other but never pass length.
-    if (length >= 8) {
-      std::memcpy(d, s, 8);
-      if (length > 16) std::memcpy(d + 8, s + 8, 8);
-      std::memcpy(d + length - 8, s + length - 8, 8);
-    } else {
-      std::memcpy(d, s, 4);
-      std::memcpy(d + length - 4, s + length - 4, 4);
-    }
+  if (back >= 16) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + 16, s + 16, 2);  // the longest matches' last two bytes
+    return;
+  }
+  unsigned char* const end = d + length;
+  if (back < 8) {
+    // After the shift, the distance from the write position is 8, 8, 9, 8, 10, 12 or 14.
+    static constexpr int kShift[8] = {0, 1, 2, 1, 0, 4, 4, 4};
+    static constexpr int kUnshift[8] = {0, 0, 0, -1, -4, 1, 2, 3};
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+    d[3] = s[3];
+    s += kShift[back];
+    std::memcpy(d + 4, s, 4);
+    s -= kUnshift[back];
+    d += 8;
+  }
+  // Here d - s >= 8.
+  while (d < end) {
+    std::memcpy(d, s, 8);
+    d += 8;
+    s += 8;
+  }
+}
+
+// The same copy exactly, for the end of the output: nothing past d + length is written.
+inline void CopyMatchExact(unsigned char* d, std::size_t back, std::size_t length) {
+  const unsigned char* s = d - back;
+  if (back >= length) {
+    std::memcpy(d, s, length);
     return;
   }
   for (std::size_t k = 0; k < length; ++k) d[k] = s[k];
@@ -197,39 +226,52 @@ std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, uns
   constexpr std::size_t kStart = N - F;
   constexpr std::size_t kGroupIn = 17;      // a flag byte and eight matches
   constexpr std::size_t kGroupOut = 8 * F;  // eight longest matches
+  // A group takes the fast path only when this much input follows it: whatever that input
+  // holds, it yields more than kOvershoot bytes (at least 24) or fills the output, so the
+  // bytes the fast copies wrote past the group's end are all written again with their true
+  // values, and the bytes past the count returned stay untouched.
+  constexpr std::size_t kFollowingIn = 2 * kGroupIn;
   std::size_t in = 0;
   std::size_t out = 0;
-  auto match = [&](std::size_t at, std::size_t length) {
-    std::size_t position = src[at] | ((src[at + 1] & 0xF0u) << 4);
-    // Distance back to that latest byte; 0 is the byte written a whole ring ago.
-    std::size_t back = (kStart + out - position) & (N - 1);
-    if (back == 0) back = N;
-    if (back <= out) {
-      CopyMatch(dst + out, back, length);
-    } else {
-      std::size_t zeros = std::min(back - out, length);
-      std::memset(dst + out, 0, zeros);
-      for (std::size_t k = zeros; k < length; ++k) dst[out + k] = dst[k - zeros];
-    }
-    out += length;
+  // Distance back to the latest byte at the item's ring position; 0 is the byte written a
+  // whole ring ago.
+  auto distance = [&](std::size_t at) {
+    const std::size_t position = src[at] | ((src[at + 1] & 0xF0u) << 4);
+    const std::size_t back = (kStart + out - position) & (N - 1);
+    return back == 0 ? std::size_t{N} : back;
+  };
+  // A reference that starts before the output: the ring's zeros, then the output's start.
+  auto fromZeros = [&](std::size_t back, std::size_t length) {
+    const std::size_t zeros = std::min(back - out, length);
+    std::memset(dst + out, 0, zeros);
+    for (std::size_t k = zeros; k < length; ++k) dst[out + k] = dst[k - zeros];
   };
   while (out < dstSize && in < srcSize) {
     unsigned flags = src[in++];
-    if (srcSize - in >= kGroupIn - 1 && dstSize - out >= kGroupOut) {
-      // The whole group fits both buffers: no checks per item.
-      if (flags == 0xFF) {  // eight literals, the whole of an incompressible stretch
-        std::memcpy(dst + out, src + in, 8);
-        in += 8;
-        out += 8;
-        continue;
-      }
-      for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+    if (srcSize - in >= kGroupIn - 1 + kFollowingIn && dstSize - out >= kGroupOut + kOvershoot) {
+      // The whole group fits both buffers with room to spare: no checks per item. A run of
+      // literals goes in one 8-byte move (its flag bits counted at once), a match in one call.
+      unsigned left = 8;
+      for (;;) {
         if (flags & 1) {
-          dst[out++] = src[in++];
-        } else {
-          match(in, (src[in + 1] & 0x0Fu) + kThreshold + 1);
-          in += 2;
+          const unsigned literals = static_cast<unsigned>(__builtin_ctz(~flags));  // stops at the group's end
+          std::memcpy(dst + out, src + in, 8);
+          in += literals;
+          out += literals;
+          left -= literals;
+          if (left == 0) break;
+          flags >>= literals;
         }
+        flags >>= 1;
+        const std::size_t length = (src[in + 1] & 0x0Fu) + kThreshold + 1;
+        const std::size_t back = distance(in);
+        in += 2;
+        if (back <= out)
+          CopyMatchFast(dst + out, back, length);
+        else
+          fromZeros(back, length);
+        out += length;
+        if (--left == 0) break;
       }
       continue;
     }
@@ -238,11 +280,17 @@ std::size_t LzssCodec::Decode(const unsigned char* src, std::size_t srcSize, uns
       if (flags & 1) {
         if (in >= srcSize) return out;
         dst[out++] = src[in++];
-      } else {
-        if (srcSize - in < 2) return out;
-        match(in, std::min<std::size_t>((src[in + 1] & 0x0Fu) + kThreshold + 1, dstSize - out));
-        in += 2;
+        continue;
       }
+      if (srcSize - in < 2) return out;
+      const std::size_t length = std::min<std::size_t>((src[in + 1] & 0x0Fu) + kThreshold + 1, dstSize - out);
+      const std::size_t back = distance(in);
+      in += 2;
+      if (back <= out)
+        CopyMatchExact(dst + out, back, length);
+      else
+        fromZeros(back, length);
+      out += length;
     }
   }
   return out;

@@ -282,7 +282,11 @@ int Shell::Run() {
         active_ = on ? 1 : 0;
         Graphics::Instance()->active = active_;
       },
-      [this] { game_.ReloadSettings(); },
+      [this] {
+        game_.ReloadSettings();
+        // The files may have changed too: pictures not found before are searched for again.
+        TextureManager::Instance()->ForgetMisses();
+      },
       [this] { Destroy(); },
   });
   if (!InitInstance()) {

@@ -155,6 +155,15 @@ void AtlasFile::EnsureTexture(const std::string& textureFile, const TextureMaker
   make(textureFile, ByteBuffer::CopyOf(file->data, file->size));
 }
 
+bool AtlasFile::MakeNextTexture(const TextureMaker& make) {
+  for (const auto& [name, file] : embedded_) {
+    if (texturesMade_.count(name)) continue;
+    EnsureTexture(name, make);
+    return true;
+  }
+  return false;
+}
+
 void AtlasFile::GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height) {
   const AtlasSprite& s = FindSprite(spriteName);
   EnsureTexture(s.textureFile, make);

@@ -78,6 +78,9 @@ class AtlasFile {
   bool HasSprite(const std::string& spriteName) const { return sprites_.count(spriteName) != 0; }
   // Runs once per texture file name: an embedded image of that name is handed to make.
   void EnsureTexture(const std::string& textureFile, const TextureMaker& make);
+  // Makes the texture of the first embedded image no sprite has asked for yet; false when
+  // every one is made.
+  bool MakeNextTexture(const TextureMaker& make);
   // Size of a sprite after its first-use texture step.
   void GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height);
 

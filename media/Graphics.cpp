@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/TextureAtlas.h"
 #include "media/TextureManager.h"
 #include "platform/Window.h"
 
@@ -113,6 +114,7 @@ void Graphics::RenderFrame(int present) {
     RenderQueue();
     rendering_ = 0;
   }
+  TextureManager::Instance()->EndFrame();
   if (present) Present();
 }
 
@@ -216,6 +218,17 @@ void Graphics::RenderQueue() {
 void Graphics::Present() {
   if (rendering_ || !device_.IsReady()) return;
   device_.Present();
+  // Decoding a 1024 x 1024 page takes most of a step, and a scene's first frame used to make
+  // every page it shows. A frame that made no picture of its own makes one page of the loaded
+  // atlases ahead of its first draw, so the frames that enter the later scenes find their
+  // pages made. One thread still does it all; what is drawn stays the same. Pages are made
+  // ahead only while the pictures fill less than three quarters of their budget, so that
+  // they never push out the ones in use.
+  TextureManager* textures = TextureManager::Instance();
+  if (textures->TakePicturesMade() == 0 && textures->PictureBytes() < textures->PictureBudget() / 4 * 3) {
+    TextureAtlas::MakeOneAheadOfAny();
+    textures->TakePicturesMade();  // this frame's page ahead does not hold back the next one
+  }
 }
 
 int Graphics::CaptureFrameToTexture(const std::string& textureName) {

@@ -95,6 +95,7 @@ int TextRenderer::SetPageFormat(int width, int height, int bitsPerPixel) {
 
 bool TextRenderer::NewPage() {
   if (pageWidth_ <= 0 || pageHeight_ <= 0) return false;
+  while (pages_.size() >= kMaxPages && EvictLeastRecentPage()) {}
   char name[32];
   std::snprintf(name, sizeof name, "%010u%03u", platform::TimeGetTime(), g_pageCounter++);
   auto page = std::make_unique<Page>();
@@ -102,9 +103,46 @@ bool TextRenderer::NewPage() {
   page->width = pageWidth_;
   page->height = pageHeight_;
   page->pixels.assign(static_cast<std::size_t>(pageWidth_) * pageHeight_, 0);
+  page->lastWritten = draws_;
   current_ = page.get();
   pages_[page->name] = std::move(page);
   ++pagesNotCreated_;
+  return true;
+}
+
+// A page is as recent as the latest text laid out on it or drawn from it. Pages the text now
+// being laid out has written to are of this very draw and never go: its runs must all stay on
+// live pages. When every page is of this draw, the cap gives way for this text.
+bool TextRenderer::EvictLeastRecentPage() {
+  std::map<std::string, std::uint64_t> lastUse;
+  for (const auto& [name, page] : pages_) lastUse[name] = page->lastWritten;
+  for (const auto& [text, layout] : cache_) {
+    for (const TextRun& run : layout.runs) {
+      auto it = lastUse.find(run.page);
+      if (it != lastUse.end()) it->second = std::max(it->second, layout.lastDrawn);
+    }
+  }
+  auto oldest = lastUse.end();
+  for (auto it = lastUse.begin(); it != lastUse.end(); ++it) {
+    if (it->second < draws_ && (oldest == lastUse.end() || it->second < oldest->second)) oldest = it;
+  }
+  if (oldest == lastUse.end()) return false;
+  auto pageIt = pages_.find(oldest->first);
+  Page& page = *pageIt->second;
+  for (const std::string& text : page.texts) {
+    auto it = cache_.find(text);
+    if (it == cache_.end()) continue;
+    const auto& runs = it->second.runs;
+    if (std::any_of(runs.begin(), runs.end(), [&](const TextRun& run) { return run.page == page.name; }))
+      cache_.erase(it);
+  }
+  if (page.created)
+    output_->ReleasePage(page.name);
+  else
+    --pagesNotCreated_;
+  if (current_ == &page) current_ = nullptr;
+  pages_.erase(pageIt);
+  ++evictions_;
   return true;
 }
 
@@ -282,13 +320,9 @@ void TextRenderer::RenderGlyph(unsigned code, const TextRun& run) {
 
 TextSize TextRenderer::Layout(const std::string& given) {
   const std::string text = ReplaceNewlines(given);
-  // Only before a text, never inside one: a layout's runs must all stay on live pages. Texts
-  // already queued this frame from the dropped pages miss that one frame.
-  const std::string key = given;  // given may be a text the reset below drops
-  if (pages_.size() >= kMaxPages) {
-    Reset();
-    ++evictions_;
-  }
+  // A page dropped for a new one may hold texts already queued this frame; they miss that
+  // one frame.
+  const std::string key = given;  // given may be a text a dropped page takes with it
   if (!current_) NewPage();
   const TextSize whole = MeasureText(text);
   MoveToFreeSpace(whole.width, whole.height);
@@ -315,10 +349,15 @@ TextSize TextRenderer::Layout(const std::string& given) {
     run.yOffset = 0.5f * accumulated;
     ScanText(
         line, [&](unsigned code, const char*, int) { RenderGlyph(code, run); }, [] {});
+    if (current_) {
+      current_->lastWritten = draws_;
+      if (current_->texts.empty() || current_->texts.back() != key) current_->texts.push_back(key);
+    }
     layout.runs.push_back(std::move(run));
     previousHeight = size.height;
   }
   ++layouts_;
+  layout.lastDrawn = draws_;
   cache_[key] = std::move(layout);
   return whole;
 }
@@ -337,13 +376,15 @@ void TextRenderer::UploadTouchedPages() {
 TextSize TextRenderer::DrawText(const std::string& text, float z, int anchorFlags, const float* position, float alpha,
                                 std::uint32_t rgb, int rotationDegrees, const float* scale) {
   if (text.empty()) return {0, 0};
+  ++draws_;
   auto it = cache_.find(text);
   if (it == cache_.end()) {
     Layout(text);
     UploadTouchedPages();
     it = cache_.find(text);
   }
-  const TextLayout& layout = it->second;
+  TextLayout& layout = it->second;
+  layout.lastDrawn = draws_;
   const float W = layout.width, H = layout.height;
   float startX = position ? position[0] : 0, startY = position ? position[1] : 0;
   switch (anchorFlags & 3) {

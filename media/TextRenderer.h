@@ -46,6 +46,7 @@ struct TextLayout {
   std::string text;
   std::deque<TextRun> runs;
   float width = 0, height = 0;  // page pixels
+  std::uint64_t lastDrawn = 0;  // the renderer's draw count when it was last drawn
 };
 
 struct TextSize {
@@ -78,10 +79,13 @@ class TextRenderer {
   // which the sampler wraps round): under linear filtering the edge of a line's quad
   // samples half a pixel beyond it, which must never be a neighbour's glyph.
   static constexpr int kGutter = 2;
-  // Pages a renderer keeps. Laid-out texts stay on their pages until the pages run out; then
-  // a new text starts the renderer afresh (every page and layout dropped, texts laid out
-  // again when next drawn), so memory stays bounded however many distinct texts a long game
-  // shows, for a renderer that lives as long as the game (the shared caption renderer).
+  // Pages a renderer keeps. Pages are meant to accumulate, space never reused, until the
+  // owner resets the renderer; this cap departs from that so that memory stays bounded
+  // however many distinct texts a long game shows, for a renderer that lives as long as the
+  // game (the shared caption renderer). When a new page would pass the cap, the page drawn
+  // from longest ago goes, with every laid-out text that has a line on it (texts over
+  // several pages included); those are laid out again when next drawn. Texts drawn every
+  // frame therefore stay, and a set of texts that fits the pages is never laid out twice.
   static constexpr std::size_t kMaxPages = 16;
 
   struct Page {
@@ -92,6 +96,9 @@ class TextRenderer {
     // Made on the output on its first upload or draw: most scenes keep a page that no text
     // ever reaches, and each would otherwise cost a blank texture at start-up.
     bool created = false;
+    std::uint64_t lastWritten = 0;  // the draw count when a text was last laid out on it
+    // Texts laid out with a line on this page (a text laid out again elsewhere stays listed).
+    std::vector<std::string> texts;
   };
 
   explicit TextRenderer(const FontDesc* font = nullptr, TextPageOutput* output = nullptr);
@@ -129,11 +136,12 @@ class TextRenderer {
   int LineHeight() const { return lineHeight_; }
   // Number of texts laid out (rasterised) since construction.
   int LayoutCount() const { return layouts_; }
-  // Number of times the pages ran out and everything was dropped.
+  // Number of pages dropped because a new one would pass the cap.
   int EvictionCount() const { return evictions_; }
 
  private:
   bool NewPage();
+  bool EvictLeastRecentPage();
   void EnsureCreated(Page& page);
   const platform::GlyphBitmap* GlyphOf(unsigned code);
   TextSize MeasureChar(unsigned code);
@@ -155,5 +163,6 @@ class TextRenderer {
   int writeX_ = 0, writeY_ = 0;
   int layouts_ = 0;
   int evictions_ = 0;
+  std::uint64_t draws_ = 0;                                      // DrawText calls: the clock of page use
   std::map<unsigned, const platform::GlyphBitmap*> glyphCache_;  // by CP932 code
 };

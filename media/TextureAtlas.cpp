@@ -1,7 +1,35 @@
 #include "media/TextureAtlas.h"
 
+#include <vector>
+
 #include "media/DrawRecord.h"
 #include "platform/Debug.h"
+
+namespace {
+// The atlas sets alive, for the frames that make pictures ahead of their first draw.
+std::vector<TextureAtlas*>& LiveSets() {
+  static std::vector<TextureAtlas*> sets;
+  return sets;
+}
+}  // namespace
+
+TextureAtlas::TextureAtlas(SpriteTextureService* service) : service_(service) { LiveSets().push_back(this); }
+
+TextureAtlas::~TextureAtlas() { std::erase(LiveSets(), this); }
+
+bool TextureAtlas::MakeOneAhead() {
+  for (auto& [name, atlas] : atlases_) {
+    if (atlas && atlas->MakeNextTexture(TextureMakerOf(service_))) return true;
+  }
+  return false;
+}
+
+bool TextureAtlas::MakeOneAheadOfAny() {
+  for (TextureAtlas* set : LiveSets()) {
+    if (set->MakeOneAhead()) return true;
+  }
+  return false;
+}
 
 AtlasFile* TextureAtlas::GetAtlas(const std::string& atlasName) {
   auto it = atlases_.find(atlasName);

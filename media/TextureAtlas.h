@@ -16,7 +16,8 @@
 
 class TextureAtlas {
  public:
-  explicit TextureAtlas(SpriteTextureService* service) : service_(service) {}
+  explicit TextureAtlas(SpriteTextureService* service);
+  ~TextureAtlas();
   TextureAtlas(const TextureAtlas&) = delete;
   TextureAtlas& operator=(const TextureAtlas&) = delete;
 
@@ -61,6 +62,12 @@ class TextureAtlas {
                        const float* rgba, float stripHeight, float phase, float phaseStep, float amplitude);
 
   SpriteTextureService* Service() const { return service_; }
+
+  // Makes one picture ahead of its first draw: the next page of a loaded atlas that no sprite
+  // has asked for yet. False when none is left.
+  bool MakeOneAhead();
+  // The same for the first atlas set that has one left (the game has one set).
+  static bool MakeOneAheadOfAny();
 
  private:
   // The drawing source of a sprite: from the atlas (texture made on first use), else the

@@ -87,6 +87,7 @@ int TextureManager::CreateTexture(std::string name, int width, int height, int e
     ++e->referenceCount;
     return 1;
   }
+  misses_.erase(name);
   TextureEntry& e = entries_[name];
   e.name = name;
   e.fileName = name;
@@ -109,29 +110,48 @@ int TextureManager::CreateTexture(std::string name, int width, int height, int e
 
 int TextureManager::CreateFromMemory(std::string name, ByteBuffer bytes) {
   if (Find(name)) return 1;
-  const char* data = bytes.data();
-  const std::size_t size = bytes.size();
+  if (!Device() || !bytes.data()) return 0;
+  TextureEntry entry;
+  entry.name = name;
+  entry.fileName = name;
+  entry.source = std::move(bytes);
+  if (!MakePicture(entry)) return 0;
+  misses_.erase(name);
+  entries_[name] = std::move(entry);
+  KeepWithinBudget();
+  return 1;
+}
+
+bool TextureManager::MakePicture(TextureEntry& e) {
   platform::GpuDevice* device = Device();
-  if (!device || !data) return 0;
+  const char* data = e.source.data();
+  const std::size_t size = e.source.size();
+  if (!device || !data) return false;
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
-  if (!platform::DecodeImage(data, size, &w, &h, &rgba)) return 0;
+  if (!platform::DecodeImage(data, size, &w, &h, &rgba)) return false;
   // The image sits in the top-left corner of a power-of-two texture, unscaled.
   int tw = NextPowerOfTwo(w), th = NextPowerOfTwo(h);
-  if (!FitsGpu(*device, name, w, h, tw, th)) return 0;
+  if (!FitsGpu(*device, e.name, w, h, tw, th)) return false;
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(tw) * th * 4, 0);
   for (int y = 0; y < h; ++y) {
     std::memcpy(&padded[static_cast<std::size_t>(y) * tw * 4], &rgba[static_cast<std::size_t>(y) * w * 4],
                 static_cast<std::size_t>(w) * 4);
   }
   platform::TextureId t = device->CreateTexture(tw, th, padded.data());
-  if (!t) return 0;
-  TextureEntry& e = entries_[name];
-  e.name = name;
-  e.fileName = name;
+  if (!t) {
+    // Within the size the GPU names, yet refused (its memory, most likely): the picture would
+    // otherwise be missing from the screen without a word.
+    platform::DebugPrintf("texture: the GPU refused %s (%d x %d pixels in a %d x %d texture); not drawn\n",
+                          e.name.c_str(), w, h, tw, th);
+    return false;
+  }
   e.texture = t;
   e.textureWidth = tw;
   e.textureHeight = th;
+  e.lastBound = frame_;
+  pictureBytes_ += e.Bytes();
+  ++picturesMade_;
   // The image size as the file's header states it.
   const auto* u = reinterpret_cast<const unsigned char*>(data);
   if (size >= 26 && u[0] == 'B' && u[1] == 'M') {
@@ -148,10 +168,36 @@ int TextureManager::CreateFromMemory(std::string name, ByteBuffer bytes) {
       }
     }
   }
-  return 1;
+  return true;
+}
+
+void TextureManager::SetPictureBudget(std::size_t bytes) {
+  pictureBudget_ = bytes;
+  KeepWithinBudget();
+}
+
+void TextureManager::EndFrame() {
+  ++frame_;
+  if (pictureBytes_ > pictureBudget_) KeepWithinBudget();
+}
+
+void TextureManager::KeepWithinBudget() {
+  platform::GpuDevice* device = Device();
+  while (pictureBytes_ > pictureBudget_ && device) {
+    TextureEntry* oldest = nullptr;
+    for (auto& [name, e] : entries_) {
+      if (!e.source || !e.texture || e.lastBound + 1 >= frame_) continue;
+      if (!oldest || e.lastBound < oldest->lastBound) oldest = &e;
+    }
+    if (!oldest) return;  // all of this frame's and the last one's: over the budget for now
+    device->DeleteTexture(oldest->texture);
+    oldest->texture = 0;
+    pictureBytes_ -= oldest->Bytes();
+  }
 }
 
 int TextureManager::LoadFromFile(std::string name, const int* colourKey) {
+  if (misses_.count(name)) return 0;
   std::string key = BareFileName(name);
   ByteBuffer data = Archive::Instance()->ReadFile(key);
   if (!data) data = Archive::Instance()->ReadFile(name);
@@ -159,6 +205,7 @@ int TextureManager::LoadFromFile(std::string name, const int* colourKey) {
     // Every plain picture is loaded here, whoever draws it; the drawers print their own words.
     ReportMissingName(missing::kPicture, name);
     entries_.erase(name);
+    misses_.insert(name);
     return 0;
   }
   CreateFromMemory(key, std::move(data));
@@ -175,7 +222,18 @@ int TextureManager::LoadFromFile(std::string name, const int* colourKey) {
 }
 
 TextureEntry* TextureManager::FindOrLoad(std::string name) {
-  if (TextureEntry* e = Find(name)) return e;
+  if (TextureEntry* e = Find(name)) {
+    e->lastBound = frame_;
+    if (!e->texture && e->source) {
+      // Put away by the budget: made again from its bytes, as it was. Bytes that no longer
+      // make a texture are dropped, so that the next bind does not try once more.
+      if (MakePicture(*e))
+        KeepWithinBudget();
+      else
+        e->source = ByteBuffer();
+    }
+    return e;
+  }
   if (name.empty()) return nullptr;
   LoadFromFile(name, nullptr);
   return Find(BareFileName(name));
@@ -191,6 +249,7 @@ void TextureManager::Release(std::string name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return;
   if (--it->second.referenceCount > 0) return;
+  if (it->second.source && it->second.texture) pictureBytes_ -= it->second.Bytes();
   if (platform::GpuDevice* device = Device()) device->DeleteTexture(it->second.texture);
   entries_.erase(it);
 }

@@ -204,16 +204,31 @@ TEST(LzssCodec, DecodersAgreeWithTheRingDecoderOnEveryStream) {
        StreamBuilder().Literals(filler).Ref(4094, 18).Ref(0, 18).Ref(4080, 3).Ref(4095, 4).bytes},
       {"reference to the byte a whole ring back", StreamBuilder().Literals(filler).Ref((4078 + 4100) % 4096, 18).bytes},
       {"truncated reference", StreamBuilder().Literals("abc").bytes + "\x00\x05"},
+      // The stream's last group whole: its short copies are the ones that could run past the end.
+      {"ends on a group of short references", StreamBuilder()
+                                                  .Literals("0123456789abcdefghij")
+                                                  .Ref(4078, 3)
+                                                  .Ref(4079, 3)
+                                                  .Ref(4080, 3)
+                                                  .Ref(4078, 3)
+                                                  .Ref(4079, 3)
+                                                  .Ref(4080, 3)
+                                                  .Ref(4078, 3)
+                                                  .Ref(4079, 3)
+                                                  .bytes},
+      {"ends on a group of literals after references",
+       StreamBuilder().Literals("0123456789abcdefghijklmn").Ref(4078, 3).Ref(4082, 4).Literals("xyzuvw").bytes},
   };
   for (const Case& c : cases) {
     const auto* src = reinterpret_cast<const unsigned char*>(c.stream.data());
     std::vector<unsigned char> full(c.stream.size() * LzssCodec::kMaxExpansion + 64);
     const std::size_t decoded = RingDecode(src, c.stream.size(), full.data(), full.size());
     EXPECT_EQ(LzssCodec::DecodedSize(src, c.stream.size()), decoded) << c.what;
-    // The whole output, outputs cut short (inside a match too) and larger than the stream fills.
-    for (std::size_t size : {decoded, decoded + 100, decoded - decoded / 3, decoded / 2 + 1, std::size_t{17},
-                             std::size_t{1}, std::size_t{0}}) {
-      if (size > decoded + 100) continue;
+    // The whole output, outputs cut short (inside a match too) and larger than the stream fills,
+    // by enough that the last groups have room for the decoder's widest moves.
+    for (std::size_t size : {decoded, decoded + 100, decoded + 400, decoded - decoded / 3, decoded / 2 + 1,
+                             std::size_t{17}, std::size_t{1}, std::size_t{0}}) {
+      if (size > decoded + 400) continue;
       SCOPED_TRACE(std::string(c.what) + ", output " + std::to_string(size) + " of " + std::to_string(decoded));
       std::vector<unsigned char> want(size + 8, 0x55), got(size + 8, 0x55);
       const std::size_t n = RingDecode(src, c.stream.size(), want.data(), size);

@@ -47,6 +47,20 @@ TEST_F(MissingNamesTest, PicturesAndDataFilesThatAreNotThere) {
   EXPECT_EQ(reports, (std::vector<std::string>{"data-file gone.xml", "picture gone.png", "picture gone.utx"}));
 }
 
+// A draw asks for its picture every frame: a name no file answers is searched for once, and
+// again only after the files may have changed (the F6 reload forgets the misses).
+TEST_F(MissingNamesTest, APictureNotFoundIsSearchedForOnceUntilTheMissesAreForgotten) {
+  TextureManager* textures = TextureManager::Instance();
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(textures->FindOrLoad("late.png"), nullptr);
+  EXPECT_TRUE(textures->IsKnownMissing("late.png"));
+  Write("late.png", "not decoded without a GPU; the entry is made all the same");
+  EXPECT_EQ(textures->FindOrLoad("late.png"), nullptr) << "the miss is remembered";
+  EXPECT_EQ(reports, (std::vector<std::string>{"picture late.png"}));
+  textures->ForgetMisses();
+  EXPECT_NE(textures->FindOrLoad("late.png"), nullptr);
+  EXPECT_FALSE(textures->IsKnownMissing("late.png"));
+}
+
 TEST_F(MissingNamesTest, SoundsByNameAndByFile) {
   ASSERT_EQ(SoundManager::Instance()->Initialize(nullptr, 1), 0);
   Write("here.wav", Wav(2, 44100, Constant(100, 700)));

@@ -324,6 +324,93 @@ TEST_F(PicturesAndTextGpuTest, PictureAboveTheLargestTextureIsRefusedAndDrawsNot
   EXPECT_EQ(printed.find("big_page00.png"), printed.rfind("big_page00.png")) << "said once: " << printed;
 }
 
+// A frame that made no picture of its own makes the next page of a loaded atlas ahead of its
+// first draw; a frame that made one on demand makes none ahead. The page drawn later is the
+// same picture.
+TEST_F(PicturesAndTextGpuTest, PagesNoDrawAskedForAreMadeAheadInFramesThatMadeNone) {
+  std::string error;
+  ASSERT_TRUE(WriteAtlas(folder_.Native("two.utx"),
+                         {{"green.png", Solid(40, 40, kGreen)}, {"red.png", Solid(40, 40, kRed)}}, "two_page", &error,
+                         64))
+      << error;
+  TextureAtlas atlases(GpuSpriteServices::Instance());
+  AtlasFile* atlas = atlases.GetAtlas("two.utx");
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_EQ(atlas->EmbeddedFiles().size(), 2u) << "a page for each picture";
+  const std::string greenPage = atlas->Sprites().at("green.png").textureFile;
+  const std::string redPage = atlas->Sprites().at("red.png").textureFile;
+  ASSERT_NE(greenPage, redPage);
+  const float at[2] = {100, 100};
+  g_->ClearDrawQueue();
+  atlases.DrawWholeSpriteAtDepth("two.utx", "green.png", 0, 0.5f, at, nullptr, 0, 1, 0xFFFFFF, 0);
+  Render();
+  EXPECT_FALSE(atlas->TextureMade(redPage)) << "the frame made its own page";
+  g_->ClearDrawQueue();
+  Render();
+  EXPECT_TRUE(atlas->TextureMade(redPage));
+  const TextureEntry* made = TextureManager::Instance()->Find(redPage);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->texture, 0u);
+  g_->ClearDrawQueue();
+  atlases.DrawWholeSpriteAtDepth("two.utx", "red.png", 0, 0.5f, at, nullptr, 0, 1, 0xFFFFFF, 0);
+  Render();
+  ExpectPixel(110, 110, kRed, "the page made ahead");
+}
+
+// Pictures over the budget: the one bound longest ago is put away (never one of this frame or
+// the last), and drawing it makes it again from its bytes, the same picture as before.
+TEST_F(PicturesAndTextGpuTest, PicturesOverTheBudgetArePutAwayAndMadeAgainWhenDrawn) {
+  TextureManager::DestroyInstance();  // none of the other cases' pictures
+  TextureManager* textures = TextureManager::Instance();
+  constexpr std::size_t kOne = 64 * 64 * 4;
+  textures->SetPictureBudget(2 * kOne);
+  struct Budget {
+    TextureManager* textures;
+    ~Budget() { textures->SetPictureBudget(TextureManager::kDefaultPictureBudget); }
+  } restore{textures};
+  auto make = [&](const char* name, Rgb colour) {
+    auto png = platform::EncodePng(Solid(64, 64, colour));
+    ASSERT_TRUE(png);
+    ASSERT_EQ(textures->CreateFromMemory(name, ByteBuffer::CopyOf(png->data(), png->size())), 1);
+  };
+  auto draw = [&](const char* name) {
+    g_->ClearDrawQueue();
+    DrawRecord r;
+    r.texture = name;
+    const float corners[4][4] = {{100, 100, 0, 0}, {164, 100, 1, 0}, {100, 164, 0, 1}, {164, 164, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+      r.vertices[i].x = corners[i][0];
+      r.vertices[i].y = corners[i][1];
+      r.vertices[i].z = 0.5f;
+      r.vertices[i].colour = 0xFFFFFFFFu;
+      r.vertices[i].u = corners[i][2];
+      r.vertices[i].v = corners[i][3];
+    }
+    g_->QueueSprite(r);
+    Render();
+  };
+  make("red.png", kRed);
+  draw("red.png");
+  draw("red.png");
+  make("green.png", kGreen);
+  draw("green.png");
+  make("blue.png", kBlue);  // red was last drawn two frames ago: it goes
+  EXPECT_EQ(textures->Find("red.png")->texture, 0u);
+  EXPECT_NE(textures->Find("green.png")->texture, 0u) << "drawn in the last frame";
+  EXPECT_EQ(textures->PictureBytes(), 2 * kOne);
+
+  draw("red.png");
+  ExpectPixel(132, 132, kRed, "the picture made again");
+  const TextureEntry* red = textures->Find("red.png");
+  EXPECT_NE(red->texture, 0u);
+  EXPECT_EQ(red->imageWidth, 64);
+  EXPECT_EQ(red->textureWidth, 64);
+  EXPECT_EQ(textures->Find("green.png")->texture, 0u) << "now the one bound longest ago";
+  EXPECT_EQ(textures->PictureBytes(), 2 * kOne);
+  for (const char* name : {"red.png", "green.png", "blue.png"}) textures->Release(name);
+  EXPECT_EQ(textures->PictureBytes(), 0u);
+}
+
 // The figure sheets missing from an atlas: the figures draw nothing (they once drew white
 // columns, a quad sized by its destination without a texture) and each name is said once.
 // Plain coloured quads, which name no texture, still draw.

@@ -1,9 +1,8 @@
 // Text renderer: laying out and rasterising 100 distinct 20-character Japanese lines the
-// first time, and drawing them again from the cache. The counter per_line is the time per
-// line. Two paths: memory only (pages kept in memory, quads built and dropped: the
-// renderer's own work) and GPU (page textures uploaded through the texture manager, the
-// quads queued and the frame rendered; needs a display, e.g. xvfb-run). The GPU figures are
-// wall-clock time: the driver works on threads of its own.
+// first time, and drawing them again (100 lines overflow the renderer's pages, 40 fit). The counter per_line is the
+// time per line. Two paths: memory only (pages kept in memory, quads built and dropped: the renderer's own work) and
+// GPU (page textures uploaded through the texture manager, the quads queued and the frame rendered; needs a display,
+// e.g. xvfb-run). The GPU figures are wall-clock time: the driver works on threads of its own.
 //
 // 20 full-width characters are wider than a 512-pixel page, so every line is wrapped into
 // two runs (two quads), as the game would show it.
@@ -21,13 +20,13 @@
 
 namespace {
 
-std::vector<std::string> Lines() {
+std::vector<std::string> Lines(std::size_t count = 100) {
   const char* pool[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ", "し", "す", "せ", "そ",
                         "ア", "イ", "ウ", "エ", "オ", "魔", "王", "勇", "者", "剣", "盾", "宝", "箱", "扉", "町",
                         "は", "を", "に", "が", "の", "た", "だ", "。", "、", "！", "ソ", "表", "戦", "闘", "星"};
   std::mt19937 rng(11);
   std::vector<std::string> lines;
-  while (lines.size() < 100) {
+  while (lines.size() < count) {
     std::string line;
     for (int i = 0; i < 20; ++i) line += pool[rng() % (sizeof pool / sizeof *pool)];
     lines.push_back(line);
@@ -35,9 +34,9 @@ std::vector<std::string> Lines() {
   return lines;
 }
 
-void PerLine(benchmark::State& state) {
+void PerLine(benchmark::State& state, std::size_t lines = 100) {
   // Shown in seconds with a unit prefix, e.g. "60us".
-  state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.iterations()) * 100,
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.iterations() * lines),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -61,15 +60,24 @@ void BM_TextFirstDraw100Lines(benchmark::State& state) {
   PerLine(state);
 }
 
-void BM_TextCachedDraw100Lines(benchmark::State& state) {
-  const auto lines = Lines();
+// Drawing the lines again and again. 100 lines need more than the renderer's sixteen pages,
+// so each round drops the pages drawn from longest ago and lays their lines out anew (the
+// counter evictions_per_round); 40 lines fit, and a round is drawn from the cache alone.
+void CachedDraw(benchmark::State& state, std::size_t count) {
+  const auto lines = Lines(count);
   CountingTextOutput out;
   TextRenderer renderer(nullptr, &out);
   renderer.SetPageFormat(512, 512, 32);
   DrawAll(renderer, lines);
+  const int evictions = renderer.EvictionCount();
   for (auto _ : state) DrawAll(renderer, lines);
-  PerLine(state);
+  state.counters["pages"] = static_cast<double>(renderer.Pages().size());
+  state.counters["evictions_per_round"] =
+      static_cast<double>(renderer.EvictionCount() - evictions) / static_cast<double>(state.iterations());
+  PerLine(state, count);
 }
+void BM_TextCachedDraw100Lines(benchmark::State& state) { CachedDraw(state, 100); }
+void BM_TextCachedDraw40Lines(benchmark::State& state) { CachedDraw(state, 40); }
 
 // First time on the GPU: layout, rasterising, the page uploads after every new text, and the
 // frame that draws the lines.
@@ -120,6 +128,7 @@ void BM_TextCachedDraw100LinesGpu(benchmark::State& state) {
 
 BENCHMARK(BM_TextFirstDraw100Lines)->Name("Text100Lines/FirstDraw/memory_only")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextCachedDraw100Lines)->Name("Text100Lines/Cached/memory_only")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextCachedDraw40Lines)->Name("Text40Lines/Cached/memory_only")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextFirstDraw100LinesGpu)
     ->Name("Text100Lines/FirstDraw/gpu")
     ->Unit(benchmark::kMicrosecond)
