@@ -18,6 +18,7 @@
 
 #include "app/SceneManager.h"
 #include "app/Shell.h"
+#include "app/main/GameShell.h"
 #include "platform/Text.h"
 
 namespace {
