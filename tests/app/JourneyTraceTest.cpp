@@ -12,20 +12,12 @@
 #include "app/SceneManager.h"
 #include "media/ScreenEffects.h"
 #include "platform/Clock.h"
+#include "tests/support/IdleScene.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class PlainScene : public Scene {
- public:
-  int Update(const InputFrame*) override { return 0; }
-  void OnEntered() override {}
-  void Enter(std::string, std::intptr_t) override {}
-  void Leave(std::string) override {}
-  int Draw(float, const float*) override { return 1; }
-  void Pause(std::string, std::intptr_t) override {}
-  void Resume(std::string, std::intptr_t) override {}
-};
+using PlainScene = testsupport::IdleScene;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path);

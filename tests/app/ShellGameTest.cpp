@@ -8,20 +8,12 @@
 #include "app/SceneManager.h"
 #include "app/Shell.h"
 #include "data/GameSystem.h"
+#include "tests/support/IdleScene.h"
 
 namespace {
 
 // A scene that stays on top and does nothing.
-class IdleScene : public Scene {
- public:
-  int Update(const InputFrame*) override { return 0; }
-  void OnEntered() override {}
-  void Enter(std::string, std::intptr_t) override {}
-  void Leave(std::string) override {}
-  int Draw(float, const float*) override { return 1; }
-  void Pause(std::string, std::intptr_t) override {}
-  void Resume(std::string, std::intptr_t) override {}
-};
+using testsupport::IdleScene;
 
 // Notes each call the shell makes of its game; the devices and the input still come from the
 // game system, which the shell's window needs.

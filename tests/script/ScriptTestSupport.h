@@ -22,6 +22,7 @@
 #include "data/PartyManager.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptHost.h"
+#include "tests/support/IdleScene.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/WindowActions.h"
@@ -30,16 +31,7 @@
 namespace scripttest {
 
 // A scene that only holds a request: what System.Push and Change fill.
-class FakeScene : public Scene {
- public:
-  int Update(const InputFrame*) override { return 0; }
-  void OnEntered() override {}
-  void Enter(std::string, std::intptr_t) override {}
-  void Leave(std::string) override {}
-  int Draw(float, const float*) override { return 1; }
-  void Pause(std::string, std::intptr_t) override {}
-  void Resume(std::string, std::intptr_t) override {}
-};
+using FakeScene = testsupport::IdleScene;
 
 // One queued action as a test sees it.
 struct Queued {
