@@ -7,6 +7,7 @@
 #include "app/ByteOrder.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -384,7 +385,8 @@ bool LzssCodec::WriteFile(std::deque<std::string>* folders, const char* fileName
   if (path.empty() || size < 0) return false;
   std::vector<char> image = BuildFileImage(fileName, data, static_cast<std::size_t>(size));
   if (!platform::WriteFileAtomic(path, image.data(), image.size())) {
-    platform::DebugPrintf("could not write %s", path.c_str());
+    // The path is the file system's (UTF-8); the diagnostics take CP932.
+    platform::DebugPrintf("could not write %s", platform::Utf8ToCp932Lossy(path).c_str());
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "field/TownScene.h"
 #include "media/ScreenEffects.h"
 #include "platform/Debug.h"
+#include "platform/Text.h"
 #include "ui/windows/MenuWindows.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool SaveGameOrReport(const char* who) {
   if (GameSystem::Instance()->SaveGame(TitleScene::kSaveFile)) return true;
   const int cause = errno;
   platform::DebugPrintf("%s: the game could not be saved to %s (%s); the previous file stays\n", who,
-                        save_file::Path(TitleScene::kSaveFile).c_str(),
+                        platform::Utf8ToCp932Lossy(save_file::Path(TitleScene::kSaveFile)).c_str(),
                         cause ? std::strerror(cause) : "the name or the folder was refused");
   return false;
 }
