@@ -200,6 +200,7 @@ SceneManager::EnterObserver SceneManager::SetEnterObserver(EnterObserver observe
 void SceneManager::CallEnter(Scene* scene, const std::string& previousName, std::intptr_t param) {
   if (tracing_) Note(scene, "Enter", previousName);
   if (enterObserver_) enterObserver_(scene->Name());
+  Graphics::Instance()->HoldPagesAhead(kEntryFrames);
   scene->Enter(previousName, param);
 }
 
@@ -215,6 +216,7 @@ void SceneManager::CallPause(Scene* scene, const std::string& name, std::intptr_
 
 void SceneManager::CallResume(Scene* scene, const std::string& name, std::intptr_t param) {
   if (tracing_) Note(scene, "Resume", name);
+  Graphics::Instance()->HoldPagesAhead(kEntryFrames);
   scene->Resume(name, param);
 }
 

@@ -15,6 +15,9 @@ class SceneManager {
  public:
   static constexpr std::uint32_t kStepMs = 25;
   static constexpr std::uint32_t kResyncMs = 1000;
+  // The frames after a scene's entry or resumption that still belong to its start (they make
+  // no picture ahead for later scenes).
+  static constexpr int kEntryFrames = 3;
 
   static SceneManager* Instance();
 

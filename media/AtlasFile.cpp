@@ -138,6 +138,7 @@ bool AtlasFile::Parse(const std::vector<char>& bytes, const std::string& name) {
   sprites_ = std::move(sprites);
   embedded_ = std::move(embedded);
   texturesMade_.clear();
+  lastAsked_.clear();
   reportedMissing_.clear();
   return true;
 }
@@ -148,18 +149,29 @@ const AtlasSprite& AtlasFile::FindSprite(const std::string& spriteName) {
   return it->second;
 }
 
-void AtlasFile::EnsureTexture(const std::string& textureFile, const TextureMaker& make) {
-  if (!texturesMade_.insert(textureFile).second) return;
+void AtlasFile::MakeTexture(const std::string& textureFile, const TextureMaker& make) {
   const Embedded* file = FindEmbedded(textureFile);
   if (!file || !make) return;
   make(textureFile, ByteBuffer::CopyOf(file->data, file->size));
 }
 
+void AtlasFile::EnsureTexture(const std::string& textureFile, const TextureMaker& make) {
+  if (!texturesMade_.insert(textureFile).second) return;
+  lastAsked_ = textureFile;
+  MakeTexture(textureFile, make);
+}
+
 bool AtlasFile::MakeNextTexture(const TextureMaker& make) {
-  for (const auto& [name, file] : embedded_) {
-    if (texturesMade_.count(name)) continue;
-    EnsureTexture(name, make);
-    return true;
+  // Pictures of one part of the game lie on neighbouring pages (the sample's town page follows
+  // the title's), so the pages after the one drawn last come first; the wrap reaches the rest.
+  const auto start = embedded_.upper_bound(lastAsked_);
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto from = pass == 0 ? start : embedded_.begin(), to = pass == 0 ? embedded_.end() : start;
+    for (auto it = from; it != to; ++it) {
+      if (!texturesMade_.insert(it->first).second) continue;
+      MakeTexture(it->first, make);
+      return true;
+    }
   }
   return false;
 }

@@ -78,8 +78,8 @@ class AtlasFile {
   bool HasSprite(const std::string& spriteName) const { return sprites_.count(spriteName) != 0; }
   // Runs once per texture file name: an embedded image of that name is handed to make.
   void EnsureTexture(const std::string& textureFile, const TextureMaker& make);
-  // Makes the texture of the first embedded image no sprite has asked for yet; false when
-  // every one is made.
+  // Makes the texture of one embedded image no sprite has asked for yet, the first after the
+  // one a sprite asked for last (wrapping to the start); false when every one is made.
   bool MakeNextTexture(const TextureMaker& make);
   // Size of a sprite after its first-use texture step.
   void GetSpriteSize(const std::string& spriteName, const TextureMaker& make, float* width, float* height);
@@ -118,9 +118,11 @@ class AtlasFile {
   std::string fileName_;
   std::map<std::string, AtlasSprite> sprites_;
   std::set<std::string> texturesMade_;
+  std::string lastAsked_;  // the texture file a sprite made last
   std::map<std::string, Embedded> embedded_;
   std::set<std::string> reportedMissing_;
   SpriteTextureService* service_ = nullptr;
+  void MakeTexture(const std::string& textureFile, const TextureMaker& make);
   // FindSource for the atlas's own drawers: a miss is reported.
   bool DrawSource(const std::string& spriteName, SpriteSource* out);
 };

@@ -224,12 +224,21 @@ void Graphics::Present() {
   // pages made. One thread still does it all; what is drawn stays the same. Pages are made
   // ahead only while the pictures fill less than three quarters of their budget, so that
   // they never push out the ones in use.
+  // A scene's entry frames make none: a page (most of a step) on top of the scene's own start
+  // put those frames over the step, and four frames later the page costs the player nothing.
   TextureManager* textures = TextureManager::Instance();
+  if (pagesAheadHeld_ > 0) {
+    --pagesAheadHeld_;
+    textures->TakePicturesMade();
+    return;
+  }
   if (textures->TakePicturesMade() == 0 && textures->PictureBytes() < textures->PictureBudget() / 4 * 3) {
     TextureAtlas::MakeOneAheadOfAny();
     textures->TakePicturesMade();  // this frame's page ahead does not hold back the next one
   }
 }
+
+void Graphics::HoldPagesAhead(int frames) { pagesAheadHeld_ = std::max(pagesAheadHeld_, frames + 1); }
 
 int Graphics::CaptureFrameToTexture(const std::string& textureName) {
   if (!device_.IsReady()) return -1;

@@ -49,6 +49,9 @@ class Graphics {
   // Renders the queue into the current target; presents when present is non-zero.
   void RenderFrame(int present);
   void Present();
+  // A scene's first frames carry its own start (its entry, its first draws and the pictures
+  // they make): the frame that calls this and the next `frames` ones make no page ahead.
+  void HoldPagesAhead(int frames);
   // Renders the queue into the named texture's top-left 640x480. 0, or -1 on failure.
   int CaptureFrameToTexture(const std::string& textureName);
 
@@ -83,4 +86,5 @@ class Graphics {
   // Layers of the queue; only the front one is used. Equal depths keep queueing order.
   std::deque<std::multimap<float, DrawRecord>> layers_;
   int lastDrawCalls_ = 0;
+  int pagesAheadHeld_ = 0;  // frames left without a page made ahead
 };

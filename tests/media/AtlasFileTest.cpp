@@ -166,6 +166,28 @@ TEST_F(AtlasRoundTrip, EmbeddedTextureIsHandedOverOnce) {
   EXPECT_TRUE(atlas.TextureMade("loose.png"));
 }
 
+// Pages ahead go on from the page drawn last, wrap to the start, make each page once (a page a
+// sprite made meanwhile included) and end when all are made.
+TEST_F(AtlasRoundTrip, PagesAheadFollowThePageDrawnLastAndWrap) {
+  AtlasSprite title{"title.png", "p2.png", 0, 1, 0, 1, 0, 0, 4, 4};
+  AtlasSprite shop{"shop.png", "p1.png", 0, 1, 0, 1, 0, 0, 4, 4};
+  AtlasFile atlas;
+  ASSERT_TRUE(atlas.Parse(
+      EncodeAtlas({title, shop},
+                  {{"p0.png", {'0'}}, {"p1.png", {'1'}}, {"p2.png", {'2'}}, {"p3.png", {'3'}}, {"p4.png", {'4'}}}),
+      "e.utx"));
+  std::vector<std::string> made;
+  auto make = [&](const std::string& name, ByteBuffer) { made.push_back(name); };
+  float w, h;
+  atlas.GetSpriteSize("title.png", make, &w, &h);
+  ASSERT_TRUE(atlas.MakeNextTexture(make));
+  atlas.GetSpriteSize("shop.png", make, &w, &h);
+  ASSERT_TRUE(atlas.MakeNextTexture(make));  // after p1: p2 and p3 are made already
+  ASSERT_TRUE(atlas.MakeNextTexture(make));
+  EXPECT_FALSE(atlas.MakeNextTexture(make));
+  EXPECT_EQ(made, (std::vector<std::string>{"p2.png", "p3.png", "p1.png", "p4.png", "p0.png"}));
+}
+
 TEST_F(AtlasRoundTrip, NoticeIsASetting) {
   EXPECT_EQ(AtlasIdentification(), "UNIONTEXTURE 1.0.0.0 (C) Qarn sample data set authors");
   EXPECT_EQ(AtlasIdentification().size(), atlasformat::kIdentCompared);

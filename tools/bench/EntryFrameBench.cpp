@@ -81,8 +81,10 @@ void RunJourney(benchmark::State& state, const Journey& journey) {
     std::string top;
     int frameOfScene = kEntryFrames;
     double entryWorst = 0;
+    bool open = false;  // an entry still counting its frames
     auto closeEntry = [&] {
-      if (top.empty()) return;
+      if (!open) return;  // each entry counts once
+      open = false;
       double& w = worst[top];
       w = std::max(w, entryWorst);
       if (entryWorst > kStepMs) ++overStep;
@@ -98,10 +100,11 @@ void RunJourney(benchmark::State& state, const Journey& journey) {
       const auto& stack = SceneManager::Instance()->Stack();
       const std::string scene = stack.empty() ? std::string() : stack.front();
       if (scene != top) {
-        if (frameOfScene < kEntryFrames || entryWorst > 0) closeEntry();
+        closeEntry();
         top = scene;
         frameOfScene = 0;
         entryWorst = 0;
+        open = !top.empty();
       }
       if (frameOfScene < kEntryFrames) {
         entryWorst = std::max(entryWorst, ms);
@@ -109,6 +112,7 @@ void RunJourney(benchmark::State& state, const Journey& journey) {
       }
     };
     const int rc = RunShell(options);
+    closeEntry();  // an entry the journey ended in
     std::filesystem::remove_all(folder);
     if (rc != 0) {
       state.SkipWithError("the journey did not run");
