@@ -6,19 +6,11 @@
 
 #include "app/Scene.h"
 #include "app/SceneManager.h"
+#include "tests/support/IdleScene.h"
 
 namespace {
 
-class EmptyScene : public Scene {
- public:
-  int Update(const InputFrame*) override { return 0; }
-  void OnEntered() override {}
-  void Enter(std::string, std::intptr_t) override {}
-  void Leave(std::string) override {}
-  int Draw(float, const float*) override { return 1; }
-  void Pause(std::string, std::intptr_t) override {}
-  void Resume(std::string, std::intptr_t) override {}
-};
+using EmptyScene = testsupport::IdleScene;
 
 void BM_PushAndPop(benchmark::State& state) {
   SceneManager manager;
